@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+namespace pixlo {
+
+// The settings a capture device holds. Each reads back as last set.
+struct DeviceProperties {
+    QString saveFileName;
+    int jpegQuality = 60;                        // 40..100
+    QString saveFileType = QStringLiteral("PCX"); // "PCX", "BMP", "TGA", "JPG"
+    bool optimizePalette = true;
+    int stillVideo = 0;       // 0 moving, 1 still video
+    int printerPort = 1;      // 1..3 (LPT1..LPT3)
+    bool cameraInput = false; // true camera, false tape
+    bool colorMode = true;    // true colour, false black and white
+    int hue = 0, color = 0, brightness = 0, contrast = 0, pictureLevel = 0, sharpness = 0;
+    int red = 0, green = 0, blue = 0; // each -50..50
+    int monitorConnected = 0;         // 1 monitor present, 0 none
+    int snapWidth = 320, snapHeight = 240;
+    int colorDepth = 24; // 24, 16, 8 or 4
+};
+
+// The capture device the main window drives: grabs one frame per Snap, holds
+// it as the picture, and writes it on SavePicture. Events are always
+// delivered later through the event loop, never inside the call that caused
+// them. Pixlo uses Snappy; tests may use a scripted fake.
+class CaptureDevice : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Stops whatever is prepared or under way; harmless when idle.
+    virtual void abort() = 0;
+    // Gets ready to grab; readiness comes back as readyToSnap().
+    virtual void prepareToSnap() = 0;
+    // Grabs one frame; the result arrives only through pictureReady() (or
+    // snapFailed() when no frame can be had).
+    virtual void snap() = 0;
+    // Writes the picture to saveFileName as saveFileType, whole or not at
+    // all. Returns false with a reason when it could not.
+    virtual bool savePicture(QString *error) = 0;
+    // Puts the picture on the clipboard (the caller clears it first).
+    virtual void copyToClipboard() = 0;
+
+    // The picture of the last grab, already processed and sized.
+    virtual QImage picture() const = 0;
+    // What is grabbed from, for the start-up notice ("built-in test source", ...).
+    virtual QString sourceDescription() const = 0;
+
+    DeviceProperties &properties() { return m_properties; }
+    const DeviceProperties &properties() const { return m_properties; }
+
+signals:
+    void readyToSnap();
+    void imageSnapped();
+    void pictureReady();
+    // A snap that cannot complete (no source, no frame in time): the snap
+    // cycle still ends, and nothing is written.
+    void snapFailed(const QString &reason);
+
+private:
+    DeviceProperties m_properties;
+};
+
+} // namespace pixlo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QTime>
+
+namespace pixlo {
+
+// The one source of the time of day. The program reads local time; tests use
+// a fake they can set and advance.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Seconds since local midnight with fractions; back to 0 at midnight.
+    virtual double secondsSinceMidnight() const = 0;
+    virtual QTime timeOfDay() const = 0;
+};
+
+class SystemClock : public Clock {
+public:
+    double secondsSinceMidnight() const override;
+    QTime timeOfDay() const override;
+};
+
+// "hh:mm:ss" in 24-hour form, as the clock display and "Last Snap:" show it.
+QString timeOfDayText(const QTime &time);
+
+// "hh:mm", the form of the auto-event times.
+QString hourMinuteText(const QTime &time);
+
+} // namespace pixlo

@@ -1,0 +1,59 @@
+#include "fake_device.h"
+
+#include <QFile>
+#include <QTimer>
+
+namespace pixlo::test {
+
+FakeDevice::FakeDevice(QObject *parent) : CaptureDevice(parent) {}
+
+void FakeDevice::abort() {
+    calls << QStringLiteral("Abort");
+}
+
+void FakeDevice::prepareToSnap() {
+    calls << QStringLiteral("PrepareToSnap");
+    if (autoDeliver)
+        QTimer::singleShot(0, this, [this] { emit readyToSnap(); });
+}
+
+void FakeDevice::snap() {
+    calls << QStringLiteral("Snap");
+    if (autoDeliver)
+        QTimer::singleShot(0, this, [this] { deliverPicture(); });
+}
+
+void FakeDevice::deliverPicture() {
+    m_picture = QImage(properties().snapWidth, properties().snapHeight, QImage::Format_RGB32);
+    m_picture.fill(Qt::darkCyan);
+    emit imageSnapped();
+    emit pictureReady();
+}
+
+void FakeDevice::failSnap(const QString &reason) {
+    emit snapFailed(reason);
+}
+
+bool FakeDevice::savePicture(QString *error) {
+    const QString path = properties().saveFileName;
+    calls << QStringLiteral("SavePicture:") + path;
+    if (!saveError.isEmpty()) {
+        if (error)
+            *error = saveError;
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("picture") != 7) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    savedFiles << path;
+    return true;
+}
+
+void FakeDevice::copyToClipboard() {
+    calls << QStringLiteral("CopyToClipboard");
+}
+
+} // namespace pixlo::test

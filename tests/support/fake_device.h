@@ -1,0 +1,41 @@
+#pragma once
+
+#include "device/capture_device.h"
+
+#include <QStringList>
+
+namespace pixlo::test {
+
+// A scripted capture device: records every call in calls(), answers with its
+// events through the event loop (or holds them back for the test to release),
+// and writes a small real file on savePicture.
+class FakeDevice : public CaptureDevice {
+    Q_OBJECT
+public:
+    explicit FakeDevice(QObject *parent = nullptr);
+
+    void abort() override;
+    void prepareToSnap() override;
+    void snap() override;
+    bool savePicture(QString *error) override;
+    void copyToClipboard() override;
+    QImage picture() const override { return m_picture; }
+    QString sourceDescription() const override { return QStringLiteral("fake source"); }
+
+    // With autoDeliver off, snap() only records the call; the test then calls
+    // deliverPicture() or failSnap() itself.
+    bool autoDeliver = true;
+    // When set, savePicture fails with this reason and writes nothing.
+    QString saveError;
+
+    void deliverPicture();
+    void failSnap(const QString &reason);
+
+    QStringList calls;      // "Abort", "PrepareToSnap", "Snap", "SavePicture:<path>", "CopyToClipboard"
+    QStringList savedFiles; // every path written by savePicture
+
+private:
+    QImage m_picture;
+};
+
+} // namespace pixlo::test
