@@ -1,0 +1,431 @@
+#include "app/main_window.h"
+
+#include "app/clickable_image.h"
+#include "app/message_presenter.h"
+#include "app/post_snap_command.h"
+#include "app/snap_cycle.h"
+#include "app/snap_now_button.h"
+#include "device/capture_device.h"
+#include "options/file_name_dialog.h"
+#include "options/file_type_menu.h"
+#include "options/source_options.h"
+#include "schedule/auto_events.h"
+#include "schedule/auto_run.h"
+#include "schedule/calibration.h"
+#include "schedule/interval_dialog.h"
+#include "settings/exit_handling.h"
+#include "settings/settings_store.h"
+#include "windows/about_box.h"
+#include "windows/artwork.h"
+#include "windows/status_window.h"
+#include "windows/text_viewer.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace pixlo {
+
+namespace {
+
+constexpr int kWindowHeight = 3810;
+constexpr int kNarrowWidth = 7480;
+constexpr int kWideWidth = 9550;
+
+QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, int left, int top,
+                   int width, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(alignment);
+    label->setGeometry(twips(left), twips(top), twips(width), 15);
+    return label;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Clock &clock, CaptureDevice &device, MessagePresenter *messages,
+                       const QString &programDir, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      m_clock(clock), m_device(device), m_messages(messages) {
+    setObjectName(QStringLiteral("P1"));
+    if (!m_messages) {
+        m_ownMessages = std::make_unique<DialogMessagePresenter>(this);
+        m_messages = m_ownMessages.get();
+    }
+    PixloPath = programDir.isEmpty() ? QDir::currentPath() : programDir;
+    if (!PixloPath.endsWith(QLatin1Char('/')))
+        PixloPath += QLatin1Char('/');
+
+    QFont windowFont = font();
+    windowFont.setBold(true);
+    setFont(windowFont);
+
+    buildControls();
+    buildAutoEventFrame();
+
+    m_statusWindow = new StatusWindow(nullptr);
+    m_fileNameDialog = new FileNameDialog(this);
+    m_snapCycle = new SnapCycle(*this);
+    m_snapNow = new SnapNowButton(*this);
+    m_postSnapCommand = new PostSnapCommand(*this);
+    m_autoRun = new AutoRun(*this);
+    m_calibration = new Calibration(*this);
+    m_autoEvents = new AutoEvents(*this);
+    m_settingsStore = new SettingsStore(*this);
+    m_exitHandling = new ExitHandling(*this);
+
+    buildMenus();
+    m_fileTypeMenu = new FileTypeMenu(*this);
+    m_sourceOptions = new SourceOptions(*this);
+    connectParts();
+    setAutoEventWidth(false);
+}
+
+MainWindow::~MainWindow() {
+    delete m_statusWindow;
+}
+
+void MainWindow::buildControls() {
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+
+    PXP = new QLabel(central);
+    PXP->setObjectName(QStringLiteral("PXP"));
+    PXP->setGeometry(twips(120), twips(120), twips(4935), twips(3615));
+    PXP->setFrameShape(QFrame::Box);
+    PXP->setScaledContents(true);
+    PXP->setPixmap(artwork(Artwork::NoPicture));
+
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    const auto centre = Qt::AlignCenter;
+    Label1 = placeLabel(central, "Label1", QStringLiteral("Save File As:"), 5160, 240, 1200);
+    SAVETYPE = placeLabel(central, "SAVETYPE", QString(), 6360, 240, 960, right);
+    Label2 = placeLabel(central, "Label2", QStringLiteral("JPG Quality:"), 5160, 600, 1440);
+    JPG_QU = placeLabel(central, "JPG_QU", QString(), 6600, 600, 720, right);
+    Label3 = placeLabel(central, "Label3", QStringLiteral("Size:"), 5160, 960, 720);
+    SSIZE = placeLabel(central, "SSIZE", QString(), 5880, 960, 1440, right);
+    fn = placeLabel(central, "fn", QStringLiteral("FileName:"), 5160, 1320, 960);
+    FILEN = placeLabel(central, "FILEN", QString(), 6120, 1320, 1200, right);
+    Label4 = placeLabel(central, "Label4", QStringLiteral("Interval:"), 5160, 1800, 720);
+    interval = placeLabel(central, "interval", QString(), 5880, 1800, 840, centre);
+
+    const auto makeImage = [central](const char *name, int left, int top, Artwork picture) {
+        auto *image = new ClickableImage(central);
+        image->setObjectName(QLatin1String(name));
+        image->setGeometry(twips(left), twips(top), twips(480), twips(480));
+        image->setPixmap(artwork(picture));
+        image->hide();
+        return image;
+    };
+    IR = makeImage("IR", 6720, 1680, Artwork::LampRed);
+    IY = makeImage("IY", 6720, 1680, Artwork::LampYellow);
+    IG = makeImage("IG", 6720, 1680, Artwork::LampGreen);
+    IR->show();
+
+    const auto makeButton = [central](const char *name, const QString &caption, int left, int top,
+                                      int width) {
+        auto *button = new QPushButton(caption, central);
+        button->setObjectName(QLatin1String(name));
+        button->setGeometry(twips(left), twips(top), twips(width), twips(495));
+        button->setAutoDefault(false);
+        return button;
+    };
+    STARTEVENT = makeButton("STARTEVENT", QStringLiteral("START"), 5160, 2160, 1335);
+    STOPEVENT = makeButton("STOPEVENT", QStringLiteral("STOP"), 6600, 2160, 735);
+    SNAPNOW = makeButton("SNAPNOW", QStringLiteral("SNAP NOW!"), 5160, 2760, 1335);
+
+    SNOFF = makeImage("SNOFF", 6720, 2760, Artwork::BulbOff);
+    SNON = makeImage("SNON", 6720, 2760, Artwork::BulbOn);
+    isnapped = makeImage("isnapped", 6720, 2760, Artwork::BulbSnapped);
+    isave = makeImage("isave", 6720, 2760, Artwork::Disk);
+    snd = makeImage("snd", 6720, 2760, Artwork::Warning);
+    snd2 = makeImage("snd2", 6720, 2760, Artwork::WarningRetry);
+
+    Label5 = placeLabel(central, "Label5", QStringLiteral("Last Snap:"), 5160, 3360, 1200);
+    LASTSNAP = placeLabel(central, "LASTSNAP", QStringLiteral("none"), 6360, 3360, 960, centre);
+    Label6 = placeLabel(central, "Label6", QStringLiteral("Next Snap:"), 5160, 3600, 1200);
+    tonext = placeLabel(central, "tonext", QString(), 6360, 3600, 960, centre);
+
+    const auto makeTimer = [this](const char *name, int period, bool singleShot) {
+        auto *timer = new QTimer(this);
+        timer->setObjectName(QLatin1String(name));
+        timer->setInterval(period);
+        timer->setSingleShot(singleShot);
+        return timer;
+    };
+    Timersec = makeTimer("Timersec", 1000, false);
+    sdelay = makeTimer("sdelay", 10, true);
+    AE_timer = makeTimer("AE_timer", 1000, false);
+}
+
+void MainWindow::buildAutoEventFrame() {
+    Frame1 = new QGroupBox(QStringLiteral("Auto Event Control"), centralWidget());
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(twips(7440), 0, twips(2055), twips(3855));
+
+    const auto label = [this](const QString &caption, int top) {
+        auto *l = new QLabel(caption, Frame1);
+        l->setGeometry(8, top, 120, 15);
+        return l;
+    };
+    const auto timeBox = [this](const char *name, int top) {
+        auto *box = new QLineEdit(Frame1);
+        box->setObjectName(QLatin1String(name));
+        box->setMaxLength(5);
+        box->setGeometry(8, top, 50, 22);
+        return box;
+    };
+    const auto button = [this](const char *name, const QString &caption, int left, int top,
+                               int width) {
+        auto *b = new QPushButton(caption, Frame1);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(left, top, width, 22);
+        b->setAutoDefault(false);
+        return b;
+    };
+    const auto indicator = [this](const char *name, int top) {
+        auto *image = new QLabel(Frame1);
+        image->setObjectName(QLatin1String(name));
+        image->setGeometry(108, top, 24, 24);
+        image->setScaledContents(true);
+        return image;
+    };
+    const auto check = [this](const char *name, const QString &caption, int top) {
+        auto *box = new QCheckBox(caption, Frame1);
+        box->setObjectName(QLatin1String(name));
+        box->setGeometry(8, top, 125, 18);
+        return box;
+    };
+
+    label(QStringLiteral("Start time:"), 18);
+    AE_start = timeBox("AE_start", 34);
+    AE_CSTART = button("AE_CSTART", QStringLiteral("CLEAR"), 60, 34, 46);
+    ae_istart = indicator("ae_istart", 33);
+    label(QStringLiteral("Stop time:"), 60);
+    AE_stop = timeBox("AE_stop", 76);
+    AE_CSTOP = button("AE_CSTOP", QStringLiteral("CLEAR"), 60, 76, 46);
+    ae_istop = indicator("ae_istop", 75);
+
+    AE_time = new QLabel(Frame1);
+    AE_time->setObjectName(QStringLiteral("AE_time"));
+    AE_time->setGeometry(8, 104, 121, 28);
+    AE_time->setFrameShape(QFrame::Box);
+    AE_time->setAlignment(Qt::AlignCenter);
+    QFont clockFont = AE_time->font();
+    clockFont.setPointSizeF(13.5);
+    clockFont.setBold(true);
+    AE_time->setFont(clockFont);
+    AE_time->hide();
+
+    ae_load = button("ae_load", QStringLiteral("LOAD TIMES"), 8, 138, 121);
+    ae_autoload = check("ae_autoload", QStringLiteral("Auto Load Times"), 168);
+    ae_autosave = check("ae_autosave", QStringLiteral("Auto Save"), 190);
+    ae_autostart = check("ae_autostart", QStringLiteral("Start on Load"), 212);
+}
+
+void MainWindow::buildMenus() {
+    const auto item = [this](QMenu *menu, const char *name, const QString &caption,
+                             bool checkable = false) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setCheckable(checkable);
+        return action;
+    };
+    const auto menu = [this](const char *name, const QString &title) {
+        QMenu *m = menuBar()->addMenu(title);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+
+    MNU_file = menu("MNU_file", QStringLiteral("&File"));
+    MNU_SETNAME = item(MNU_file, "MNU_SETNAME", QStringLiteral("Set FileName"));
+    MNU_CAS = item(MNU_file, "MNU_CAS", QStringLiteral("Set Command Line After Snap"), true);
+    MNU_SAVE = item(MNU_file, "MNU_SAVE", QStringLiteral("Save Settings"));
+    MNU_CLIP = item(MNU_file, "MNU_CLIP", QStringLiteral("&Copy to Clipboard"));
+    MNU_file->addSeparator();
+    MNU_ES = item(MNU_file, "MNU_ES", QStringLiteral("Exit + Save Setting"));
+    exit_pixlo = item(MNU_file, "exit_pixlo", QStringLiteral("E&xit"));
+    exit_pixlo->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_X));
+
+    Options = menu("Options", QStringLiteral("&Options"));
+    MNU_INTERVAL = item(Options, "MNU_INTERVAL", QStringLiteral("Interval"));
+    MNU_JPEGQ = item(Options, "MNU_JPEGQ", QStringLiteral("JPeg &Quality"));
+    MNU_ADJ = item(Options, "MNU_ADJ", QStringLiteral("Image Adjustments"));
+    AE = item(Options, "AE", QStringLiteral("Auto Event Control"), true);
+    MNU_SOS = item(Options, "MNU_SOS", QStringLiteral("No Delay on Start click"), true);
+    MNU_SOS->setChecked(true);
+    MNU_SNO = Options->addMenu(QStringLiteral("Snap Now options"));
+    MNU_SNO->setObjectName(QStringLiteral("MNU_SNO"));
+    MNU_SN_STOP = item(MNU_SNO, "MNU_SN_STOP", QStringLiteral("Stop automatic snapping when used"), true);
+    MNU_SN_DONOT = item(MNU_SNO, "MNU_SN_DONOT", QStringLiteral("Do not stop automatic - delay timer"), true);
+    Options->addSeparator();
+    MNU_VMOVING = item(Options, "MNU_VMOVING", QStringLiteral("Moving Video"), true);
+    MNU_VSTILL = item(Options, "MNU_VSTILL", QStringLiteral("Still Video"), true);
+    Options->addSeparator();
+    MNU_ITAPE = item(Options, "MNU_ITAPE", QStringLiteral("Tape Input"), true);
+    MNU_ICAMERA = item(Options, "MNU_ICAMERA", QStringLiteral("Camera Input"), true);
+    Options->addSeparator();
+    MNU_BW = item(Options, "MNU_BW", QStringLiteral("Black and White"), true);
+    no_monitor = item(Options, "no_monitor", QStringLiteral("No Monitor Connected"), true);
+    no_monitor->setChecked(true);
+    MNU_PPS = item(Options, "MNU_PPS", QStringLiteral("Printer Port Setting"));
+
+    MNU_type = menu("MNU_type", QStringLiteral("File t&ype"));
+    MNU_JPG = item(MNU_type, "MNU_JPG", QStringLiteral("JPG (aka J-Peg)"), true);
+    MNU_pcx = item(MNU_type, "MNU_pcx", QStringLiteral("PCX"), true);
+    MNU_bmp = item(MNU_type, "MNU_bmp", QStringLiteral("BMP"), true);
+    MNU_targa = item(MNU_type, "MNU_targa", QStringLiteral("Targa"), true);
+    MNU_pcx->setChecked(true);
+
+    MNU_SNAP_SIZE = menu("MNU_SNAP_SIZE", QStringLiteral("Snap Si&ze"));
+    MNU_320 = item(MNU_SNAP_SIZE, "MNU_320", QStringLiteral("320 x 240"), true);
+    MNU_500 = item(MNU_SNAP_SIZE, "MNU_500", QStringLiteral("500 x 375"), true);
+    MNU_640 = item(MNU_SNAP_SIZE, "MNU_640", QStringLiteral("640 x 480"), true);
+    MNU_800 = item(MNU_SNAP_SIZE, "MNU_800", QStringLiteral("800 x 600"), true);
+    MNU_1500 = item(MNU_SNAP_SIZE, "MNU_1500", QStringLiteral("1500 x 1125"), true);
+    MNU_320->setChecked(true);
+
+    MA = menu("MA", QStringLiteral("&Help/About"));
+    MNU_about = item(MA, "MNU_about", QStringLiteral("&About!"));
+    MNU_READ = item(MA, "MNU_READ", QStringLiteral("Read \"PIXLO.TXT\""));
+}
+
+void MainWindow::connectParts() {
+    connect(MNU_about, &QAction::triggered, this, [this] { aboutBox().exec(); });
+    connect(MNU_READ, &QAction::triggered, this, [this] { showTextViewer(); });
+    connect(m_statusWindow, &StatusWindow::lampClicked, this, [this] {
+        m_statusWindow->hide();
+        show();
+    });
+}
+
+void MainWindow::showTextViewer() {
+    TextViewer viewer(PixloPath, this);
+    viewer.exec();
+}
+
+void MainWindow::startUp() {
+    m_device.abort();
+    m_snapNow->selectStopOption();
+    setStatus(tr("Idle - using %1").arg(m_device.sourceDescription()));
+    Timersec->setInterval(1000);
+    m_fileTypeMenu->selectType(QStringLiteral("PCX"));
+    m_fileTypeMenu->selectSize(320);
+    m_sourceOptions->clickMovingVideo();
+    m_sourceOptions->clickTapeInput();
+    m_device.properties().jpegQuality = 60;
+    JPG_QU->setText(QString::number(m_device.properties().jpegQuality));
+
+    // The file-name dialog's first load: the default interval, then the
+    // dialog's own naming defaults.
+    interval->setText(QStringLiteral("10"));
+    Timersec->stop();
+    Timersec->setInterval(1000);
+    FILEN->setText(m_fileNameDialog->finput() + m_fileNameDialog->fstart());
+
+    m_settingsStore->readAtStartUp();
+
+    MNU_JPG->setEnabled(true);
+    setAutoEventWidth(AE->isChecked());
+    m_statusWindow->hide();
+    if (ae_autoload->isChecked())
+        m_autoEvents->loadTimes();
+    m_autoEvents->startOnLoadCheck();
+}
+
+void MainWindow::setStatus(const QString &statusText) {
+    setWindowTitle(titlePrefix() + statusText);
+}
+
+void MainWindow::setAutoEventWidth(bool wide) {
+    const int width = twips(wide ? kWideWidth : kNarrowWidth);
+    const int height = twips(kWindowHeight);
+    centralWidget()->setFixedSize(width, height);
+    setFixedSize(width, height + menuBar()->sizeHint().height());
+}
+
+QPixmap MainWindow::lampPicture(RunLamp lamp) const {
+    switch (lamp) {
+    case RunLamp::Yellow:
+        return *IY->pixmap();
+    case RunLamp::Green:
+        return *IG->pixmap();
+    case RunLamp::Red:
+        break;
+    }
+    return *IR->pixmap();
+}
+
+void MainWindow::setRunLamp(RunLamp lamp) {
+    m_runLamp = lamp;
+    IR->setVisible(lamp == RunLamp::Red);
+    IY->setVisible(lamp == RunLamp::Yellow);
+    IG->setVisible(lamp == RunLamp::Green);
+    const QPixmap picture = lampPicture(lamp);
+    setWindowIcon(QIcon(picture));
+    m_statusWindow->setLamp(picture);
+}
+
+void MainWindow::lockControls() {
+    for (QWidget *button : {STARTEVENT, STOPEVENT, SNAPNOW})
+        button->setEnabled(false);
+    for (QMenu *menu : {MNU_file, Options, MNU_type, MNU_SNAP_SIZE})
+        menu->menuAction()->setEnabled(false);
+}
+
+void MainWindow::unlockControls() {
+    for (QWidget *button : {STARTEVENT, STOPEVENT, SNAPNOW})
+        button->setEnabled(true);
+    for (QMenu *menu : {MNU_file, Options, MNU_type, MNU_SNAP_SIZE})
+        menu->menuAction()->setEnabled(true);
+}
+
+QString MainWindow::finalFileName() const {
+    return m_fileNameDialog->filepath() + FILEN->text() + QLatin1Char('.') + SAVETYPE->text();
+}
+
+QString MainWindow::temporaryFileName() const {
+    return m_fileNameDialog->filepath() + QStringLiteral("PIXLOZZZ.") + SAVETYPE->text();
+}
+
+QString MainWindow::testFileName() const {
+    return m_fileNameDialog->filepath() + QStringLiteral("PIXLOTES.T00");
+}
+
+void MainWindow::setCaltrip(bool checked) {
+    if (m_caltrip == checked)
+        return;
+    m_caltrip = checked;
+    m_calibration->caltripChanged();
+}
+
+void MainWindow::toggleDoSave() {
+    m_doSave = !m_doSave;
+    m_snapCycle->armSave();
+}
+
+IntervalDialog &MainWindow::intervalDialog() const {
+    if (!m_intervalDialog)
+        m_intervalDialog = new IntervalDialog(const_cast<MainWindow &>(*this));
+    return *m_intervalDialog;
+}
+
+AboutBox &MainWindow::aboutBox() const {
+    if (!m_aboutBox)
+        m_aboutBox = new AboutBox(const_cast<MainWindow *>(this));
+    return *m_aboutBox;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+    m_exitHandling->closeRequested(event);
+}
+
+} // namespace pixlo

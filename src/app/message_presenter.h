@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace pixlo {
+
+// Every message box and input box of the program goes through this, so that
+// tests can answer them without a person at the screen.
+class MessagePresenter {
+public:
+    virtual ~MessagePresenter() = default;
+    // A modal message box; returns the button pressed.
+    virtual QMessageBox::StandardButton
+    ask(QMessageBox::Icon icon, const QString &title, const QString &text,
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
+    // A modal input box; nullopt when cancelled.
+    virtual std::optional<QString> askText(const QString &title, const QString &prompt,
+                                           const QString &defaultText) = 0;
+    // A report that must not pile up during an unattended run: a later one
+    // replaces the text of one still on screen.
+    virtual void notify(const QString &title, const QString &text) = 0;
+};
+
+// The real boxes, parented to the given window.
+class DialogMessagePresenter : public MessagePresenter {
+public:
+    explicit DialogMessagePresenter(QWidget *parent) : m_parent(parent) {}
+    QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString &title,
+                                    const QString &text, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton) override;
+    std::optional<QString> askText(const QString &title, const QString &prompt,
+                                   const QString &defaultText) override;
+    void notify(const QString &title, const QString &text) override;
+
+private:
+    QWidget *m_parent;
+    QPointer<QMessageBox> m_notice;
+};
+
+} // namespace pixlo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <optional>
+
+namespace pixlo {
+
+class MainWindow;
+
+// The command line run after every saved snap. It is split as a shell would
+// split its words (quotes and backslashes), but no shell runs it, so nothing
+// in it is expanded; the started program finds the picture's full path in
+// PIXLO_FILE.
+class PostSnapCommand : public QObject {
+    Q_OBJECT
+public:
+    explicit PostSnapCommand(MainWindow &window);
+
+    // The click of "Set Command Line After Snap".
+    void askForCommandLine();
+    // Sets CAS and the check mark, as the settings reader does.
+    void setCommandLine(const QString &commandLine);
+    // Starts the command when one is set; false when starting it failed (the
+    // message has then been shown).
+    bool runAfterSnap();
+
+    // Program and arguments of a command line; nullopt when it cannot be
+    // split (an unmatched quote) or names no program.
+    static std::optional<QStringList> splitCommandLine(const QString &commandLine);
+
+private:
+    MainWindow &m_window;
+};
+
+} // namespace pixlo

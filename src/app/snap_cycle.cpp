@@ -1,0 +1,209 @@
+#include "app/snap_cycle.h"
+
+#include "app/fixed_name_replace.h"
+#include "app/main_window.h"
+#include "app/message_presenter.h"
+#include "app/post_snap_command.h"
+#include "device/capture_device.h"
+#include "options/file_name_dialog.h"
+#include "schedule/auto_run.h"
+#include "schedule/interval_dialog.h"
+#include "schedule/timing_rules.h"
+#include "settings/settings_store.h"
+#include "text/clock.h"
+#include "text/numeric_text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace pixlo {
+
+SnapCycle::SnapCycle(MainWindow &window) : QObject(&window), m_window(window) {
+    CaptureDevice &device = window.device();
+    connect(&device, &CaptureDevice::readyToSnap, this, &SnapCycle::onReadyToSnap);
+    connect(&device, &CaptureDevice::imageSnapped, this, &SnapCycle::onImageSnapped);
+    connect(&device, &CaptureDevice::pictureReady, this, &SnapCycle::onPictureReady);
+    connect(&device, &CaptureDevice::snapFailed, this, &SnapCycle::onSnapFailed);
+    connect(window.sdelay, &QTimer::timeout, this, &SnapCycle::saveStep);
+    connect(window.MNU_CLIP, &QAction::triggered, this, &SnapCycle::copyToClipboard);
+}
+
+void SnapCycle::onReadyToSnap() {
+    m_window.setStatus(QStringLiteral("Ready to Snap"));
+    m_window.SNOFF->hide();
+    m_window.SNON->show();
+}
+
+void SnapCycle::onImageSnapped() {
+    m_window.setStatus(QStringLiteral("Image Snapped"));
+    m_window.SNOFF->hide();
+    m_window.SNON->hide();
+    m_window.isnapped->show();
+}
+
+void SnapCycle::onPictureReady() {
+    CaptureDevice &device = m_window.device();
+    m_window.PXP->setPixmap(QPixmap::fromImage(device.picture()));
+    device.properties().saveFileType = m_window.SAVETYPE->text();
+    QString name = m_window.finalFileName();
+    if (m_window.fileNameDialog().isSameFilename())
+        name = m_window.temporaryFileName();
+    if (m_window.caltrip())
+        name = m_window.testFileName();
+    device.properties().saveFileName = name;
+    m_window.toggleDoSave();
+}
+
+void SnapCycle::armSave() {
+    m_window.isnapped->hide();
+    m_window.SNOFF->hide();
+    m_window.SNON->hide();
+    m_window.isave->show();
+    m_window.sdelay->start();
+}
+
+void SnapCycle::saveStep() {
+    m_window.setStatus(QStringLiteral("Saving Picture"));
+    m_window.sdelay->stop();
+    const bool calibrationSnap = m_window.caltrip();
+    CaptureDevice &device = m_window.device();
+    FileNameDialog &naming = m_window.fileNameDialog();
+
+    // A snap while the counter stands at its last number must not overwrite
+    // the picture already saved under it.
+    QString saveError;
+    bool saved = false;
+    const QString target = device.properties().saveFileName;
+    if (!calibrationSnap && naming.isCounterMode() && counterExhausted(m_window.FILEN->text()) &&
+        QFileInfo::exists(target)) {
+        saveError = tr("The counter has reached 99999 and %1 already exists; the picture was not "
+                       "saved. Choose another prefix or counter with Set FileName.")
+                        .arg(target);
+    } else {
+        saved = device.savePicture(&saveError);
+    }
+    if (saved)
+        m_window.LASTSNAP->setText(timeOfDayText(m_window.clock().timeOfDay()));
+
+    if (m_window.isRunActive())
+        m_window.setRunLamp(RunLamp::Yellow);
+    if (saved && naming.isCounterMode())
+        advanceCounter(calibrationSnap);
+    if (m_window.intervalDialog().isExactMode())
+        applyExactTiming();
+    if (m_window.isRunActive())
+        m_window.Timersec->start();
+    m_window.unlockControls();
+
+    bool skipAutoSave = false;
+    if (saved && naming.isSameFilename() && !calibrationSnap)
+        skipAutoSave = replaceFixedFile();
+    if (!skipAutoSave && m_window.ae_autosave->isChecked())
+        m_window.settingsStore().saveSettings();
+
+    m_window.isave->hide();
+    m_window.SNAPNOW->setEnabled(true);
+    m_window.setStatus(QStringLiteral("Idle"));
+    if (!saved)
+        m_window.messages().notify(QStringLiteral("Pixlo"),
+                                   tr("The picture could not be saved:\r%1").arg(saveError));
+
+    const bool commandStarted = !saved || m_window.postSnapCommand().runAfterSnap();
+    if (commandStarted)
+        applySnapNowDelay();
+    finishCycle(calibrationSnap);
+}
+
+void SnapCycle::onSnapFailed(const QString &reason) {
+    // No picture: nothing is written, but the window must not stay locked and
+    // an automatic run goes on at its next interval.
+    m_window.sdelay->stop();
+    for (QLabel *lamp : {m_window.SNOFF, m_window.SNON, m_window.isnapped, m_window.isave})
+        lamp->hide();
+    if (m_window.isRunActive()) {
+        m_window.setRunLamp(RunLamp::Yellow);
+        m_window.Timersec->start();
+    }
+    m_window.unlockControls();
+    m_window.setStatus(QStringLiteral("Snap failed"));
+    m_window.messages().notify(QStringLiteral("Pixlo"),
+                               tr("No picture could be taken:\r%1").arg(reason));
+    applySnapNowDelay();
+    finishCycle(m_window.caltrip());
+}
+
+void SnapCycle::finishCycle(bool calibrationSnap) {
+    if (calibrationSnap)
+        m_window.setCaltrip(false);
+    m_window.device().abort();
+}
+
+bool SnapCycle::advanceCounter(bool calibrationSnap) {
+    const CounterAdvance next = advanceCounterFrom(m_window.FILEN->text(), !calibrationSnap);
+    if (next.stopRun)
+        m_window.autoRun().stop();
+    FileNameDialog &naming = m_window.fileNameDialog();
+    naming.setFstart(next.counterText);
+    m_window.FILEN->setText(naming.finput() + naming.fstart());
+    return next.stopRun;
+}
+
+void SnapCycle::applyExactTiming() {
+    IntervalDialog &dialog = m_window.intervalDialog();
+    m_window.tonext->setText(exactTimingCountdown(
+        numericValue(m_window.tonext->text()), m_window.qsa,
+        m_window.clock().secondsSinceMidnight(), numericValue(m_window.interval->text()),
+        numericValue(dialog.calvalText())));
+}
+
+void SnapCycle::applySnapNowDelay() {
+    if (m_window.snapnowtime == 0 || !m_window.isRunActive())
+        return;
+    m_window.tonext->setText(snapNowCountdown(numericValue(m_window.tonext->text()),
+                                              m_window.snapnowtime,
+                                              m_window.clock().secondsSinceMidnight()));
+    m_window.snapnowtime = 0;
+}
+
+bool SnapCycle::replaceFixedFile() {
+    const QString finalName = m_window.finalFileName();
+    switch (replaceFixedName(m_window.temporaryFileName(), finalName)) {
+    case ReplaceOutcome::Replaced:
+        m_window.snerr = false;
+        m_window.snd->hide();
+        m_window.snd2->hide();
+        break;
+    case ReplaceOutcome::NothingToMove:
+        break;
+    case ReplaceOutcome::Pending:
+        m_window.snerr = true;
+        m_window.snd->show();
+        return true;
+    }
+    m_window.device().properties().saveFileName = finalName;
+    return false;
+}
+
+void SnapCycle::retryReplace() {
+    if (retryFixedNameReplace(m_window.temporaryFileName(), m_window.finalFileName())) {
+        m_window.snerr = false;
+        m_window.snd->hide();
+        m_window.snd2->hide();
+    } else {
+        m_window.snd->hide();
+        m_window.snd2->show();
+    }
+}
+
+void SnapCycle::copyToClipboard() {
+    QApplication::clipboard()->clear();
+    m_window.device().copyToClipboard();
+}
+
+} // namespace pixlo

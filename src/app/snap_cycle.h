@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+
+namespace pixlo {
+
+class MainWindow;
+
+// Every snap ends here, whoever started it: the device events move the lamps
+// and the caption, PictureReady arms the one-shot save timer, and its tick,
+// the save step, writes the picture, moves a fixed-name file into place,
+// advances the counter, corrects the countdown and unlocks the window.
+class SnapCycle : public QObject {
+    Q_OBJECT
+public:
+    explicit SnapCycle(MainWindow &window);
+
+    // Any change of the do_save flag: arm the save step.
+    void armSave();
+
+public slots:
+    void onReadyToSnap();
+    void onImageSnapped();
+    void onPictureReady();
+    // A snap the device could not complete: the cycle still ends.
+    void onSnapFailed(const QString &reason);
+    // The tick of sdelay.
+    void saveStep();
+    // One retry of a failed fixed-name replace, per countdown tick.
+    void retryReplace();
+    // "&Copy to Clipboard".
+    void copyToClipboard();
+
+private:
+    bool advanceCounter(bool calibrationSnap);
+    void applyExactTiming();
+    void applySnapNowDelay();
+    // True when the picture waits for a retry (no auto-save then).
+    bool replaceFixedFile();
+    void finishCycle(bool calibrationSnap);
+
+    MainWindow &m_window;
+};
+
+} // namespace pixlo

@@ -1,0 +1,87 @@
+#include "schedule/auto_run.h"
+
+#include "app/clickable_image.h"
+#include "app/main_window.h"
+#include "app/snap_cycle.h"
+#include "device/capture_device.h"
+#include "options/file_name_dialog.h"
+#include "text/clock.h"
+#include "text/numeric_text.h"
+#include "windows/status_window.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace pixlo {
+
+AutoRun::AutoRun(MainWindow &window) : QObject(&window), m_window(window) {
+    connect(window.STARTEVENT, &QPushButton::clicked, this, &AutoRun::start);
+    connect(window.STOPEVENT, &QPushButton::clicked, this, &AutoRun::stop);
+    connect(window.Timersec, &QTimer::timeout, this, &AutoRun::tick);
+    for (ClickableImage *lamp : {window.IR, window.IY, window.IG})
+        connect(lamp, &ClickableImage::clicked, this, &AutoRun::lampClicked);
+}
+
+void AutoRun::start() {
+    m_window.device().abort();
+    m_window.setRunLamp(RunLamp::Yellow);
+    m_window.Timersec->start();
+    m_window.MNU_SETNAME->setEnabled(false);
+    m_window.tonext->setText(m_window.interval->text());
+    if (m_window.MNU_SOS->isChecked())
+        m_window.tonext->setText(QStringLiteral("1"));
+    m_window.setStatus(QStringLiteral("Next Snap: ") + m_window.tonext->text());
+}
+
+void AutoRun::stop() {
+    m_window.setStatus(QStringLiteral("Idle"));
+    m_window.snd->hide();
+    m_window.snerr = false;
+    m_window.snd2->hide();
+    m_window.setRunLamp(RunLamp::Red);
+    m_window.Timersec->stop();
+    m_window.MNU_SETNAME->setEnabled(true);
+    m_window.device().abort();
+    m_window.tonext->clear();
+}
+
+void AutoRun::tick() {
+    const double countdown = numericValue(m_window.tonext->text());
+    const double interval = numericValue(m_window.interval->text());
+    if (countdown - 1 + interval <= interval) {
+        takeSnap(interval);
+        return;
+    }
+    if (m_window.snerr)
+        m_window.snapCycle().retryReplace();
+    m_window.tonext->setText(plainNumber(wholePart(countdown - 1)));
+    m_window.statusWindow().setCountdown(m_window.tonext->text());
+    m_window.setStatus(QStringLiteral("Next Snap: ") + m_window.tonext->text());
+}
+
+void AutoRun::takeSnap(double interval) {
+    m_window.tonext->setText(plainNumber(interval));
+    m_window.statusWindow().setCountdown(m_window.tonext->text());
+    m_window.setStatus(QStringLiteral("Taking Snap"));
+    m_window.lockControls();
+    m_window.qsa = wholePart(m_window.clock().secondsSinceMidnight());
+    m_window.Timersec->stop();
+    m_window.setRunLamp(RunLamp::Green);
+    CaptureDevice &device = m_window.device();
+    device.abort();
+    device.prepareToSnap();
+    device.properties().saveFileName = m_window.finalFileName();
+    if (m_window.fileNameDialog().isSameFilename())
+        device.properties().saveFileName = m_window.temporaryFileName();
+    device.snap();
+}
+
+void AutoRun::lampClicked() {
+    m_window.statusWindow().setLamp(m_window.windowIcon().pixmap(32, 32));
+    m_window.hide();
+    m_window.statusWindow().show();
+}
+
+} // namespace pixlo
