@@ -1,0 +1,304 @@
+#include "device/palette_reduction.h"
+
+#include <QVector>
+#include <QtGlobal>
+
+#include <libimagequant.h>
+
+#include <array>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace pixlo::detail {
+
+namespace {
+
+inline int clampByte(int v) {
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
+// The 8-bit value of each of the `levels` levels of an n-bit channel, as a
+// display expands it (bit replication).
+std::array<uchar, 256> nearestLevelTable(int bits) {
+    const int count = 1 << bits;
+    std::vector<int> values(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const int shifted = i << (8 - bits);
+        values[size_t(i)] = shifted | (shifted >> bits);
+    }
+    std::array<uchar, 256> table;
+    for (int v = 0; v < 256; ++v) {
+        int best = 0;
+        for (int i = 1; i < count; ++i) {
+            if (std::abs(values[size_t(i)] - v) < std::abs(values[size_t(best)] - v))
+                best = i;
+        }
+        table[size_t(v)] = uchar(values[size_t(best)]);
+    }
+    return table;
+}
+
+// Floyd-Steinberg error diffusion of an RGB32 image onto `table`, with
+// nearest(r, g, b) giving the index of the entry closest to a colour.
+template <typename Nearest>
+QImage diffuse(const QImage &image, const QVector<QRgb> &table, Nearest nearest) {
+    const int w = image.width(), h = image.height();
+    QImage out(w, h, QImage::Format_Indexed8);
+    out.setColorTable(table);
+    // Errors in 16ths, three channels a pixel, one pixel of margin each side.
+    std::vector<int> current(size_t(w + 2) * 3), next(size_t(w + 2) * 3);
+    for (int y = 0; y < h; ++y) {
+        current.swap(next);
+        std::fill(next.begin(), next.end(), 0);
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        uchar *indices = out.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const QRgb px = line[x];
+            int *e = &current[size_t(x + 1) * 3];
+            const int r = clampByte(qRed(px) + ((e[0] + 8) >> 4));
+            const int g = clampByte(qGreen(px) + ((e[1] + 8) >> 4));
+            const int b = clampByte(qBlue(px) + ((e[2] + 8) >> 4));
+            const int index = nearest(r, g, b);
+            indices[x] = uchar(index);
+            const QRgb chosen = table[index];
+            const int err[3] = {r - qRed(chosen), g - qGreen(chosen), b - qBlue(chosen)};
+            int *below = &next[size_t(x) * 3];
+            for (int c = 0; c < 3; ++c) {
+                e[c + 3] += err[c] * 7;
+                below[c] += err[c] * 3;
+                below[c + 3] += err[c] * 5;
+                below[c + 6] += err[c];
+            }
+        }
+    }
+    return out;
+}
+
+// Fixed 256 colours: 6 levels of red, 7 of green, 6 of blue (252 entries).
+QImage fixedUniform256(const QImage &image) {
+    constexpr int R = 6, G = 7, B = 6;
+    QVector<QRgb> table;
+    table.reserve(R * G * B);
+    for (int r = 0; r < R; ++r)
+        for (int g = 0; g < G; ++g)
+            for (int b = 0; b < B; ++b)
+                table.append(qRgb((r * 255 + (R - 1) / 2) / (R - 1),
+                                  (g * 255 + (G - 1) / 2) / (G - 1),
+                                  (b * 255 + (B - 1) / 2) / (B - 1)));
+    auto level = [](int v, int n) { return (v * (n - 1) * 2 + 255) / 510; };
+    return diffuse(image, table, [&](int r, int g, int b) {
+        return (level(r, R) * G + level(g, G)) * B + level(b, B);
+    });
+}
+
+// Fixed 16 colours: the Windows (VGA) 16-colour palette.
+QImage fixedWindows16(const QImage &image) {
+    static const QVector<QRgb> table = {
+        qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+        qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+        qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+        qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+    // Nearest entry for every colour at 6 bits a channel, built once.
+    static const std::vector<uchar> nearest = [] {
+        std::vector<uchar> n(64 * 64 * 64);
+        for (int i = 0; i < 64 * 64 * 64; ++i) {
+            const int r = ((i >> 12) << 2) | 2, g = (((i >> 6) & 63) << 2) | 2,
+                      b = ((i & 63) << 2) | 2;
+            int best = 0, bestDistance = INT_MAX;
+            for (int k = 0; k < table.size(); ++k) {
+                const int dr = r - qRed(table[k]), dg = g - qGreen(table[k]),
+                          db = b - qBlue(table[k]);
+                const int d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = k;
+                }
+            }
+            n[size_t(i)] = uchar(best);
+        }
+        return n;
+    }();
+    return diffuse(image, table, [](int r, int g, int b) {
+        return int(nearest[size_t(((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2))]);
+    });
+}
+
+// Grey images: the grey levels `levels` (ascending), with Floyd-Steinberg on
+// the one grey channel so that every pixel stays grey.
+QImage greyLevels(const QImage &image, const std::vector<int> &levels) {
+    QVector<QRgb> table;
+    for (int v : levels)
+        table.append(qRgb(v, v, v));
+    std::array<uchar, 256> nearest;
+    for (int v = 0, k = 0; v < 256; ++v) {
+        while (k + 1 < int(levels.size()) && levels[size_t(k + 1)] - v < v - levels[size_t(k)])
+            ++k;
+        nearest[size_t(v)] = uchar(k);
+    }
+
+    const int w = image.width(), h = image.height();
+    QImage out(w, h, QImage::Format_Indexed8);
+    out.setColorTable(table);
+    std::vector<int> current(static_cast<size_t>(w) + 2), next(static_cast<size_t>(w) + 2);
+    for (int y = 0; y < h; ++y) {
+        current.swap(next);
+        std::fill(next.begin(), next.end(), 0);
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        uchar *indices = out.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const int v = clampByte(qGreen(line[x]) + ((current[size_t(x + 1)] + 8) >> 4));
+            const int index = nearest[size_t(v)];
+            indices[x] = uchar(index);
+            const int err = v - levels[size_t(index)];
+            current[size_t(x + 2)] += err * 7;
+            next[size_t(x)] += err * 3;
+            next[size_t(x + 1)] += err * 5;
+            next[size_t(x + 2)] += err;
+        }
+    }
+    return out;
+}
+
+// The `count` grey levels that fit the picture's histogram best (Lloyd's
+// algorithm on the 256 bins); all of its greys when it has no more.
+std::vector<int> adaptiveGreyLevels(const QImage &image, int count) {
+    std::array<double, 256> histogram{};
+    const int w = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            histogram[size_t(qGreen(line[x]))] += 1.0;
+    }
+    std::vector<int> used;
+    for (int v = 0; v < 256; ++v) {
+        if (histogram[size_t(v)] > 0)
+            used.push_back(v);
+    }
+    if (int(used.size()) <= count)
+        return used;
+
+    // Start from evenly spaced quantiles of the used greys.
+    std::vector<double> levels(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k)
+        levels[size_t(k)] = used[size_t(k * (int(used.size()) - 1) / (count - 1))];
+    for (int iteration = 0; iteration < 30; ++iteration) {
+        std::vector<double> sum(static_cast<size_t>(count)), weight(static_cast<size_t>(count));
+        for (int v = 0, k = 0; v < 256; ++v) {
+            while (k + 1 < count && levels[size_t(k + 1)] - v < v - levels[size_t(k)])
+                ++k;
+            sum[size_t(k)] += histogram[size_t(v)] * v;
+            weight[size_t(k)] += histogram[size_t(v)];
+        }
+        bool moved = false;
+        for (int k = 0; k < count; ++k) {
+            if (weight[size_t(k)] > 0) {
+                const double mean = sum[size_t(k)] / weight[size_t(k)];
+                moved = moved || std::abs(mean - levels[size_t(k)]) > 0.01;
+                levels[size_t(k)] = mean;
+            }
+        }
+        if (!moved)
+            break;
+    }
+    std::vector<int> result;
+    for (double level : levels) {
+        const int v = int(std::lround(level));
+        if (result.empty() || v > result.back())
+            result.push_back(v);
+    }
+    return result;
+}
+
+struct LiqDeleter {
+    void operator()(liq_attr *p) const { liq_attr_destroy(p); }
+    void operator()(liq_image *p) const { liq_image_destroy(p); }
+    void operator()(liq_result *p) const { liq_result_destroy(p); }
+};
+
+// An image-adaptive palette from libimagequant, remapped with its dithering.
+// A null image when libimagequant fails.
+QImage adaptive(const QImage &image, int colours) {
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    const int w = rgba.width(), h = rgba.height();
+    std::vector<void *> inputRows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        inputRows[size_t(y)] = const_cast<uchar *>(rgba.constScanLine(y));
+
+    // Speed 10, libimagequant's fastest: an optimised 8-bit palette for a noisy
+    // 1500 x 1125 snap then takes about 130 ms of the whole ~170 ms on one core.
+    std::unique_ptr<liq_attr, LiqDeleter> attr(liq_attr_create());
+    if (!attr || liq_set_max_colors(attr.get(), colours) != LIQ_OK ||
+        liq_set_speed(attr.get(), 10) != LIQ_OK)
+        return QImage();
+    std::unique_ptr<liq_image, LiqDeleter> input(
+        liq_image_create_rgba_rows(attr.get(), inputRows.data(), w, h, 0));
+    if (!input)
+        return QImage();
+    liq_result *rawResult = nullptr;
+    if (liq_image_quantize(input.get(), attr.get(), &rawResult) != LIQ_OK || !rawResult)
+        return QImage();
+    std::unique_ptr<liq_result, LiqDeleter> result(rawResult);
+    liq_set_dithering_level(result.get(), 1.0f);
+
+    QImage out(w, h, QImage::Format_Indexed8);
+    std::vector<unsigned char *> outputRows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        outputRows[size_t(y)] = out.scanLine(y);
+    if (liq_write_remapped_image_rows(result.get(), input.get(), outputRows.data()) != LIQ_OK)
+        return QImage();
+    // The palette is final only after remapping.
+    const liq_palette *palette = liq_get_palette(result.get());
+    if (!palette || palette->count == 0 || int(palette->count) > colours)
+        return QImage();
+    QVector<QRgb> table;
+    for (unsigned i = 0; i < palette->count; ++i)
+        table.append(qRgb(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b));
+    out.setColorTable(table);
+    return out;
+}
+
+} // namespace
+
+QImage reduceTo16Bit(const QImage &image, bool grey) {
+    static const std::array<uchar, 256> five = nearestLevelTable(5);
+    static const std::array<uchar, 256> six = nearestLevelTable(6);
+    const std::array<uchar, 256> &green = grey ? five : six;
+    QImage out = image;
+    const int w = out.width();
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb px = line[x];
+            line[x] =
+                qRgb(five[size_t(qRed(px))], green[size_t(qGreen(px))], five[size_t(qBlue(px))]);
+        }
+    }
+    return out;
+}
+
+QImage reduceToPalette(const QImage &image, int colours, bool optimise, bool grey) {
+    if (grey) {
+        if (colours >= 256) {
+            std::vector<int> all(256);
+            for (int v = 0; v < 256; ++v)
+                all[size_t(v)] = v;
+            return greyLevels(image, all);
+        }
+        if (optimise)
+            return greyLevels(image, adaptiveGreyLevels(image, colours));
+        std::vector<int> even(static_cast<size_t>(colours));
+        for (int k = 0; k < colours; ++k)
+            even[size_t(k)] = (k * 255 + (colours - 1) / 2) / (colours - 1);
+        return greyLevels(image, even);
+    }
+    if (optimise) {
+        const QImage out = adaptive(image, colours);
+        if (!out.isNull())
+            return out;
+    }
+    return colours >= 256 ? fixedUniform256(image) : fixedWindows16(image);
+}
+
+} // namespace pixlo::detail
