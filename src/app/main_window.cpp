@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include "app/clickable_image.h"
+#include "windows/clickable_image.h"
 #include "app/message_presenter.h"
 #include "app/post_snap_command.h"
 #include "app/snap_cycle.h"

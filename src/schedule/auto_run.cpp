@@ -1,6 +1,6 @@
 #include "schedule/auto_run.h"
 
-#include "app/clickable_image.h"
+#include "windows/clickable_image.h"
 #include "app/main_window.h"
 #include "app/snap_cycle.h"
 #include "device/capture_device.h"

@@ -1,4 +1,54 @@
 #include "windows/artwork.h"
-namespace pixlo {
-QPixmap artwork(Artwork which) { QPixmap p(32, 32); p.fill(QColor::fromHsv(int(which) * 25, 200, 200)); return p; }
+
+#include <QImageReader>
+
+// The resources live in a static library: registering them here pulls them
+// into every program that uses the artwork. Registering again is harmless.
+static void registerArtworkResources() {
+    Q_INIT_RESOURCE(pixlo);
 }
+
+namespace pixlo {
+
+QString artworkPath(Artwork which) {
+    switch (which) {
+    case Artwork::LampRed:
+        return QStringLiteral(":/lamp-red.svg");
+    case Artwork::LampYellow:
+        return QStringLiteral(":/lamp-yellow.svg");
+    case Artwork::LampGreen:
+        return QStringLiteral(":/lamp-green.svg");
+    case Artwork::BulbOff:
+        return QStringLiteral(":/bulb-off.svg");
+    case Artwork::BulbOn:
+        return QStringLiteral(":/bulb-on.svg");
+    case Artwork::BulbSnapped:
+        return QStringLiteral(":/bulb-snapped.svg");
+    case Artwork::Disk:
+        return QStringLiteral(":/disk.svg");
+    case Artwork::Warning:
+        return QStringLiteral(":/warning.svg");
+    case Artwork::WarningRetry:
+        return QStringLiteral(":/warning-retry.svg");
+    case Artwork::Armed:
+        return QStringLiteral(":/armed.svg");
+    case Artwork::Unarmed:
+        return QStringLiteral(":/unarmed.svg");
+    case Artwork::ProgramIcon:
+        return QStringLiteral(":/pixlo.svg");
+    case Artwork::NoPicture:
+        return QStringLiteral(":/no-picture.svg");
+    }
+    return QString();
+}
+
+QPixmap artwork(Artwork which) {
+    registerArtworkResources();
+    QImageReader reader(artworkPath(which));
+    // Render the vector picture at the size it is shown at, not scale a bitmap.
+    if (which != Artwork::NoPicture)
+        reader.setScaledSize(QSize(32, 32));
+    return QPixmap::fromImage(reader.read());
+}
+
+} // namespace pixlo

@@ -1,7 +1,31 @@
 #pragma once
-// TEMPORARY STUB until the windows branch is merged.
+
 #include <QPixmap>
+
 namespace pixlo {
-enum class Artwork { LampRed, LampYellow, LampGreen, BulbOff, BulbOn, BulbSnapped, Disk, Warning, WarningRetry, Armed, Unarmed, ProgramIcon, NoPicture };
+
+// The program's own pictures, kept as SVG in the resource file (":/lamp-red.svg" ...).
+enum class Artwork {
+    LampRed,      // run lamp: no automatic run
+    LampYellow,   // run lamp: counting down or saving
+    LampGreen,    // run lamp: a timed snap is being grabbed
+    BulbOff,      // device lamp: a snap is being prepared
+    BulbOn,       // device lamp: ready to snap
+    BulbSnapped,  // device lamp: frame grabbed
+    Disk,         // device lamp: save armed or running
+    Warning,      // device lamp: a fixed-name replace waits for a retry
+    WarningRetry, // device lamp: the retry failed as well
+    Armed,        // auto-event time armed
+    Unarmed,      // auto-event time not armed
+    ProgramIcon,  // the window icon, a camera
+    NoPicture,    // the preview before the first snap, at its own size (329 x 241)
+};
+
+// The resource path of a picture, for callers that want a QIcon or a style sheet.
+QString artworkPath(Artwork which);
+
+// Renders the picture afresh on every call, at 32 x 32 (NoPicture at its own size);
+// callers keep the pixmaps they need.
 QPixmap artwork(Artwork which);
-}
+
+} // namespace pixlo

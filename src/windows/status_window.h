@@ -1,17 +1,32 @@
 #pragma once
-// TEMPORARY STUB until the windows branch is merged.
+
 #include <QWidget>
+
+class QLabel;
+
 namespace pixlo {
+
+class ClickableImage;
+
+// The small always-on-top window that stands in for the main window while the
+// program works unattended: the run lamp (`stat`) and the countdown (`tn`).
+// It is built once; shows and hides keep its place, size and stacking.
 class StatusWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit StatusWindow(QWidget *parent = nullptr) : QWidget(parent) {}
-    void setLamp(const QPixmap &) {}
-    void setCountdown(const QString &t) { m_t = t; }
-    QString countdownText() const { return m_t; }
+    explicit StatusWindow(QWidget *parent = nullptr);
+
+    void setLamp(const QPixmap &picture);
+    void setCountdown(const QString &text);
+    QString countdownText() const;
+
 signals:
+    // A click on the lamp picture; the main window swaps itself back in.
     void lampClicked();
+
 private:
-    QString m_t;
+    ClickableImage *m_stat;
+    QLabel *m_tn;
 };
-}
+
+} // namespace pixlo

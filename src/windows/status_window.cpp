@@ -1,0 +1,57 @@
+#include "windows/status_window.h"
+
+#include "windows/artwork.h"
+#include "windows/clickable_image.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace pixlo {
+
+StatusWindow::StatusWindow(QWidget *parent)
+    : QWidget(parent,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_stat(new ClickableImage(this)), m_tn(new QLabel(this)) {
+    setObjectName(QStringLiteral("stats"));
+    setWindowTitle(QStringLiteral("PIXLO"));
+
+    m_stat->setObjectName(QStringLiteral("stat"));
+    m_stat->setFixedSize(32, 32);
+    m_stat->setPixmap(artwork(Artwork::ProgramIcon));
+    connect(m_stat, &ClickableImage::clicked, this, &StatusWindow::lampClicked);
+
+    m_tn->setObjectName(QStringLiteral("tn"));
+    m_tn->setTextFormat(Qt::PlainText);
+    m_tn->setAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(13.5);
+    m_tn->setFont(font);
+    QPalette palette = m_tn->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    m_tn->setPalette(palette);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(4);
+    layout->addWidget(m_stat, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(m_tn, 1);
+
+    // Placed and sized once; later shows and hides leave both as they are.
+    move(0, 0);
+    setFixedSize(111, 60);
+}
+
+void StatusWindow::setLamp(const QPixmap &picture) {
+    m_stat->setPixmap(picture);
+}
+
+void StatusWindow::setCountdown(const QString &text) {
+    m_tn->setText(text);
+}
+
+QString StatusWindow::countdownText() const {
+    return m_tn->text();
+}
+
+} // namespace pixlo

@@ -1,0 +1,87 @@
+#include "windows/text_viewer.h"
+
+#include "windows/artwork.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace pixlo {
+
+namespace {
+
+const QLatin1String lineEnd("\r\n");
+
+QString notFoundText() {
+    return QStringLiteral("ERROR:  PIXLO.TXT not found in Pixlo directory!") + lineEnd + lineEnd +
+           QStringLiteral("Check the install file, or visit the Pixlo webpage to get a") + lineEnd +
+           lineEnd + QStringLiteral("intact and current version of Pixlo");
+}
+
+QFont displayFont() {
+    QFont font = QFontDatabase().hasFamily(QStringLiteral("Courier New"))
+                     ? QFont(QStringLiteral("Courier New"))
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Some platforms (the headless one among them) name no fixed font.
+    if (!QFontInfo(font).fixedPitch()) {
+        font.setFamily(QStringLiteral("Monospace"));
+        font.setStyleHint(QFont::TypeWriter);
+    }
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+} // namespace
+
+QString TextViewer::loadText(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return notFoundText();
+    QString text;
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine();
+        if (file.error() != QFileDevice::NoError)
+            return notFoundText();
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        text += QString::fromUtf8(line) + lineEnd;
+    }
+    if (file.error() != QFileDevice::NoError)
+        return notFoundText();
+    return text;
+}
+
+TextViewer::TextViewer(const QString &programDir, QWidget *parent)
+    : QDialog(parent), m_display(new QPlainTextEdit(this)) {
+    setObjectName(QStringLiteral("readpx"));
+    setWindowTitle(QStringLiteral("PIXLO.TXT"));
+    setWindowIcon(artwork(Artwork::ProgramIcon));
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+
+    auto *menuBar = new QMenuBar(this);
+    QAction *close = menuBar->addAction(QStringLiteral("&CLOSE"));
+    close->setObjectName(QStringLiteral("MNU_CLOSE"));
+    connect(close, &QAction::triggered, this, &QDialog::reject);
+
+    m_display->setObjectName(QStringLiteral("display"));
+    m_display->setReadOnly(true);
+    m_display->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_display->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_display->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_display->setFont(displayFont());
+    m_display->setPlainText(loadText(programDir + QStringLiteral("pixlo.txt")));
+
+    // The layout keeps the text filling the window at any size, minimised included.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setMenuBar(menuBar);
+    layout->addWidget(m_display);
+
+    resize(560, 420);
+}
+
+} // namespace pixlo
