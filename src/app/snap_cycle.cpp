@@ -80,7 +80,7 @@ void SnapCycle::saveStep() {
     QString saveError;
     bool saved = false;
     const QString target = device.properties().saveFileName;
-    if (!calibrationSnap && naming.isCounterMode() && counterExhausted(m_window.FILEN->text()) &&
+    if (!calibrationSnap && naming.isCounterMode() && counterAtLimit(m_window.FILEN->text()) &&
         QFileInfo::exists(target)) {
         saveError = tr("The counter has reached 99999 and %1 already exists; the picture was not "
                        "saved. Choose another prefix or counter with Set FileName.")
@@ -145,7 +145,7 @@ void SnapCycle::finishCycle(bool calibrationSnap) {
 }
 
 bool SnapCycle::advanceCounter(bool calibrationSnap) {
-    const CounterAdvance next = advanceCounterFrom(m_window.FILEN->text(), !calibrationSnap);
+    const CounterAdvance next = pixlo::advanceCounter(m_window.FILEN->text(), !calibrationSnap);
     if (next.stopRun)
         m_window.autoRun().stop();
     FileNameDialog &naming = m_window.fileNameDialog();
