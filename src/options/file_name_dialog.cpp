@@ -9,7 +9,6 @@
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,8 +17,6 @@
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace pixlo {
 
@@ -35,8 +32,11 @@ bool pathIsOnDrive(const QString &path, const QString &root) {
 
 QStringList FileNameDialog::mountedDriveRoots() {
     QStringList roots;
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes())
-        roots << volume.rootPath();
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        // Containers bind-mount single files; only directories are drives.
+        if (!QFileInfo(volume.rootPath()).isFile())
+            roots << volume.rootPath();
+    }
     roots.sort();
     roots.removeDuplicates();
     return roots;
