@@ -6,6 +6,7 @@
 #include "app/snap_cycle.h"
 #include "app/snap_now_button.h"
 #include "device/capture_device.h"
+#include "options/adjustments_dialog.h"
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
 #include "options/source_options.h"
@@ -299,6 +300,12 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::connectParts() {
+    connect(MNU_SETNAME, &QAction::triggered, this, [this] { m_fileNameDialog->exec(); });
+    connect(m_fileNameDialog, &FileNameDialog::fileNameAccepted, FILEN, &QLabel::setText);
+    connect(MNU_ADJ, &QAction::triggered, this, [this] {
+        AdjustmentsDialog dialog(m_device, this);
+        dialog.exec();
+    });
     connect(MNU_about, &QAction::triggered, this, [this] { aboutBox().exec(); });
     connect(MNU_READ, &QAction::triggered, this, [this] { showTextViewer(); });
     connect(m_statusWindow, &StatusWindow::lampClicked, this, [this] {
@@ -329,7 +336,7 @@ void MainWindow::startUp() {
     interval->setText(QStringLiteral("10"));
     Timersec->stop();
     Timersec->setInterval(1000);
-    FILEN->setText(m_fileNameDialog->finput() + m_fileNameDialog->fstart());
+    FILEN->setText(m_fileNameDialog->composedFileName());
 
     m_settingsStore->readAtStartUp();
 
