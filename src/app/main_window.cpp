@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 
-#include "windows/clickable_image.h"
 #include "app/message_presenter.h"
 #include "app/post_snap_command.h"
 #include "app/snap_cycle.h"
@@ -18,6 +17,7 @@
 #include "settings/settings_store.h"
 #include "windows/about_box.h"
 #include "windows/artwork.h"
+#include "windows/clickable_image.h"
 #include "windows/status_window.h"
 #include "windows/text_viewer.h"
 
@@ -268,8 +268,10 @@ void MainWindow::buildMenus() {
     MNU_SOS->setChecked(true);
     MNU_SNO = Options->addMenu(QStringLiteral("Snap Now options"));
     MNU_SNO->setObjectName(QStringLiteral("MNU_SNO"));
-    MNU_SN_STOP = item(MNU_SNO, "MNU_SN_STOP", QStringLiteral("Stop automatic snapping when used"), true);
-    MNU_SN_DONOT = item(MNU_SNO, "MNU_SN_DONOT", QStringLiteral("Do not stop automatic - delay timer"), true);
+    MNU_SN_STOP =
+        item(MNU_SNO, "MNU_SN_STOP", QStringLiteral("Stop automatic snapping when used"), true);
+    MNU_SN_DONOT =
+        item(MNU_SNO, "MNU_SN_DONOT", QStringLiteral("Do not stop automatic - delay timer"), true);
     Options->addSeparator();
     MNU_VMOVING = item(Options, "MNU_VMOVING", QStringLiteral("Moving Video"), true);
     MNU_VSTILL = item(Options, "MNU_VSTILL", QStringLiteral("Still Video"), true);

@@ -4,8 +4,8 @@
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
 #include "schedule/auto_run.h"
-#include "windows/clickable_image.h"
 #include "window_fixture.h"
+#include "windows/clickable_image.h"
 
 #include <QAction>
 #include <QFile>
@@ -167,10 +167,14 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("jpegControls");
-        QTest::newRow("jpg") << "MNU_JPG" << "JPG" << true;
-        QTest::newRow("pcx") << "MNU_pcx" << "PCX" << false;
-        QTest::newRow("bmp") << "MNU_bmp" << "BMP" << false;
-        QTest::newRow("targa") << "MNU_targa" << "TGA" << false;
+        QTest::newRow("jpg") << "MNU_JPG"
+                             << "JPG" << true;
+        QTest::newRow("pcx") << "MNU_pcx"
+                             << "PCX" << false;
+        QTest::newRow("bmp") << "MNU_bmp"
+                             << "BMP" << false;
+        QTest::newRow("targa") << "MNU_targa"
+                               << "TGA" << false;
     }
     void typeAndSizeMenusKeepLabelAndDeviceInStep() {
         QFETCH(QString, item);
