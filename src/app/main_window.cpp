@@ -299,6 +299,8 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::connectParts() {
+    IntervalDialog::connectMenu(*this);
+    m_autoEvents->connectMenu();
     connect(MNU_about, &QAction::triggered, this, [this] { aboutBox().exec(); });
     connect(MNU_READ, &QAction::triggered, this, [this] { showTextViewer(); });
     connect(m_statusWindow, &StatusWindow::lampClicked, this, [this] {
