@@ -70,8 +70,8 @@ private slots:
 
         QTest::mouseClick(dialog.Command1, Qt::LeftButton);
 
-        QCOMPARE(f.messages.shown.size(), 1);
-        const ScriptedMessages::Box intro = f.messages.shown.first();
+        QCOMPARE(f.messages.boxes.size(), 1);
+        const RecordingMessages::Box intro = f.messages.boxes.first();
         QCOMPARE(intro.icon, QMessageBox::Warning);
         QCOMPARE(intro.title, calibrateTitle);
         QCOMPARE(intro.buttons, QMessageBox::Ok | QMessageBox::Cancel);
@@ -108,7 +108,7 @@ private slots:
         QVERIFY(f.device.savedFiles.contains(w.testFileName()));
         QVERIFY(!QFile::exists(w.testFileName()));
         QCOMPARE(dialog.calvalText(), calval);
-        const QList<ScriptedMessages::Box> done = f.messages.withTitle(doneTitle);
+        const QList<RecordingMessages::Box> done = f.messages.withTitle(doneTitle);
         QCOMPARE(done.size(), 1);
         QCOMPARE(done.first().icon, QMessageBox::Information);
         QCOMPARE(done.first().buttons, QMessageBox::Ok | QMessageBox::Cancel);
@@ -183,7 +183,7 @@ private slots:
 
         QCOMPARE(dialog.calvalText(), QStringLiteral("4"));
         QVERIFY(f.messages.withTitle(doneTitle).isEmpty());
-        const QList<ScriptedMessages::Box> boxes = f.messages.withTitle(calibrateTitle);
+        const QList<RecordingMessages::Box> boxes = f.messages.withTitle(calibrateTitle);
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes.last().icon, QMessageBox::Warning);
         QVERIFY(boxes.last().text.startsWith(

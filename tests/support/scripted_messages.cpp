@@ -6,32 +6,32 @@ QMessageBox::StandardButton ScriptedMessages::ask(QMessageBox::Icon icon, const 
                                                   const QString &text,
                                                   QMessageBox::StandardButtons buttons,
                                                   QMessageBox::StandardButton defaultButton) {
-    shown.append({icon, title, text, buttons, false});
+    shown.append({icon, title, text});
     if (!answers.isEmpty())
         return answers.dequeue();
-    return defaultButton != QMessageBox::NoButton ? defaultButton : QMessageBox::Ok;
+    if (defaultButton != QMessageBox::NoButton)
+        return defaultButton;
+    return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::NoButton;
 }
 
 std::optional<QString> ScriptedMessages::askText(const QString &title, const QString &prompt,
                                                  const QString &defaultText) {
-    shown.append(
-        {QMessageBox::Question, title, prompt, QMessageBox::Ok | QMessageBox::Cancel, false});
+    shown.append({QMessageBox::Question, title, prompt});
+    lastDefaultText = defaultText;
     if (!textAnswers.isEmpty())
         return textAnswers.dequeue();
-    return defaultText;
+    return std::nullopt;
 }
 
 void ScriptedMessages::notify(const QString &title, const QString &text) {
-    shown.append({QMessageBox::Warning, title, text, QMessageBox::Ok, true});
+    notices.append({QMessageBox::Warning, title, text});
 }
 
-QList<ScriptedMessages::Box> ScriptedMessages::withTitle(const QString &title) const {
-    QList<Box> boxes;
-    for (const Box &box : shown) {
-        if (box.title == title)
-            boxes.append(box);
-    }
-    return boxes;
+QStringList ScriptedMessages::titles() const {
+    QStringList result;
+    for (const Shown &box : shown)
+        result << box.title;
+    return result;
 }
 
 } // namespace pixlo::test

@@ -7,18 +7,21 @@
 
 namespace pixlo::test {
 
-// A message presenter for tests: answers come from a queue the test fills,
-// and every box shown is recorded. An ask with no queued answer returns the
-// box's default button (Ok when it has none).
+// Answers message and input boxes from a queue the test fills, and records
+// every box shown. An unscripted box is answered with its default button
+// (or Ok), an unscripted input box as cancelled.
 class ScriptedMessages : public MessagePresenter {
 public:
-    struct Box {
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    struct Shown {
+        QMessageBox::Icon icon;
         QString title;
         QString text;
-        QMessageBox::StandardButtons buttons;
-        bool notice = false; // shown through notify
     };
+
+    QQueue<QMessageBox::StandardButton> answers;
+    QQueue<std::optional<QString>> textAnswers;
+    QList<Shown> shown;    // message and input boxes
+    QList<Shown> notices;  // notify() calls
 
     QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString &title,
                                     const QString &text, QMessageBox::StandardButtons buttons,
@@ -27,12 +30,8 @@ public:
                                    const QString &defaultText) override;
     void notify(const QString &title, const QString &text) override;
 
-    // The boxes with this title, in the order shown.
-    QList<Box> withTitle(const QString &title) const;
-
-    QQueue<QMessageBox::StandardButton> answers;
-    QQueue<std::optional<QString>> textAnswers;
-    QList<Box> shown;
+    QStringList titles() const;
+    QString lastDefaultText; // the default text of the latest input box
 };
 
 } // namespace pixlo::test
