@@ -132,6 +132,27 @@ private slots:
         QVERIFY(!dialog.isExactMode());       // calibrating does not select the exact mode
     }
 
+    void calibrationLeavesTheFixedFileAlone() {
+        WindowFixture f;
+        MainWindow &w = f.w();
+        w.FILEN->setText(w.fileNameDialog().applyStoredNaming(0, QStringLiteral("FIXED"), 0));
+        QVERIFY(w.fileNameDialog().isSameFilename());
+        QFile fixed(w.finalFileName());
+        QVERIFY(fixed.open(QIODevice::WriteOnly));
+        fixed.write("earlier picture");
+        fixed.close();
+        f.messages.answers.enqueue(QMessageBox::Ok);
+
+        w.intervalDialog().Command1->click();
+        QTRY_VERIFY(calibrationButtonsEnabled(w.intervalDialog()));
+
+        QCOMPARE(f.messages.withTitle(doneTitle).size(), 1);
+        QVERIFY(fixed.open(QIODevice::ReadOnly));
+        QCOMPARE(fixed.readAll(), QByteArray("earlier picture"));
+        QVERIFY(!QFile::exists(w.temporaryFileName()));
+        QVERIFY(!QFile::exists(w.testFileName()));
+    }
+
     void cancelSelectsSnapEndToNext() {
         WindowFixture f;
         IntervalDialog &dialog = f.w().intervalDialog();
