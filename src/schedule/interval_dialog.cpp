@@ -188,7 +188,7 @@ void IntervalDialog::reject() {
 
 bool IntervalDialog::event(QEvent *event) {
     switch (event->type()) {
-    case QEvent::Show:
+    case QEvent::Show: // shown again from the menu: a return to the dialog
         refillFromInterval();
         break;
     case QEvent::WindowActivate:
