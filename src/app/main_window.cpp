@@ -305,6 +305,8 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::connectParts() {
+    IntervalDialog::connectMenu(*this);
+    m_autoEvents->connectMenu();
     connect(MNU_SETNAME, &QAction::triggered, this, [this] { m_fileNameDialog->exec(); });
     connect(m_fileNameDialog, &FileNameDialog::fileNameAccepted, FILEN, &QLabel::setText);
     connect(MNU_ADJ, &QAction::triggered, this, [this] {
