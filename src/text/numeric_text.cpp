@@ -15,6 +15,9 @@ bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// Above this, fifteen significant digits round past the greatest double.
+constexpr double kLargestFifteenDigitValue = 1.79769313486231e308;
+
 } // namespace
 
 double numericValue(const QString &text) {
@@ -67,6 +70,11 @@ QString plainNumber(double value) {
         return QStringLiteral("0");
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return QString::number(static_cast<long long>(value));
+    // Within a rounding of the greatest double, fifteen digits round past it
+    // and would read back as 0 (an interval of 0 snaps on every tick): such a
+    // value keeps the seventeen digits that read back as itself.
+    if (std::fabs(value) > kLargestFifteenDigitValue)
+        return QString::number(value, 'g', 17);
     // Fifteen significant digits, as the general number format shows them.
     return QString::number(value, 'g', 15);
 }
