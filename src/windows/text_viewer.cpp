@@ -24,10 +24,19 @@ QFont displayFont() {
     QFont font = QFontDatabase().hasFamily(QStringLiteral("Courier New"))
                      ? QFont(QStringLiteral("Courier New"))
                      : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    // Some platforms (the headless one among them) name no fixed font.
+    // Some platforms (the headless one among them) name no fixed font, and
+    // the "Monospace" alias may resolve to a font that does not declare its
+    // spacing (Noto Sans Mono): take a family the font database knows as fixed.
     if (!QFontInfo(font).fixedPitch()) {
         font.setFamily(QStringLiteral("Monospace"));
         font.setStyleHint(QFont::TypeWriter);
+        const QFontDatabase fonts;
+        for (const QString &family : fonts.families()) {
+            if (fonts.isFixedPitch(family)) {
+                font.setFamily(family);
+                break;
+            }
+        }
     }
     font.setPointSizeF(8.25);
     return font;
