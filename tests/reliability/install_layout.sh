@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs the build in $1 under the scratch directory $2 (DESTDIR-style, as a
+# package build does) and checks what a user of the desktop menu gets.
+set -euo pipefail
+build="$1"
+scratch="$2"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+prefix=/usr
+DESTDIR="$scratch/root" cmake --install "$build" --prefix "$prefix" >/dev/null
+root="$scratch/root$prefix"
+
+for f in bin/pixlo bin/pixlo-launch share/applications/pixlo.desktop \
+    share/icons/hicolor/scalable/apps/pixlo.svg share/pixlo/pixlo.txt; do
+    [ -s "$root/$f" ] || fail "$f is not installed"
+done
+[ -x "$root/bin/pixlo" ] && [ -x "$root/bin/pixlo-launch" ] || fail "bin/ holds a file that cannot run"
+grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/pixlo.svg" || fail "the icon is no SVG"
+
+desktop="$root/share/applications/pixlo.desktop"
+[ "$(head -n 1 "$desktop")" = "[Desktop Entry]" ] || fail "the desktop entry lacks its group header"
+for key in 'Type=Application' 'Name=Pixlo' 'Exec=pixlo-launch' 'Icon=pixlo' 'Terminal=false' \
+    'Categories=AudioVideo;Video;Photography;'; do
+    grep -qxF "$key" "$desktop" || fail "the desktop entry lacks $key"
+done
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the entry"
+fi
+
+# The launcher, with a stand-in for the program that reports where it runs.
+cat >"$root/bin/pixlo" <<'STUB'
+#!/bin/sh
+pwd
+STUB
+home="$scratch/home with blank"
+started_in=$(env -u PIXLO_HOME HOME="$home" "$root/bin/pixlo-launch")
+[ "$started_in" = "$home/Pixlo" ] || fail "started in '$started_in', not in ~/Pixlo"
+cmp -s "$home/Pixlo/pixlo.txt" "$root/share/pixlo/pixlo.txt" || fail "pixlo.txt was not copied"
+
+# PIXLO_HOME wins; a user's newer copy of the guide is left alone, an older one updated.
+own="$scratch/own"
+mkdir -p "$own"
+echo "my notes" >"$own/pixlo.txt"
+touch -d '+1 hour' "$own/pixlo.txt"
+started_in=$(PIXLO_HOME="$own" "$root/bin/pixlo-launch")
+[ "$started_in" = "$own" ] || fail "started in '$started_in', not in \$PIXLO_HOME"
+[ "$(cat "$own/pixlo.txt")" = "my notes" ] || fail "a newer pixlo.txt was replaced"
+touch -d '2000-01-01' "$own/pixlo.txt"
+PIXLO_HOME="$own" "$root/bin/pixlo-launch" >/dev/null
+cmp -s "$own/pixlo.txt" "$root/share/pixlo/pixlo.txt" || fail "an older pixlo.txt was kept"
+
+rm -rf "$scratch"
+echo "install layout: ok"
