@@ -13,8 +13,9 @@
 
 namespace pixlo {
 
-SnapNowButton::SnapNowButton(MainWindow &window) : QObject(&window), m_window(window) {
-    window.SNAPNOW->installEventFilter(this);
+SnapNowButton::SnapNowButton(MainWindow &window)
+    : QObject(&window), m_window(window), m_button(window.SNAPNOW) {
+    m_button->installEventFilter(this);
     connect(window.MNU_SN_STOP, &QAction::triggered, this, &SnapNowButton::selectStopOption);
     connect(window.MNU_SN_DONOT, &QAction::triggered, this, &SnapNowButton::selectDelayOption);
 }
@@ -34,7 +35,7 @@ bool SnapNowButton::delayOptionSelected() const {
 }
 
 bool SnapNowButton::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_window.SNAPNOW && m_window.SNAPNOW->isEnabled()) {
+    if (watched == m_button && m_button->isEnabled()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::KeyPress:

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QWidget;
+
 namespace pixlo {
 
 class MainWindow;
@@ -27,6 +29,10 @@ protected:
 
 private:
     MainWindow &m_window;
+    // The button, for the filter: while the window is destroyed, its children
+    // still send events here after the MainWindow part (and, at the end, the
+    // QPushButton part of the button) is gone.
+    QWidget *const m_button;
 };
 
 } // namespace pixlo
