@@ -22,8 +22,8 @@ using namespace pixlo;
 namespace {
 
 bool isPlainNumberText(const QString &text) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?(e[+-][0-9]+)?$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("-?(0|[1-9][0-9]*)(\\.[0-9]*[1-9])?(e[+-][0-9]+)?")));
     return pattern.match(text).hasMatch();
 }
 
@@ -73,7 +73,8 @@ void checkPlainNumber(double value) {
 }
 
 void checkTime(const QString &text) {
-    static const QRegularExpression pattern(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("([01][0-9]|2[0-3]):[0-5][0-9]")));
     const bool valid = isValidTime(text);
     FUZZ_CHECK(valid == pattern.match(text).hasMatch());
     const int minutes = minutesOfTime(text);
