@@ -70,6 +70,8 @@ MainWindow::MainWindow(Clock &clock, CaptureDevice &device, MessagePresenter *me
 
     buildControls();
     buildAutoEventFrame();
+    // The menus come before the parts, which connect to their items.
+    buildMenus();
 
     m_statusWindow = new StatusWindow(nullptr);
     m_fileNameDialog = new FileNameDialog(this);
@@ -82,7 +84,6 @@ MainWindow::MainWindow(Clock &clock, CaptureDevice &device, MessagePresenter *me
     m_settingsStore = new SettingsStore(*this);
     m_exitHandling = new ExitHandling(*this);
 
-    buildMenus();
     m_fileTypeMenu = new FileTypeMenu(*this);
     m_sourceOptions = new SourceOptions(*this);
     connectParts();

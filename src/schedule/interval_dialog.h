@@ -14,12 +14,17 @@ public:
     explicit IntervalDialog(MainWindow &window);
 
     bool isExactMode() const { return m_exactMode; }
+    void setExactMode(bool exact) { m_exactMode = exact; }
     QString calvalText() const { return m_calval; }
+    void setCalvalText(const QString &text) { m_calval = text; }
+    bool isAddMode() const { return m_addMode; }
+    void setAddMode(bool add) { m_addMode = add; }
 
 private:
     MainWindow &m_window;
     bool m_exactMode = false;
     QString m_calval;
+    bool m_addMode = true;
 };
 
 } // namespace pixlo
