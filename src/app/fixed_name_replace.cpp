@@ -83,8 +83,12 @@ ReplaceOutcome replaceFixedName(const QString &temporaryName, const QString &fin
 }
 
 bool retryFixedNameReplace(const QString &temporaryName, const QString &finalName) {
-    return deleteFile(finalName) == FileError::None &&
-           renameFile(temporaryName, finalName) == FileError::None;
+    // A fixed name that has come free needs no delete: the waiting picture
+    // moves in at once rather than never.
+    const FileError deleted = deleteFile(finalName);
+    if (deleted != FileError::None && deleted != FileError::NotFound)
+        return false;
+    return renameFile(temporaryName, finalName) == FileError::None;
 }
 
 } // namespace pixlo

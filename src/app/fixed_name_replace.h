@@ -17,7 +17,8 @@ FileError renameFile(const QString &from, const QString &to);
 enum class ReplaceOutcome { Replaced, NothingToMove, Pending };
 ReplaceOutcome replaceFixedName(const QString &temporaryName, const QString &finalName);
 
-// One later attempt: true when both the delete and the rename succeeded.
+// One later attempt: true when the picture is in place (the old one deleted,
+// or already gone, and the new one renamed).
 bool retryFixedNameReplace(const QString &temporaryName, const QString &finalName);
 
 } // namespace pixlo

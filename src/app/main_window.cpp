@@ -70,8 +70,8 @@ MainWindow::MainWindow(Clock &clock, CaptureDevice &device, MessagePresenter *me
 
     buildControls();
     buildAutoEventFrame();
-    // The menus come before the parts, which connect to their items.
     buildMenus();
+    setWindowIcon(artwork(Artwork::ProgramIcon));
 
     m_statusWindow = new StatusWindow(nullptr);
     m_fileNameDialog = new FileNameDialog(this);
@@ -83,7 +83,6 @@ MainWindow::MainWindow(Clock &clock, CaptureDevice &device, MessagePresenter *me
     m_autoEvents = new AutoEvents(*this);
     m_settingsStore = new SettingsStore(*this);
     m_exitHandling = new ExitHandling(*this);
-
     m_fileTypeMenu = new FileTypeMenu(*this);
     m_sourceOptions = new SourceOptions(*this);
     connectParts();

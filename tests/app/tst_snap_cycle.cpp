@@ -1,0 +1,240 @@
+#include "app/fixed_name_replace.h"
+#include "app/main_window.h"
+#include "app/snap_cycle.h"
+#include "options/file_name_dialog.h"
+#include "options/file_type_menu.h"
+#include "schedule/auto_run.h"
+#include "windows/clickable_image.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace pixlo;
+using namespace pixlo::test;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Starts a run and lets the countdown run out, as the first tick after START does.
+void takeTimedSnap(MainWindow &window) {
+    window.autoRun().start();
+    window.tonext->setText(QStringLiteral("1"));
+    window.autoRun().tick();
+}
+
+bool controlsLocked(const MainWindow &window) {
+    bool anyEnabled = false;
+    for (QWidget *button : {window.STARTEVENT, window.STOPEVENT, window.SNAPNOW})
+        anyEnabled |= button->isEnabled();
+    for (QMenu *menu : {window.MNU_file, window.Options, window.MNU_type, window.MNU_SNAP_SIZE})
+        anyEnabled |= menu->menuAction()->isEnabled();
+    return !anyEnabled;
+}
+
+bool controlsUnlocked(const MainWindow &window) {
+    bool allEnabled = true;
+    for (QWidget *button : {window.STARTEVENT, window.STOPEVENT, window.SNAPNOW})
+        allEnabled &= button->isEnabled();
+    for (QMenu *menu : {window.MNU_file, window.Options, window.MNU_type, window.MNU_SNAP_SIZE})
+        allEnabled &= menu->menuAction()->isEnabled();
+    return allEnabled;
+}
+
+} // namespace
+
+class SnapCycleTest : public QObject {
+    Q_OBJECT
+private slots:
+    void timedSnapSavesAdvancesAndRearms() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.clock.setTime(9, 30, 15);
+        f.device.autoDeliver = false;
+        takeTimedSnap(w);
+
+        QVERIFY(controlsLocked(w));
+        QVERIFY(w.MA->menuAction()->isEnabled());
+        QVERIFY(w.IG->isVisibleTo(&w));
+        QVERIFY(!w.Timersec->isActive());
+        QCOMPARE(w.windowTitle(), QString("Pixlo - Taking Snap"));
+
+        f.device.deliverPicture();
+        QVERIFY(w.isave->isVisibleTo(&w));
+        QVERIFY(w.sdelay->isActive());
+        w.snapCycle().saveStep();
+
+        const QString saved = f.path("PX_00000.PCX");
+        QCOMPARE(f.device.savedFiles, QStringList{saved});
+        QCOMPARE(w.FILEN->text(), QString("PX_00001"));
+        QCOMPARE(w.LASTSNAP->text(), QString("09:30:15"));
+        QCOMPARE(w.windowTitle(), QString("Pixlo - Idle"));
+        QVERIFY(controlsUnlocked(w));
+        QVERIFY(!w.MNU_SETNAME->isEnabled()); // only STOP gives it back
+        QVERIFY(w.IY->isVisibleTo(&w));
+        QVERIFY(w.Timersec->isActive());
+        QVERIFY(!w.isave->isVisibleTo(&w));
+        QCOMPARE(f.device.calls.last(), QString("Abort"));
+    }
+
+    void deviceEventsDriveTheWholeCycle() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        takeTimedSnap(w);
+        QTRY_COMPARE(w.FILEN->text(), QString("PX_00001"));
+        QVERIFY(QFile::exists(f.path("PX_00000.PCX")));
+        QVERIFY(controlsUnlocked(w));
+    }
+
+    void counterLimitStopsTheRunAndNeverOverwrites() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        w.fileNameDialog().setFstart(QStringLiteral("99998"));
+        w.FILEN->setText(QStringLiteral("PX_99998"));
+
+        takeTimedSnap(w);
+        f.device.deliverPicture();
+        w.snapCycle().saveStep();
+        QCOMPARE(w.FILEN->text(), QString("PX_99999"));
+        QVERIFY(!w.isRunActive());
+        QVERIFY(!w.Timersec->isActive());
+
+        // The last number is used once...
+        f.device.snap();
+        f.device.deliverPicture();
+        w.snapCycle().saveStep();
+        QVERIFY(QFile::exists(f.path("PX_99999.PCX")));
+        QCOMPARE(w.FILEN->text(), QString("PX_99999"));
+
+        // ...and never again: the picture under it stays as it was.
+        writeFile(f.path("PX_99999.PCX"), "first");
+        f.device.snap();
+        f.device.deliverPicture();
+        w.snapCycle().saveStep();
+        QCOMPARE(readFile(f.path("PX_99999.PCX")), QByteArray("first"));
+        QCOMPARE(f.messages.notices.size(), 1);
+        QCOMPARE(w.FILEN->text(), QString("PX_99999"));
+        QVERIFY(controlsUnlocked(w));
+    }
+
+    void failedSaveIsReportedAndNotCounted() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        f.device.saveError = QStringLiteral("No space left on device");
+        takeTimedSnap(w);
+        f.device.deliverPicture();
+        w.snapCycle().saveStep();
+        QCOMPARE(w.FILEN->text(), QString("PX_00000"));
+        QCOMPARE(w.LASTSNAP->text(), QString("none"));
+        QCOMPARE(f.messages.notices.size(), 1);
+        QVERIFY(f.messages.notices.first().text.contains("No space left on device"));
+        QVERIFY(controlsUnlocked(w));
+        QVERIFY(w.Timersec->isActive()); // the run goes on
+    }
+
+    void failedGrabEndsTheCycle() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        takeTimedSnap(w);
+        f.device.failSnap(QStringLiteral("no frame within 3 s"));
+        QVERIFY(controlsUnlocked(w));
+        QVERIFY(w.IY->isVisibleTo(&w));
+        QVERIFY(w.Timersec->isActive());
+        QVERIFY(f.device.savedFiles.isEmpty());
+        QCOMPARE(f.messages.notices.size(), 1);
+        QCOMPARE(f.device.calls.last(), QString("Abort"));
+    }
+
+    void typeAndSizeMenusKeepLabelAndDeviceInStep_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("jpegControls");
+        QTest::newRow("jpg") << "MNU_JPG" << "JPG" << true;
+        QTest::newRow("pcx") << "MNU_pcx" << "PCX" << false;
+        QTest::newRow("bmp") << "MNU_bmp" << "BMP" << false;
+        QTest::newRow("targa") << "MNU_targa" << "TGA" << false;
+    }
+    void typeAndSizeMenusKeepLabelAndDeviceInStep() {
+        QFETCH(QString, item);
+        QFETCH(QString, type);
+        QFETCH(bool, jpegControls);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.findChild<QAction *>(item)->trigger();
+        w.findChild<QAction *>(item)->trigger(); // selecting it again changes nothing
+        QCOMPARE(w.SAVETYPE->text(), type);
+        QCOMPARE(f.device.properties().saveFileType, type);
+        int checked = 0;
+        for (QAction *action : w.MNU_type->actions())
+            checked += action->isChecked();
+        QCOMPARE(checked, 1);
+        QVERIFY(w.findChild<QAction *>(item)->isChecked());
+        QCOMPARE(w.MNU_JPEGQ->isEnabled(), jpegControls);
+        QCOMPARE(w.JPG_QU->isEnabled(), jpegControls);
+        QCOMPARE(w.JPG_QU->text(), QString("60"));
+        QVERIFY(w.finalFileName().endsWith("PX_00000." + type));
+
+        w.MNU_800->trigger();
+        w.MNU_1500->trigger();
+        w.MNU_1500->trigger();
+        checked = 0;
+        for (QAction *action : w.MNU_SNAP_SIZE->actions())
+            checked += action->isChecked();
+        QCOMPARE(checked, 1);
+        QVERIFY(w.MNU_1500->isChecked());
+        QCOMPARE(w.SSIZE->text(), QString("1500 x 1125"));
+        QCOMPARE(f.device.properties().snapWidth, 1500);
+        QCOMPARE(f.device.properties().snapHeight, 1125);
+    }
+
+    void fixedNameReplace() {
+        QTemporaryDir dir;
+        const QString temporary = dir.filePath("PIXLOZZZ.PCX");
+        const QString fixed = dir.filePath("CAM.PCX");
+
+        // No fixed file yet: the new picture moves into place.
+        writeFile(temporary, "one");
+        QCOMPARE(replaceFixedName(temporary, fixed), ReplaceOutcome::Replaced);
+        QCOMPARE(readFile(fixed), QByteArray("one"));
+        QVERIFY(!QFile::exists(temporary));
+
+        // An existing picture is replaced.
+        writeFile(temporary, "two");
+        QCOMPARE(replaceFixedName(temporary, fixed), ReplaceOutcome::Replaced);
+        QCOMPARE(readFile(fixed), QByteArray("two"));
+
+        // A name taken by a non-empty directory refuses the delete twice: the
+        // picture waits in the temporary file, and the retry completes as soon
+        // as the directory is gone.
+        QVERIFY(QFile::remove(fixed));
+        QVERIFY(QDir(dir.path()).mkpath("CAM.PCX/inside"));
+        writeFile(temporary, "three");
+        QCOMPARE(replaceFixedName(temporary, fixed), ReplaceOutcome::Pending);
+        QCOMPARE(readFile(temporary), QByteArray("three"));
+        QVERIFY(!retryFixedNameReplace(temporary, fixed));
+        QVERIFY(QDir(fixed).removeRecursively());
+        QVERIFY(retryFixedNameReplace(temporary, fixed));
+        QCOMPARE(readFile(fixed), QByteArray("three"));
+    }
+};
+
+QTEST_MAIN(SnapCycleTest)
+#include "tst_snap_cycle.moc"
