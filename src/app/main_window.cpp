@@ -6,6 +6,7 @@
 #include "app/snap_cycle.h"
 #include "app/snap_now_button.h"
 #include "device/capture_device.h"
+#include "options/adjustments_dialog.h"
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
 #include "options/source_options.h"
@@ -66,6 +67,7 @@ MainWindow::MainWindow(Clock &clock, CaptureDevice &device, MessagePresenter *me
 
     QFont windowFont = font();
     windowFont.setBold(true);
+    windowFont.setPointSizeF(8.25);
     setFont(windowFont);
 
     buildControls();
@@ -106,15 +108,17 @@ void MainWindow::buildControls() {
 
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     const auto centre = Qt::AlignCenter;
-    Label1 = placeLabel(central, "Label1", QStringLiteral("Save File As:"), 5160, 240, 1200);
+    // Fixed captions may reach under their value labels: the platform's font
+    // is wider than the one the layout was drawn with.
+    Label1 = placeLabel(central, "Label1", QStringLiteral("Save File As:"), 5160, 240, 2160);
+    Label2 = placeLabel(central, "Label2", QStringLiteral("JPG Quality:"), 5160, 600, 2160);
+    Label3 = placeLabel(central, "Label3", QStringLiteral("Size:"), 5160, 960, 2160);
+    fn = placeLabel(central, "fn", QStringLiteral("FileName:"), 5160, 1320, 2160);
+    Label4 = placeLabel(central, "Label4", QStringLiteral("Interval:"), 5160, 1800, 1560);
     SAVETYPE = placeLabel(central, "SAVETYPE", QString(), 6360, 240, 960, right);
-    Label2 = placeLabel(central, "Label2", QStringLiteral("JPG Quality:"), 5160, 600, 1440);
     JPG_QU = placeLabel(central, "JPG_QU", QString(), 6600, 600, 720, right);
-    Label3 = placeLabel(central, "Label3", QStringLiteral("Size:"), 5160, 960, 720);
     SSIZE = placeLabel(central, "SSIZE", QString(), 5880, 960, 1440, right);
-    fn = placeLabel(central, "fn", QStringLiteral("FileName:"), 5160, 1320, 960);
     FILEN = placeLabel(central, "FILEN", QString(), 6120, 1320, 1200, right);
-    Label4 = placeLabel(central, "Label4", QStringLiteral("Interval:"), 5160, 1800, 720);
     interval = placeLabel(central, "interval", QString(), 5880, 1800, 840, centre);
 
     const auto makeImage = [central](const char *name, int left, int top, Artwork picture) {
@@ -299,6 +303,12 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::connectParts() {
+    connect(MNU_SETNAME, &QAction::triggered, this, [this] { m_fileNameDialog->exec(); });
+    connect(m_fileNameDialog, &FileNameDialog::fileNameAccepted, FILEN, &QLabel::setText);
+    connect(MNU_ADJ, &QAction::triggered, this, [this] {
+        AdjustmentsDialog dialog(m_device, this);
+        dialog.exec();
+    });
     connect(MNU_about, &QAction::triggered, this, [this] { aboutBox().exec(); });
     connect(MNU_READ, &QAction::triggered, this, [this] { showTextViewer(); });
     connect(m_statusWindow, &StatusWindow::lampClicked, this, [this] {
@@ -329,7 +339,7 @@ void MainWindow::startUp() {
     interval->setText(QStringLiteral("10"));
     Timersec->stop();
     Timersec->setInterval(1000);
-    FILEN->setText(m_fileNameDialog->finput() + m_fileNameDialog->fstart());
+    FILEN->setText(m_fileNameDialog->composedFileName());
 
     m_settingsStore->readAtStartUp();
 

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <memory>
+
+#include "windows/clickable_image.h"
 #include <QPixmap>
 
 class QAction;
@@ -20,7 +22,6 @@ class AutoEvents;
 class AutoRun;
 class Calibration;
 class CaptureDevice;
-class ClickableImage;
 class Clock;
 class ExitHandling;
 class FileNameDialog;

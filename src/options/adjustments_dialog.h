@@ -1,14 +1,40 @@
 #pragma once
-// TEMPORARY STUB until the options branch is merged.
+
 #include <QDialog>
+#include <QVector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
 namespace pixlo {
+
+class AdjustmentSlider;
 class CaptureDevice;
+
+// The device's picture adjustments: nine sliders from -50 to +50, the colour
+// depth and palette optimisation. Built afresh for every opening; it holds a
+// working copy and writes the device only on OK, all at once. Only OK and
+// CANCEL leave it.
 class AdjustmentsDialog : public QDialog {
     Q_OBJECT
 public:
-    AdjustmentsDialog(CaptureDevice &device, QWidget *parent = nullptr) : QDialog(parent), m_device(device) {}
-    QString acceptedText() const { return QString(); }
+    AdjustmentsDialog(CaptureDevice &device, QWidget *parent = nullptr);
+
+public slots:
+    void onOk();
+    void onReset();
+    void onCancel();
+    // Esc and closing the window come here and do nothing.
+    void reject() override;
+
 private:
+    void load();
+
     CaptureDevice &m_device;
+    QVector<AdjustmentSlider *> m_sliders; // in the device's order
+    QComboBox *m_depth = nullptr;          // IBit
+    QCheckBox *m_palette = nullptr;        // OP
 };
-}
+
+} // namespace pixlo

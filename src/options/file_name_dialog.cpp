@@ -1,5 +1,362 @@
 #include "options/file_name_dialog.h"
+
+#include "options/file_name_rules.h"
+#include "options/limited_line_edit.h"
+
+#include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStorageInfo>
+#include <QTreeView>
+#include <QVBoxLayout>
+
 namespace pixlo {
-FileNameDialog::FileNameDialog(QWidget *parent) : QDialog(parent) { m_filepath = QDir::currentPath() + QLatin1Char('/'); }
+
+namespace {
+
+bool pathIsOnDrive(const QString &path, const QString &root) {
+    if (root == QLatin1String("/"))
+        return path.startsWith(QLatin1Char('/'));
+    return path == root || path.startsWith(root + QLatin1Char('/'));
 }
+
+} // namespace
+
+QStringList FileNameDialog::mountedDriveRoots() {
+    QStringList roots;
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        // Containers bind-mount single files; only directories are drives.
+        if (!QFileInfo(volume.rootPath()).isFile())
+            roots << volume.rootPath();
+    }
+    roots.sort();
+    roots.removeDuplicates();
+    return roots;
+}
+
+FileNameDialog::FileNameDialog(QWidget *parent, const QStringList &driveRoots)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("SET_NAME"));
+    setWindowTitle(QStringLiteral("Set FileName"));
+
+    showNoDiskMessage = [this] {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("No Drive"),
+                        QStringLiteral("No disk in drive"), QMessageBox::Ok, this);
+        box.exec();
+    };
+    isVolumeReady = [](const QString &driveRoot) {
+        const QStorageInfo volume(driveRoot);
+        return volume.isValid() && volume.isReady();
+    };
+
+    buildWidgets(driveRoots);
+
+    // First load: the current drive shows the current directory (the program
+    // directory), Counter mode, the default prefix; that drive becomes the
+    // fall-back for drives that are not ready.
+    const QString currentDirectory = QDir::currentPath();
+    const QString currentDrive = driveHolding(currentDirectory);
+    showDriveSilently(currentDrive);
+    if (applyDrive(currentDrive) != DriveOutcome::Applied)
+        setDirectory(currentDirectory);
+    selectCounterMode();
+    setFinput(QStringLiteral("PX_"));
+    m_loadDrive = currentDrive;
+}
+
+void FileNameDialog::buildWidgets(const QStringList &driveRoots) {
+    auto *modeFrame = new QGroupBox(QStringLiteral("Counter"), this);
+    m_counterOption = new QRadioButton(QStringLiteral("Counter"), modeFrame);
+    m_counterOption->setObjectName(QStringLiteral("Option2"));
+    m_sameOption = new QRadioButton(QStringLiteral("Same Filename"), modeFrame);
+    m_sameOption->setObjectName(QStringLiteral("Option1"));
+    m_counterOption->setChecked(true);
+    auto *modeLayout = new QVBoxLayout(modeFrame);
+    modeLayout->addWidget(m_counterOption);
+    modeLayout->addWidget(m_sameOption);
+
+    auto *nameFrame = new QGroupBox(QStringLiteral("FileName"), this);
+    m_finput = new LimitedLineEdit(naming::CounterPrefixLimit, nameFrame);
+    m_finput->setObjectName(QStringLiteral("FINPUT"));
+    m_filepath = new QLabel(nameFrame);
+    m_filepath->setObjectName(QStringLiteral("filepath"));
+    m_filepath->setWordWrap(true);
+    auto *nameLayout = new QVBoxLayout(nameFrame);
+    nameLayout->addWidget(m_finput);
+    nameLayout->addWidget(m_filepath);
+
+    m_fstart = new LimitedLineEdit(naming::CounterLength, this);
+    m_fstart->setObjectName(QStringLiteral("FSTART"));
+    m_fstart->setText(QStringLiteral("00000"));
+    auto *counterLayout = new QHBoxLayout;
+    counterLayout->addWidget(new QLabel(QStringLiteral("Start Counter At"), this));
+    counterLayout->addWidget(m_fstart);
+    counterLayout->addStretch();
+
+    m_drives = new QComboBox(this);
+    m_drives->setObjectName(QStringLiteral("Drive1"));
+    for (const QString &root : driveRoots)
+        m_drives->addItem(root, root);
+
+    m_dirModel = new QFileSystemModel(this);
+    m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_dirModel->setReadOnly(true);
+    // A directory vanishing from under the list moves the view's current row
+    // to a neighbour; that is no pick by the user and must not move the
+    // output directory. Connected before the view's own selection model.
+    connect(m_dirModel, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this] { m_modelRemovingRows = true; });
+    connect(m_dirModel, &QAbstractItemModel::rowsRemoved, this,
+            [this] { m_modelRemovingRows = false; });
+    m_dirModel->setRootPath(QStringLiteral("/"));
+    m_dirs = new QTreeView(this);
+    m_dirs->setObjectName(QStringLiteral("Dir1"));
+    m_dirs->setModel(m_dirModel);
+    for (int column = 1; column < m_dirModel->columnCount(); ++column)
+        m_dirs->hideColumn(column);
+    m_dirs->setHeaderHidden(true);
+    m_dirs->setMinimumHeight(160);
+
+    auto *overwriteNote =
+        new QLabel(QStringLiteral("NOTE: Existing files will be overwrote."), this);
+    overwriteNote->setStyleSheet(QStringLiteral("color: red;"));
+    auto *saveNote = new QLabel(QStringLiteral("Use the Save Settings command  before exiting to "
+                                               "continue the current counter next time PIXLO is "
+                                               "loaded."),
+                                this);
+    saveNote->setWordWrap(true);
+
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("OK"));
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("Cancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(modeFrame);
+    top->addWidget(nameFrame, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(counterLayout);
+    layout->addWidget(m_drives);
+    layout->addWidget(m_dirs, 1);
+    layout->addWidget(overwriteNote);
+    layout->addWidget(saveNote);
+    layout->addLayout(buttons);
+
+    connect(m_counterOption, &QRadioButton::clicked, this, &FileNameDialog::selectCounterMode);
+    connect(m_sameOption, &QRadioButton::clicked, this, &FileNameDialog::selectSameFilenameMode);
+    connect(m_fstart, &QLineEdit::textChanged, this, &FileNameDialog::onFstartChanged);
+    connect(m_drives, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &FileNameDialog::onDriveChanged);
+    connect(m_dirs->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &FileNameDialog::onDirectoryPicked);
+    connect(ok, &QPushButton::clicked, this, &FileNameDialog::onOkClicked);
+    connect(cancel, &QPushButton::clicked, this, &FileNameDialog::onCancelClicked);
+}
+
+QString FileNameDialog::finput() const {
+    return m_finput->text();
+}
+
+QString FileNameDialog::fstart() const {
+    return m_fstart->text();
+}
+
+void FileNameDialog::setFinput(const QString &text) {
+    m_finput->setLimitedText(text);
+}
+
+void FileNameDialog::setFstart(const QString &text) {
+    m_fstart->setLimitedText(text); // the change handler filters it
+}
+
+QString FileNameDialog::filepath() const {
+    return m_filepath->text();
+}
+
+QString FileNameDialog::directoryPath() const {
+    return m_directory;
+}
+
+bool FileNameDialog::isCounterMode() const {
+    return m_counterOption->isChecked();
+}
+
+bool FileNameDialog::isSameFilename() const {
+    return m_sameOption->isChecked();
+}
+
+QString FileNameDialog::composedFileName() const {
+    return naming::composedFileName(isCounterMode(), finput(), fstart());
+}
+
+QString FileNameDialog::applyStoredNaming(double modeFlag, const QString &nameLine,
+                                          double counter) {
+    const naming::StoredNaming stored = naming::storedNaming(modeFlag, nameLine, counter);
+    if (stored.counterMode) {
+        selectCounterMode();
+    } else {
+        m_sameOption->setChecked(true);
+        selectSameFilenameMode();
+    }
+    setFinput(stored.name);
+    setFstart(stored.counter);
+    return stored.fileName;
+}
+
+bool FileNameDialog::selectStoredDirectory(const QString &path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir())
+        return false;
+    setDirectory(info.absoluteFilePath());
+    return true;
+}
+
+void FileNameDialog::reject() {
+    // Esc and closing the window come here; only Cancel leaves.
+}
+
+void FileNameDialog::onOkClicked() {
+    // The counter is padded even when an empty name keeps the dialog open.
+    setFstart(naming::paddedCounter(fstart()));
+    if (finput().isEmpty())
+        return;
+    setFinput(naming::normalizedName(finput()));
+    emit fileNameAccepted(composedFileName());
+    accept();
+}
+
+void FileNameDialog::onCancelClicked() {
+    done(QDialog::Rejected);
+}
+
+void FileNameDialog::selectCounterMode() {
+    m_finput->setLimit(naming::CounterPrefixLimit);
+    m_counterOption->setChecked(true);
+}
+
+void FileNameDialog::selectSameFilenameMode() {
+    m_finput->setLimit(naming::SameFilenameLimit);
+}
+
+void FileNameDialog::onFstartChanged(const QString &text) {
+    const QString filtered = naming::filteredCounter(text);
+    if (filtered == text)
+        return;
+    const int cursor = m_fstart->cursorPosition();
+    m_fstart->setText(filtered);
+    m_fstart->setCursorPosition(cursor);
+}
+
+void FileNameDialog::onDriveChanged(int index) {
+    if (index < 0)
+        return;
+    const QString chosen = m_drives->itemData(index).toString();
+    const DriveOutcome outcome = applyDrive(chosen);
+    if (outcome == DriveOutcome::Applied)
+        return;
+    if (outcome == DriveOutcome::NotReady) {
+        showNoDiskMessage();
+        // Back to the first load's drive. When that one is not ready either,
+        // stop here: falling back again would repeat the message without end.
+        if (chosen != m_loadDrive) {
+            showDriveSilently(m_loadDrive);
+            if (applyDrive(m_loadDrive) == DriveOutcome::Applied)
+                return;
+        }
+    }
+    // The directory stays as it was; the drive list shows its drive again.
+    showDriveSilently(m_shownDrive);
+}
+
+FileNameDialog::DriveOutcome FileNameDialog::applyDrive(const QString &root) {
+    if (!isVolumeReady(root))
+        return DriveOutcome::NotReady;
+    QString directory = currentDirectoryOfDrive(root);
+    if (!QFileInfo(directory).isDir())
+        directory = root; // the directory last picked there is gone
+    if (!QFileInfo(directory).isDir())
+        return DriveOutcome::Failed;
+    setDirectory(directory);
+    return DriveOutcome::Applied;
+}
+
+void FileNameDialog::onDirectoryPicked(const QModelIndex &current) {
+    if (m_settingDirectory || m_modelRemovingRows || !current.isValid())
+        return;
+    const QString path = m_dirModel->filePath(current);
+    if (QFileInfo(path).isDir())
+        setDirectory(path);
+}
+
+void FileNameDialog::setDirectory(const QString &path) {
+    m_directory = QDir::cleanPath(path);
+    m_shownDrive = driveHolding(m_directory);
+    m_lastPicked.insert(m_shownDrive, m_directory);
+    showDriveSilently(m_shownDrive);
+
+    m_settingDirectory = true;
+    const QModelIndex index = m_dirModel->index(m_directory);
+    if (index.isValid()) {
+        m_dirs->setCurrentIndex(index);
+        m_dirs->scrollTo(index);
+    }
+    m_settingDirectory = false;
+
+    // In force at once, whether the dialog is then left with OK or Cancel.
+    m_filepath->setText(naming::directoryWithSeparator(m_directory));
+    emit directoryChanged(filepath());
+}
+
+QString FileNameDialog::driveHolding(const QString &path) const {
+    QString best;
+    for (int i = 0; i < m_drives->count(); ++i) {
+        const QString root = m_drives->itemData(i).toString();
+        if (pathIsOnDrive(path, root) && root.size() > best.size())
+            best = root;
+    }
+    if (best.isEmpty()) {
+        const QStorageInfo volume(path);
+        best = volume.isValid() ? volume.rootPath() : QStringLiteral("/");
+    }
+    return best;
+}
+
+QString FileNameDialog::currentDirectoryOfDrive(const QString &root) const {
+    const QString currentDirectory = QDir::currentPath();
+    if (driveHolding(currentDirectory) == root)
+        return currentDirectory;
+    return m_lastPicked.value(root, root);
+}
+
+int FileNameDialog::ensureDriveEntry(const QString &root) {
+    int index = m_drives->findData(root);
+    if (index < 0) {
+        QSignalBlocker blocker(m_drives);
+        m_drives->addItem(root, root);
+        index = m_drives->count() - 1;
+    }
+    return index;
+}
+
+void FileNameDialog::showDriveSilently(const QString &root) {
+    if (root.isEmpty())
+        return;
+    const int index = ensureDriveEntry(root);
+    QSignalBlocker blocker(m_drives);
+    m_drives->setCurrentIndex(index);
+}
+
+} // namespace pixlo

@@ -1,24 +1,112 @@
 #pragma once
-// TEMPORARY STUB until the options branch is merged.
+
 #include <QDialog>
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QModelIndex;
+class QRadioButton;
+class QTreeView;
+
 namespace pixlo {
+
+class LimitedLineEdit;
+
+// The file-name dialog: naming mode, name, counter and output directory.
+// Loaded once, hidden, at start-up and afterwards only shown (modally) and
+// hidden, so its fields hold the naming state for the whole run. A directory
+// picked here is in force at once; the name reaches the main window only
+// through OK (fileNameAccepted) or the counter advance.
 class FileNameDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit FileNameDialog(QWidget *parent = nullptr);
-    QString finput() const { return m_finput; }
-    QString fstart() const { return m_fstart; }
-    void setFstart(const QString &text) { m_fstart = text.left(5); }
-    QString filepath() const { return m_filepath; }
-    QString directoryPath() const { return m_filepath; }
-    bool isCounterMode() const { return true; }
-    bool isSameFilename() const { return false; }
-    QString applyStoredNaming(double, const QString &, double) { return m_finput + m_fstart; }
-    bool selectStoredDirectory(const QString &) { return false; }
+    // driveRoots: the mount points offered in the drive list; by default the
+    // mounted volumes. The first load runs here: the current directory,
+    // Counter mode, the name "PX_".
+    explicit FileNameDialog(QWidget *parent = nullptr,
+                            const QStringList &driveRoots = mountedDriveRoots());
+
+    static QStringList mountedDriveRoots();
+
+    QString finput() const;
+    QString fstart() const;
+    // Writes the name box, cut to the present mode's limit.
+    void setFinput(const QString &text);
+    // Writes the counter box, cut to five characters and filtered to digits
+    // (the counter advance uses this).
+    void setFstart(const QString &text);
+    // The output directory ending in exactly one "/".
+    QString filepath() const;
+    // The directory picked, as the settings file stores it.
+    QString directoryPath() const;
+    bool isCounterMode() const;
+    bool isSameFilename() const;
+    // The file name as the present fields give it (name + counter in Counter
+    // mode, name alone otherwise): what the counter advance publishes.
+    QString composedFileName() const;
+    // The drive shown at the first load; the fall-back for a drive that is
+    // not ready.
+    QString loadDrive() const { return m_loadDrive; }
+
+    // Applies the settings file's mode flag (non-zero: Counter), name line
+    // and counter; returns the new file name. An empty name is accepted.
+    QString applyStoredNaming(double modeFlag, const QString &nameLine, double counter);
+    // Selects a stored directory and its drive. Returns false, changing
+    // nothing, when the directory does not exist.
+    bool selectStoredDirectory(const QString &path);
+
+    // Replaceable so that tests neither block on the message nor need a
+    // missing disk: the "No disk in drive" message, and whether a drive
+    // (given by its mount point) is ready.
+    std::function<void()> showNoDiskMessage;
+    std::function<bool(const QString &driveRoot)> isVolumeReady;
+
+public slots:
+    // Only OK and Cancel leave the dialog: Esc and the window's close do not.
+    void reject() override;
+
 signals:
     void fileNameAccepted(const QString &filen);
     void directoryChanged(const QString &filepath);
+
 private:
-    QString m_finput = QStringLiteral("PX_"), m_fstart = QStringLiteral("00000"), m_filepath;
+    enum class DriveOutcome { Applied, NotReady, Failed };
+
+    void buildWidgets(const QStringList &driveRoots);
+    void onOkClicked();
+    void onCancelClicked();
+    void selectCounterMode();
+    void selectSameFilenameMode();
+    void onFstartChanged(const QString &text);
+    void onDriveChanged(int index);
+    void onDirectoryPicked(const QModelIndex &current);
+    DriveOutcome applyDrive(const QString &root);
+    void setDirectory(const QString &path);
+    QString driveHolding(const QString &path) const;
+    QString currentDirectoryOfDrive(const QString &root) const;
+    int ensureDriveEntry(const QString &root);
+    void showDriveSilently(const QString &root);
+
+    QRadioButton *m_counterOption = nullptr; // Option2
+    QRadioButton *m_sameOption = nullptr;    // Option1
+    LimitedLineEdit *m_finput = nullptr;
+    LimitedLineEdit *m_fstart = nullptr;
+    QComboBox *m_drives = nullptr;
+    QTreeView *m_dirs = nullptr;
+    QFileSystemModel *m_dirModel = nullptr;
+    QLabel *m_filepath = nullptr;
+
+    QString m_directory;  // the path of the directory list
+    QString m_shownDrive; // the drive whose directory is in force
+    QString m_loadDrive;
+    QHash<QString, QString> m_lastPicked; // drive root -> directory last picked on it
+    bool m_settingDirectory = false;
+    bool m_modelRemovingRows = false;
 };
-}
+
+} // namespace pixlo

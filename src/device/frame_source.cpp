@@ -1,0 +1,409 @@
+#include "device/frame_source.h"
+
+#include "device/capture_device.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <fcntl.h>
+#include <linux/videodev2.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace pixlo {
+
+namespace {
+
+struct GstObjectUnref {
+    void operator()(gpointer object) const {
+        if (object)
+            gst_object_unref(object);
+    }
+};
+using ElementPtr = std::unique_ptr<GstElement, GstObjectUnref>;
+using BusPtr = std::unique_ptr<GstBus, GstObjectUnref>;
+
+struct SampleUnref {
+    void operator()(GstSample *sample) const { gst_sample_unref(sample); }
+};
+using SamplePtr = std::unique_ptr<GstSample, SampleUnref>;
+
+const char kSinkName[] = "pixlosink";
+const char kCameraName[] = "pixlocam";
+
+// A mapped video frame kept alive by the QImage that shows its memory.
+struct MappedFrame {
+    GstVideoFrame frame;
+};
+
+void releaseMappedFrame(void *info) {
+    auto *mapped = static_cast<MappedFrame *>(info);
+    gst_video_frame_unmap(&mapped->frame);
+    delete mapped;
+}
+
+// The sample's BGRx picture as a read-only QImage over the buffer's memory,
+// without copying; the buffer is held until the last copy of the image goes.
+QImage wrapSample(GstSample *sample) {
+    GstCaps *caps = gst_sample_get_caps(sample);
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    GstVideoInfo info;
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps) ||
+        GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx)
+        return {};
+    auto *mapped = new MappedFrame;
+    if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) { // holds a buffer ref
+        delete mapped;
+        return {};
+    }
+    QImage image(static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
+                 GST_VIDEO_FRAME_WIDTH(&mapped->frame), GST_VIDEO_FRAME_HEIGHT(&mapped->frame),
+                 GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32,
+                 releaseMappedFrame, mapped);
+    if (image.isNull())
+        releaseMappedFrame(mapped); // Qt does not take the cleanup for a null image
+    return image;
+}
+
+// Chooses input 0 (tape) or 1 (camera) on a V4L2 device that has more than one
+// input. Best effort: the device is opened by v4l2src in READY, and its input
+// is set through the descriptor that v4l2src exposes.
+void selectCameraInput(GstElement *pipeline, bool cameraInput) {
+    ElementPtr camera(gst_bin_get_by_name(GST_BIN(pipeline), kCameraName));
+    if (!camera || gst_element_set_state(pipeline, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE)
+        return; // a failure to open shows again, with its reason, on the way to PAUSED
+    int fd = -1;
+    g_object_get(camera.get(), "device-fd", &fd, nullptr);
+    if (fd < 0)
+        return;
+    v4l2_input second{};
+    second.index = 1;
+    if (ioctl(fd, VIDIOC_ENUMINPUT, &second) != 0)
+        return; // only one input
+    int index = cameraInput ? 1 : 0;
+    ioctl(fd, VIDIOC_S_INPUT, &index);
+}
+
+QString quoted(const QString &text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+} // namespace
+
+// ---- source selection ----------------------------------------------------
+
+QString SourceChoice::description() const {
+    switch (kind) {
+    case Kind::Camera:
+        return QStringLiteral("camera %1").arg(device);
+    case Kind::Custom:
+        return QStringLiteral("PIXLO_SOURCE: %1").arg(launch);
+    case Kind::TestSource:
+        break;
+    }
+    if (!missingCamera.isEmpty())
+        return QStringLiteral("built-in test source (no camera at %1)").arg(missingCamera);
+    return QStringLiteral("built-in test source");
+}
+
+QString cameraNodeForPort(int printerPort) {
+    if (printerPort < 1 || printerPort > 3)
+        return {};
+    return QStringLiteral("/dev/video%1").arg(printerPort - 1);
+}
+
+SourceChoice chooseSource(int printerPort, bool cameraInput, const QString &pixloSource,
+                          const std::function<bool(const QString &)> &isCamera) {
+    SourceChoice choice;
+    choice.cameraInput = cameraInput;
+    const QString launch = pixloSource.trimmed();
+    if (!launch.isEmpty()) {
+        choice.kind = SourceChoice::Kind::Custom;
+        choice.launch = launch;
+        return choice;
+    }
+    const QString node = cameraNodeForPort(printerPort);
+    if (!node.isEmpty() && isCamera && isCamera(node)) {
+        choice.kind = SourceChoice::Kind::Camera;
+        choice.device = node;
+        return choice;
+    }
+    choice.missingCamera = node;
+    return choice;
+}
+
+SourceChoice chooseSource(const DeviceProperties &p) {
+    return chooseSource(p.printerPort, p.cameraInput, qEnvironmentVariable("PIXLO_SOURCE"),
+                        isVideoCaptureDevice);
+}
+
+bool isVideoCaptureDevice(const QString &node) {
+    if (!QFileInfo::exists(node))
+        return false;
+    const int fd = ::open(QFile::encodeName(node).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    v4l2_capability cap{};
+    const bool queried = ioctl(fd, VIDIOC_QUERYCAP, &cap) == 0;
+    ::close(fd);
+    if (!queried)
+        return false;
+    const quint32 caps =
+        (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
+    return caps & (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_CAPTURE_MPLANE);
+}
+
+// ---- the pipeline ----------------------------------------------------------
+
+// One started pipeline. The streaming thread reaches it through the appsink
+// callback and the bus sync handler, both of which end before stop() frees it
+// (the pipeline is set to NULL first).
+struct FrameSource::Run {
+    FrameSource *owner = nullptr;
+    quint64 id = 0;
+    ElementPtr pipeline;
+    ElementPtr sink;
+    BusPtr bus;
+
+    std::atomic<bool> settling{false};
+    std::atomic<bool> noticePending{false};
+    int seen = 0;             // streaming thread only
+    gint64 firstFrameUs = -1; // streaming thread only
+
+    mutable std::mutex mutex; // guards everything below
+    QList<Frame> ring;
+    quint64 sequence = 0;
+    QString firstError;
+
+    // Streaming thread: a new frame from the appsink.
+    static GstFlowReturn onNewSample(GstAppSink *sink, gpointer user) {
+        auto *run = static_cast<Run *>(user);
+        SamplePtr sample(gst_app_sink_pull_sample(sink));
+        if (!sample)
+            return GST_FLOW_OK;
+        if (run->settling.load()) {
+            const gint64 now = g_get_monotonic_time();
+            if (run->firstFrameUs < 0)
+                run->firstFrameUs = now;
+            if (run->seen < kSettleFrames && now - run->firstFrameUs < gint64(kSettleMs) * 1000) {
+                ++run->seen;
+                return GST_FLOW_OK; // still settling: drop it
+            }
+            run->settling = false;
+        }
+        QImage image = wrapSample(sample.get());
+        sample.reset();
+        if (image.isNull())
+            return GST_FLOW_OK;
+        QImage dropped; // released outside the lock
+        {
+            const std::lock_guard<std::mutex> lock(run->mutex);
+            run->ring.append(Frame{++run->sequence, image});
+            if (run->ring.size() > kRingSize)
+                dropped = run->ring.takeFirst().image;
+        }
+        if (!run->noticePending.exchange(true)) {
+            FrameSource *owner = run->owner;
+            const quint64 id = run->id;
+            QMetaObject::invokeMethod(
+                owner, [owner, id] { owner->onFrameNotice(id); }, Qt::QueuedConnection);
+        }
+        return GST_FLOW_OK;
+    }
+
+    // Any thread: errors and the end of the stream go to the GUI thread.
+    static GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer user) {
+        auto *run = static_cast<Run *>(user);
+        QString reason;
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+            GError *error = nullptr;
+            gst_message_parse_error(message, &error, nullptr);
+            reason = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
+            if (error)
+                g_error_free(error);
+        } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+            reason = QStringLiteral("the stream ended");
+        } else {
+            return GST_BUS_DROP;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(run->mutex);
+            if (run->firstError.isEmpty())
+                run->firstError = reason;
+        }
+        FrameSource *owner = run->owner;
+        const quint64 id = run->id;
+        QMetaObject::invokeMethod(
+            owner, [owner, id, reason] { owner->onProblem(id, reason); }, Qt::QueuedConnection);
+        return GST_BUS_DROP;
+    }
+};
+
+FrameSource::FrameSource(QObject *parent) : QObject(parent) {}
+
+FrameSource::~FrameSource() {
+    stop();
+}
+
+QString FrameSource::pipelineDescription(const SourceChoice &choice) {
+    const QString toSink =
+        QStringLiteral("videoconvert ! video/x-raw,format=BGRx ! appsink name=%1")
+            .arg(QLatin1String(kSinkName));
+    switch (choice.kind) {
+    case SourceChoice::Kind::Camera:
+        return QStringLiteral("v4l2src name=%1 device=%2 ! %3")
+            .arg(QLatin1String(kCameraName), quoted(choice.device), toSink);
+    case SourceChoice::Kind::Custom:
+        return choice.launch + QStringLiteral(" ! ") + toSink;
+    case SourceChoice::Kind::TestSource:
+        break;
+    }
+    // Tape: colour bars scrolling sideways; camera: a bouncing ball. Either
+    // way every frame differs, and Snappy draws the time of day on the snap.
+    const QString pattern = choice.cameraInput ? QStringLiteral("pattern=ball")
+                                               : QStringLiteral("pattern=smpte horizontal-speed=4");
+    return QStringLiteral("videotestsrc is-live=true %1 ! "
+                          "video/x-raw,format=BGRx,width=%2,height=%3,framerate=%4/1 ! "
+                          "appsink name=%5")
+        .arg(pattern)
+        .arg(kTestWidth)
+        .arg(kTestHeight)
+        .arg(kTestFps)
+        .arg(QLatin1String(kSinkName));
+}
+
+bool FrameSource::start(const SourceChoice &choice, QString *error) {
+    stop();
+    m_choice = choice;
+    auto fail = [&](const QString &reason) {
+        stop();
+        if (error)
+            *error = reason;
+        return false;
+    };
+
+    auto run = std::make_unique<Run>();
+    run->owner = this;
+    run->id = ++m_runCounter;
+
+    const QByteArray description = pipelineDescription(choice).toUtf8();
+    GError *parseError = nullptr;
+    GstElement *pipeline = gst_parse_launch(description.constData(), &parseError);
+    if (pipeline && g_object_is_floating(pipeline))
+        gst_object_ref_sink(pipeline);
+    run->pipeline.reset(pipeline);
+    if (parseError) {
+        const QString reason = QString::fromUtf8(parseError->message);
+        g_error_free(parseError);
+        return fail(reason);
+    }
+    if (!pipeline || !GST_IS_BIN(pipeline))
+        return fail(QStringLiteral("the pipeline could not be built"));
+    run->sink.reset(gst_bin_get_by_name(GST_BIN(pipeline), kSinkName));
+    if (!run->sink || !GST_IS_APP_SINK(run->sink.get()))
+        return fail(QStringLiteral("the pipeline has no frame sink"));
+    run->bus.reset(gst_element_get_bus(pipeline));
+
+    auto *sink = GST_APP_SINK(run->sink.get());
+    gst_app_sink_set_max_buffers(sink, 1);
+    gst_app_sink_set_drop(sink, TRUE);
+    g_object_set(sink, "enable-last-sample", FALSE, nullptr);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = &Run::onNewSample;
+    gst_app_sink_set_callbacks(sink, &callbacks, run.get(), nullptr);
+    gst_bus_set_sync_handler(run->bus.get(), &Run::onBusMessage, run.get(), nullptr);
+
+    Run *started = run.get();
+    m_run = std::move(run);
+    auto refused = [&] {
+        QString reason;
+        {
+            const std::lock_guard<std::mutex> lock(started->mutex);
+            reason = started->firstError;
+        }
+        return fail(reason.isEmpty() ? QStringLiteral("the source refused to start") : reason);
+    };
+
+    if (choice.kind == SourceChoice::Kind::Camera)
+        selectCameraInput(pipeline, choice.cameraInput);
+    const GstStateChangeReturn paused = gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    if (paused == GST_STATE_CHANGE_FAILURE)
+        return refused();
+    // A camera's first frames are often dark while its exposure adjusts; any
+    // other live source is treated alike. The test source and files need none.
+    const bool live = paused == GST_STATE_CHANGE_NO_PREROLL;
+    // Live sources pace themselves: hand their frames over at once. A file
+    // (or any other non-live source) plays at its own speed through the clock.
+    const gboolean sync = choice.kind == SourceChoice::Kind::Custom && !live;
+    g_object_set(started->sink.get(), "sync", sync, nullptr);
+    started->settling = choice.kind == SourceChoice::Kind::Camera ||
+                        (choice.kind == SourceChoice::Kind::Custom && live);
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        return refused();
+    return true;
+}
+
+void FrameSource::stop() {
+    if (!m_run)
+        return;
+    std::unique_ptr<Run> run = std::move(m_run);
+    // Joins the streaming threads: no callback runs after this returns.
+    gst_element_set_state(run->pipeline.get(), GST_STATE_NULL);
+    if (run->bus)
+        gst_bus_set_sync_handler(run->bus.get(), nullptr, nullptr, nullptr);
+}
+
+bool FrameSource::isRunning() const {
+    return m_run != nullptr;
+}
+
+quint64 FrameSource::latestSequence() const {
+    if (!m_run)
+        return 0;
+    const std::lock_guard<std::mutex> lock(m_run->mutex);
+    return m_run->sequence;
+}
+
+QList<FrameSource::Frame> FrameSource::newestFrames(int count) const {
+    if (!m_run || count <= 0)
+        return {};
+    const std::lock_guard<std::mutex> lock(m_run->mutex);
+    return m_run->ring.mid(qMax(0, m_run->ring.size() - count));
+}
+
+QList<FrameSource::Frame> FrameSource::framesAfter(quint64 sequence) const {
+    QList<Frame> frames;
+    if (!m_run)
+        return frames;
+    const std::lock_guard<std::mutex> lock(m_run->mutex);
+    for (const Frame &frame : qAsConst(m_run->ring))
+        if (frame.sequence > sequence)
+            frames.append(frame);
+    return frames;
+}
+
+void FrameSource::onFrameNotice(quint64 runId) {
+    if (!m_run || m_run->id != runId)
+        return; // from a pipeline that is gone
+    m_run->noticePending = false;
+    emit frameArrived();
+}
+
+void FrameSource::onProblem(quint64 runId, const QString &reason) {
+    if (!m_run || m_run->id != runId)
+        return;
+    stop();
+    emit failed(reason);
+}
+
+} // namespace pixlo

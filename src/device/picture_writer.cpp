@@ -1,0 +1,101 @@
+#include "device/picture_writer.h"
+
+#include <QDir>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace pixlo {
+
+namespace {
+
+bool fail(QString *error, const QString &path, const QString &reason) {
+    if (error)
+        *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason);
+    return false;
+}
+
+QVector<QRgb> greyTable() {
+    QVector<QRgb> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[i] = qRgb(i, i, i);
+    return table;
+}
+
+// Brings the image into a form the writer of `format` handles correctly. The
+// PCX writer, for instance, writes a grey image as 16 colours and writes
+// nothing at all for 16-bit input while still reporting success.
+QImage writableImage(const QImage &image, const QByteArray &format) {
+    const bool indexedFormat = format == "pcx" || format == "bmp";
+    switch (image.format()) {
+    case QImage::Format_Indexed8:
+    case QImage::Format_Mono:
+    case QImage::Format_RGB32:
+        return image;
+    case QImage::Format_MonoLSB:
+        return image.convertToFormat(QImage::Format_Mono);
+    case QImage::Format_Grayscale8:
+        if (indexedFormat) {
+            QImage indexed = image; // same bytes, read through a grey palette
+            indexed.reinterpretAsFormat(QImage::Format_Indexed8);
+            indexed.setColorTable(greyTable());
+            return indexed;
+        }
+        return format == "jpeg" ? image : image.convertToFormat(QImage::Format_RGB32);
+    default:
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+}
+
+} // namespace
+
+QByteArray imageFormatForType(const QString &type) {
+    const QString t = type.trimmed().toUpper();
+    if (t == QLatin1String("PCX"))
+        return "pcx";
+    if (t == QLatin1String("TGA"))
+        return "tga";
+    if (t == QLatin1String("BMP"))
+        return "bmp";
+    if (t == QLatin1String("JPG"))
+        return "jpeg";
+    return {};
+}
+
+bool writePicture(const QImage &image, const QString &path, const QString &type, int jpegQuality,
+                  QString *error) {
+    if (path.isEmpty())
+        return fail(error, path, QStringLiteral("no file name is set"));
+    if (image.isNull())
+        return fail(error, path, QStringLiteral("there is no picture to write"));
+    const QByteArray format = imageFormatForType(type);
+    if (format.isEmpty())
+        return fail(error, path, QStringLiteral("unknown picture type \"%1\"").arg(type));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, path, file.errorString());
+    QImageWriter writer(&file, format);
+    if (!writer.canWrite()) {
+        const QString reason = writer.errorString();
+        file.cancelWriting();
+        return fail(error, path,
+                    QStringLiteral("no writer for %1 pictures (%2)").arg(type.toUpper(), reason));
+    }
+    if (format == "jpeg")
+        writer.setQuality(qBound(0, jpegQuality, 100));
+    if (!writer.write(writableImage(image, format))) {
+        const QString reason = writer.errorString();
+        file.cancelWriting();
+        return fail(error, path, reason);
+    }
+    if (file.size() == 0) {
+        file.cancelWriting();
+        return fail(error, path,
+                    QStringLiteral("the %1 writer produced no data").arg(type.toUpper()));
+    }
+    if (!file.commit())
+        return fail(error, path, file.errorString());
+    return true;
+}
+
+} // namespace pixlo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace pixlo {
+
+// The QImageWriter format for a picture type ("PCX" -> "pcx", "TGA" -> "tga",
+// "BMP" -> "bmp", "JPG" -> "jpeg"; case does not matter); empty for any other.
+QByteArray imageFormatForType(const QString &type);
+
+// Writes image to path as type ("PCX", "BMP", "TGA" or "JPG", the last with
+// jpegQuality 0..100), through a temporary file in the same directory that is
+// renamed into place: a file under the picture's name is always whole, and a
+// failure leaves whatever was there before. Indexed images (Format_Indexed8,
+// Format_Mono, and Format_Grayscale8 as a grey palette) stay indexed in PCX and
+// BMP (4 bit up to 16 colours, else 8 bit); TGA and JPG get RGB (JPG keeps a
+// grey picture grey). Returns false with the reason in *error when it could not.
+bool writePicture(const QImage &image, const QString &path, const QString &type, int jpegQuality,
+                  QString *error);
+
+} // namespace pixlo

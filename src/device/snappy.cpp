@@ -1,0 +1,251 @@
+#include "device/snappy.h"
+
+#include "device/frame_processing.h"
+#include "device/frame_source.h"
+#include "device/picture_writer.h"
+#include "text/clock.h"
+
+#include <QClipboard>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <gst/gst.h>
+
+namespace pixlo {
+
+namespace {
+
+bool haveGuiApplication() {
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+} // namespace
+
+void drawTimeOfDay(QImage &frame, const QTime &time) {
+    if (frame.isNull() || !haveGuiApplication()) // fonts need a QGuiApplication
+        return;
+    const QString text = timeOfDayText(time);
+    const int height = qMax(12, frame.height() / 12);
+    const int margin = height / 3;
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(height * 3 / 4);
+    const QFontMetrics metrics(font);
+    const QRect box(margin, frame.height() - margin - height,
+                    metrics.horizontalAdvance(text) + 2 * margin, height);
+    QPainter painter(&frame); // a frame over GStreamer's memory is copied here
+    painter.fillRect(box, Qt::black);
+    painter.setPen(Qt::white);
+    painter.setFont(font);
+    painter.drawText(box, Qt::AlignCenter, text);
+}
+
+Snappy::Snappy(QObject *parent) : CaptureDevice(parent) {
+    if (!gst_is_initialized())
+        gst_init(nullptr, nullptr);
+
+    m_source = new FrameSource(this);
+    connect(m_source, &FrameSource::frameArrived, this, &Snappy::serviceFrames);
+    connect(m_source, &FrameSource::failed, this, &Snappy::onSourceFailed);
+
+    m_grabTimer.setSingleShot(true);
+    m_grabTimer.setInterval(kGrabTimeoutMs);
+    connect(&m_grabTimer, &QTimer::timeout, this, [this] {
+        failGrab(QStringLiteral("No picture came from the video source (%1) within %2 seconds.")
+                     .arg(m_source->choice().description())
+                     .arg(kGrabTimeoutMs / 1000));
+    });
+
+    m_lingerTimer.setSingleShot(true);
+    m_lingerTimer.setInterval(kLingerMs);
+    connect(&m_lingerTimer, &QTimer::timeout, this, [this] {
+        if (!sourceWanted())
+            m_source->stop();
+    });
+}
+
+Snappy::~Snappy() {
+    delete m_source; // stops the pipeline while the timers still exist
+    m_source = nullptr;
+}
+
+QString Snappy::sourceDescription() const {
+    return chooseSource(properties()).description();
+}
+
+bool Snappy::isSourceOpen() const {
+    return m_source->isRunning();
+}
+
+bool Snappy::ensureSource(QString *error) {
+    const SourceChoice choice = chooseSource(properties());
+    if (m_source->isRunning() && m_source->choice() == choice)
+        return true;
+    QString reason;
+    if (m_source->start(choice, &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("The video source (%1) could not start: %2")
+                     .arg(choice.description(), reason);
+    return false;
+}
+
+void Snappy::abort() {
+    ++m_generation;
+    m_grabTimer.stop();
+    m_grab = Grab{};
+    m_prepare = Prepare::None;
+    if (m_source->isRunning())
+        m_lingerTimer.start(); // close it unless it is wanted again soon
+}
+
+void Snappy::prepareToSnap() {
+    m_lingerTimer.stop();
+    if (!ensureSource(nullptr)) {
+        // No event: the snap that follows tries again and reports the reason.
+        m_prepare = Prepare::None;
+        return;
+    }
+    m_prepare = Prepare::Waiting;
+    scheduleService();
+}
+
+void Snappy::snap() {
+    m_lingerTimer.stop();
+    if (m_grab.pending)
+        return; // one grab at a time
+    m_grab = Grab{};
+    m_grab.pending = true;
+    m_grab.needed = properties().stillVideo == 1 ? kStillFrames : 1;
+    m_grab.time = QTime::currentTime();
+
+    QString error;
+    if (!ensureSource(&error)) {
+        QTimer::singleShot(0, this, [this, generation = m_generation, error] {
+            if (generation == m_generation && m_grab.pending)
+                failGrab(error);
+        });
+        return;
+    }
+    // The newest frame(s) at this very moment; a fresh source delivers later.
+    const QList<FrameSource::Frame> newest = m_source->newestFrames(m_grab.needed);
+    for (const FrameSource::Frame &frame : newest) {
+        m_grab.frames.append(frame.image);
+        m_grab.lastSequence = frame.sequence;
+    }
+    m_grabTimer.start();
+    scheduleService();
+}
+
+bool Snappy::savePicture(QString *error) {
+    if (m_picture.isNull()) {
+        if (error)
+            *error = QStringLiteral("There is no picture to save yet.");
+        return false;
+    }
+    const DeviceProperties &p = properties();
+    return writePicture(m_picture, p.saveFileName, p.saveFileType, p.jpegQuality, error);
+}
+
+void Snappy::copyToClipboard() {
+    if (haveGuiApplication())
+        QGuiApplication::clipboard()->setImage(m_picture);
+}
+
+void Snappy::scheduleService() {
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
+        if (generation == m_generation)
+            serviceFrames();
+    });
+}
+
+// On the GUI thread, whenever frames have arrived (and once after a request).
+void Snappy::serviceFrames() {
+    if (!m_source->isRunning())
+        return;
+    if (m_prepare == Prepare::Waiting && m_source->latestSequence() > 0) {
+        m_prepare = Prepare::Ready;
+        const int generation = m_generation;
+        emit readyToSnap();
+        if (generation != m_generation)
+            return; // aborted from a slot
+    }
+    if (!m_grab.pending)
+        return;
+    collectFrames();
+    if (m_grab.frames.size() >= m_grab.needed)
+        finishGrab();
+}
+
+void Snappy::collectFrames() {
+    const QList<FrameSource::Frame> frames = m_source->framesAfter(m_grab.lastSequence);
+    for (const FrameSource::Frame &frame : frames) {
+        if (m_grab.frames.size() >= m_grab.needed)
+            break;
+        m_grab.frames.append(frame.image);
+        m_grab.lastSequence = frame.sequence;
+    }
+}
+
+void Snappy::finishGrab() {
+    m_grabTimer.stop();
+    const Grab grab = std::move(m_grab);
+    m_grab = Grab{};
+    m_prepare = Prepare::None; // the snap uses up the preparation
+    releaseSource();
+    const bool stamp = m_source->choice().kind == SourceChoice::Kind::TestSource;
+    const int generation = m_generation;
+    emit imageSnapped();
+    if (generation != m_generation)
+        return;
+    // Processing in a later turn, so the window can show "snapped" first.
+    QTimer::singleShot(0, this, [this, generation, grab, stamp] {
+        deliver(generation, grab.frames, grab.needed > 1, stamp, grab.time);
+    });
+}
+
+void Snappy::deliver(int generation, const QList<QImage> &frames, bool stillVideo, bool stamp,
+                     const QTime &time) {
+    if (generation != m_generation || frames.isEmpty())
+        return;
+    QImage frame = stillVideo ? averageFrames(frames) : frames.last();
+    if (stamp)
+        drawTimeOfDay(frame, time);
+    QImage picture = processFrame(frame, properties());
+    if (picture.isNull()) {
+        failGrab(QStringLiteral("The frame could not be processed."));
+        return;
+    }
+    m_picture = std::move(picture);
+    emit pictureReady();
+}
+
+void Snappy::failGrab(const QString &reason) {
+    ++m_generation;
+    m_grabTimer.stop();
+    m_lingerTimer.stop();
+    m_grab = Grab{};
+    m_prepare = Prepare::None;
+    m_source->stop(); // a source that failed is started afresh next time
+    emit snapFailed(reason);
+}
+
+void Snappy::onSourceFailed(const QString &reason) {
+    // The source has stopped itself.
+    const QString description = m_source->choice().description();
+    if (m_grab.pending) {
+        failGrab(QStringLiteral("The video source (%1) failed: %2").arg(description, reason));
+        return;
+    }
+    m_prepare = Prepare::None;
+    m_lingerTimer.stop();
+}
+
+void Snappy::releaseSource() {
+    if (!sourceWanted() && m_source->isRunning())
+        m_lingerTimer.start();
+}
+
+} // namespace pixlo

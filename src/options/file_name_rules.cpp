@@ -1,0 +1,78 @@
+#include "options/file_name_rules.h"
+
+#include "text/numeric_text.h"
+
+namespace pixlo::naming {
+
+int nameLimit(bool counterMode) {
+    return counterMode ? CounterPrefixLimit : SameFilenameLimit;
+}
+
+QString normalizedName(const QString &text) {
+    // Character by character, so that the length never changes (a whole-text
+    // upper case turns the German sharp s into "SS").
+    QString name = text;
+    for (QChar &c : name) {
+        const QChar upper = c.toUpper();
+        c = (upper.unicode() >= 'A' && upper.unicode() <= 'Z') ? upper : QLatin1Char('_');
+    }
+    return name;
+}
+
+QString filteredCounter(const QString &text) {
+    QString counter = text;
+    for (QChar &c : counter) {
+        if (c.unicode() < '0' || c.unicode() > '9')
+            c = QLatin1Char('0');
+    }
+    return counter;
+}
+
+QString paddedCounter(const QString &text) {
+    return text.rightJustified(CounterLength, QLatin1Char('0'));
+}
+
+QString cutToLimit(const QString &text, int limit) {
+    return text.left(limit);
+}
+
+QString directoryWithSeparator(const QString &directoryPath) {
+    if (directoryPath.isEmpty())
+        return QString();
+    QString path = directoryPath;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QString composedFileName(bool counterMode, const QString &name, const QString &counter) {
+    return counterMode ? name + counter : name;
+}
+
+QString finalFileName(const QString &filepath, const QString &filen, const QString &type) {
+    return filepath + filen + QLatin1Char('.') + type;
+}
+
+QString temporaryFileName(const QString &filepath, const QString &type) {
+    return filepath + QStringLiteral("PIXLOZZZ.") + type;
+}
+
+QString testFileName(const QString &filepath) {
+    return filepath + QStringLiteral("PIXLOTES.T00");
+}
+
+StoredNaming storedNaming(double modeFlag, const QString &nameLine, double counter) {
+    StoredNaming naming;
+    naming.counterMode = modeFlag != 0;
+    // Normalising keeps the length, so cutting first gives the same result
+    // as the box's own cut on the write-back.
+    naming.name = normalizedName(cutToLimit(nameLine, nameLimit(naming.counterMode)));
+    naming.counter =
+        paddedCounter(filteredCounter(cutToLimit(plainNumber(counter), CounterLength)));
+    naming.fileName = composedFileName(naming.counterMode, naming.name, naming.counter);
+    return naming;
+}
+
+} // namespace pixlo::naming

@@ -1,0 +1,156 @@
+#include "app/main_window.h"
+#include "app/snap_cycle.h"
+#include "app/snap_now_button.h"
+#include "schedule/auto_run.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace pixlo;
+using namespace pixlo::test;
+
+namespace {
+
+void finishSave(WindowFixture &f) {
+    f.device.deliverPicture();
+    f.window->snapCycle().saveStep();
+}
+
+} // namespace
+
+class SnapNowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void stopOptionEndsTheRun() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        w.autoRun().start();
+        w.tonext->setText("8");
+
+        w.snapNow().press();
+        QCOMPARE(w.tonext->text(), QString());
+        QVERIFY(!w.isRunActive());
+        QVERIFY(!w.Timersec->isActive());
+        QCOMPARE(w.windowTitle(), QString("Pixlo - Snap Now (turn on)"));
+        QVERIFY(w.SNOFF->isVisibleTo(&w));
+        QVERIFY(!w.STARTEVENT->isEnabled());
+        QVERIFY(w.SNAPNOW->isEnabled());
+
+        w.snapNow().release();
+        QCOMPARE(w.windowTitle(), QString("Pixlo - Snap Now!"));
+        QVERIFY(!w.SNAPNOW->isEnabled());
+        finishSave(f);
+        QVERIFY(!w.isRunActive());
+        QVERIFY(!w.Timersec->isActive());
+        QCOMPARE(w.windowTitle(), QString("Pixlo - Idle"));
+        QCOMPARE(w.FILEN->text(), QString("PX_00001"));
+        QVERIFY(!w.MNU_SETNAME->isEnabled()); // until the next STOP
+        QVERIFY(f.device.calls.contains("PrepareToSnap"));
+    }
+
+    void delayOptionTakesTheSnapTimeOffTheCountdown_data() {
+        QTest::addColumn<double>("pressedAt");
+        QTest::addColumn<double>("savedAt");
+        QTest::addColumn<QString>("countdown");
+        QTest::newRow("3.5 s") << 100.0 << 103.5 << "4";
+        QTest::newRow("past the countdown") << 100.0 << 107.6 << "0";
+        QTest::newRow("across midnight") << 86398.0 << 1.5 << "4";
+    }
+    void delayOptionTakesTheSnapTimeOffTheCountdown() {
+        QFETCH(double, pressedAt);
+        QFETCH(double, savedAt);
+        QFETCH(QString, countdown);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        w.MNU_SN_DONOT->trigger();
+        QVERIFY(w.MNU_SN_DONOT->isChecked() && !w.MNU_SN_STOP->isChecked());
+        w.autoRun().start();
+        w.tonext->setText("8");
+
+        f.clock.set(pressedAt);
+        w.snapNow().press();
+        QVERIFY(w.isRunActive());
+        QVERIFY(!w.Timersec->isActive());
+        QCOMPARE(w.tonext->text(), QString("8"));
+        w.snapNow().release();
+        f.clock.set(savedAt);
+        finishSave(f);
+        QCOMPARE(w.tonext->text(), countdown);
+        QVERIFY(w.Timersec->isActive());
+        QCOMPARE(w.snapnowtime, 0.0);
+    }
+
+    void delayOptionWhileIdleKeepsThePressTime() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        w.snapNow().selectDelayOption();
+        f.clock.set(500);
+        w.snapNow().press();
+        w.snapNow().release();
+        finishSave(f);
+        QCOMPARE(w.snapnowtime, 500.0);
+        QVERIFY(!w.isRunActive());
+    }
+
+    void releaseWithoutPressStillSnaps() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        f.device.calls.clear();
+        w.snapNow().release();
+        QCOMPARE(f.device.calls, QStringList{"Snap"});
+        QCOMPARE(f.device.properties().saveFileName, f.path("PX_00000.PCX"));
+    }
+
+    void releaseGivesUpAPendingReplace() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        w.snerr = true;
+        w.snd->show();
+        w.snd2->show();
+        w.snapNow().release();
+        QVERIFY(!w.snerr);
+        QVERIFY(!w.snd->isVisibleTo(&w));
+        QVERIFY(!w.snd2->isVisibleTo(&w));
+    }
+
+    void keyRepeatsPressAgainAndOneReleaseSnaps() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        f.device.calls.clear();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+        QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QString(), true);
+        QKeyEvent repeatPress(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QString(), true);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+        QApplication::sendEvent(w.SNAPNOW, &press);
+        QApplication::sendEvent(w.SNAPNOW, &repeatRelease);
+        QApplication::sendEvent(w.SNAPNOW, &repeatPress);
+        QApplication::sendEvent(w.SNAPNOW, &release);
+        QCOMPARE(f.device.calls.count("PrepareToSnap"), 2);
+        QCOMPARE(f.device.calls.count("Snap"), 1);
+    }
+
+    void mouseOnTheButtonTakesOnePicture() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.show();
+        QTest::mousePress(w.SNAPNOW, Qt::LeftButton);
+        QTest::mouseRelease(w.SNAPNOW, Qt::LeftButton);
+        QTRY_VERIFY(QFile::exists(f.path("PX_00000.PCX")));
+        QTRY_COMPARE(w.windowTitle(), QString("Pixlo - Idle"));
+        QVERIFY(w.SNAPNOW->isEnabled());
+    }
+};
+
+QTEST_MAIN(SnapNowTest)
+#include "tst_snap_now.moc"

@@ -1,0 +1,185 @@
+#include "device/frame_source.h"
+#include "device/snappy.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pixlo;
+
+namespace {
+
+// A port whose camera node is not there, so that Snappy uses the built-in
+// test source even on a machine with cameras (0 when all three have one).
+int portWithoutCamera() {
+    for (int port = 1; port <= 3; ++port)
+        if (!isVideoCaptureDevice(cameraNodeForPort(port)))
+            return port;
+    return 0;
+}
+
+// Records the device's events in order, and whether one came while a call
+// into the device was still running.
+struct EventLog {
+    QStringList events;
+    QString failure;
+    explicit EventLog(Snappy &device) {
+        QObject::connect(&device, &Snappy::readyToSnap, [this] { events << "ready"; });
+        QObject::connect(&device, &Snappy::imageSnapped, [this] { events << "snapped"; });
+        QObject::connect(&device, &Snappy::pictureReady, [this] { events << "picture"; });
+        QObject::connect(&device, &Snappy::snapFailed, [this](const QString &reason) {
+            events << "failed";
+            failure = reason;
+        });
+    }
+};
+
+} // namespace
+
+class SnappyTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<Snappy> m_device;
+    QTemporaryDir m_dir;
+
+private slots:
+    void init() {
+        qunsetenv("PIXLO_SOURCE");
+        m_device = std::make_unique<Snappy>();
+        m_device->properties().printerPort = portWithoutCamera();
+    }
+    void cleanup() { m_device.reset(); }
+
+    void sourceSelection() {
+        auto cameras = [](const QString &node) { return node == "/dev/video1"; };
+        QCOMPARE(chooseSource(2, false, QString(), cameras).description(),
+                 QString("camera /dev/video1"));
+        QCOMPARE(chooseSource(1, false, QString(), cameras).description(),
+                 QString("built-in test source (no camera at /dev/video0)"));
+        QCOMPARE(chooseSource(2, true, "  videotestsrc pattern=snow ", cameras).description(),
+                 QString("PIXLO_SOURCE: videotestsrc pattern=snow"));
+        QCOMPARE(chooseSource(3, false, " ", cameras).kind, SourceChoice::Kind::TestSource);
+        QVERIFY(m_device->sourceDescription().startsWith("built-in test source"));
+    }
+
+    void snapWritesEachType_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("PCX 320") << "PCX" << QSize(320, 240);
+        QTest::newRow("BMP 500") << "BMP" << QSize(500, 375);
+        QTest::newRow("TGA 800") << "TGA" << QSize(800, 600);
+        QTest::newRow("JPG 1500") << "JPG" << QSize(1500, 1125);
+    }
+    void snapWritesEachType() {
+        QFETCH(QString, type);
+        QFETCH(QSize, size);
+        DeviceProperties &p = m_device->properties();
+        p.snapWidth = size.width();
+        p.snapHeight = size.height();
+        p.saveFileType = type;
+        p.saveFileName = m_dir.filePath(QStringLiteral("PX_00001.") + type);
+        EventLog log(*m_device);
+
+        QElapsedTimer timer;
+        timer.start();
+        m_device->snap(); // without prepareToSnap
+        QVERIFY(log.events.isEmpty());
+        QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
+        QCOMPARE(m_device->picture().size(), size);
+        QString error;
+        QVERIFY2(m_device->savePicture(&error), qPrintable(error));
+        qInfo("cold snap and save of %s %dx%d: %lld ms", qPrintable(type), size.width(),
+              size.height(), timer.elapsed());
+
+        QImageReader reader(p.saveFileName);
+        const QImage back = reader.read();
+        QVERIFY2(!back.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(back.size(), size);
+    }
+
+    void eventsComeInOrderAndLater() {
+        EventLog log(*m_device);
+        m_device->abort();
+        m_device->prepareToSnap();
+        QVERIFY(log.events.isEmpty());
+        QTRY_COMPARE(log.events, QStringList{"ready"});
+        m_device->snap();
+        QCOMPARE(log.events, QStringList{"ready"});
+        QTRY_COMPARE(log.events, (QStringList{"ready", "snapped", "picture"}));
+        QVERIFY(!m_device->picture().isNull());
+        m_device->copyToClipboard();
+        QCOMPARE(QGuiApplication::clipboard()->image(), m_device->picture());
+
+        // As the interval timer does it: Snap right after PrepareToSnap.
+        log.events.clear();
+        QElapsedTimer timer;
+        timer.start();
+        m_device->abort();
+        m_device->prepareToSnap();
+        m_device->snap();
+        QVERIFY(log.events.isEmpty());
+        QTRY_COMPARE(log.events, (QStringList{"ready", "snapped", "picture"}));
+        qInfo("warm snap: %lld ms", timer.elapsed());
+    }
+
+    void stillVideoSnaps() {
+        m_device->properties().stillVideo = 1;
+        m_device->properties().cameraInput = true; // the other test picture
+        EventLog log(*m_device);
+        m_device->snap();
+        QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
+        QCOMPARE(m_device->picture().size(), QSize(320, 240));
+    }
+
+    void abortIsHarmlessAndDropsThePendingGrab() {
+        EventLog log(*m_device);
+        m_device->abort();
+        m_device->abort();
+        QVERIFY(!m_device->isSourceOpen());
+        QString error;
+        QVERIFY(!m_device->savePicture(&error)); // nothing snapped yet
+        QVERIFY(!error.isEmpty());
+
+        m_device->snap();
+        m_device->abort(); // the first grab is dropped ...
+        m_device->snap();  // ... and only this one delivers
+        QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
+        QVERIFY(m_device->isSourceOpen());
+
+        m_device->abort(); // the source lingers, then closes
+        QVERIFY(m_device->isSourceOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_device->isSourceOpen(), Snappy::kLingerMs + 3000);
+        QCOMPARE(log.events, (QStringList{"snapped", "picture"}));
+    }
+
+    void badSourceFails_data() {
+        QTest::addColumn<QByteArray>("source");
+        QTest::newRow("no such element") << QByteArray("nosuchelement_xyz");
+        QTest::newRow("no frames") << QByteArray("videotestsrc is-live=true ! valve drop=true");
+    }
+    void badSourceFails() {
+        QFETCH(QByteArray, source);
+        qputenv("PIXLO_SOURCE", source);
+        QVERIFY(m_device->sourceDescription().startsWith("PIXLO_SOURCE: "));
+        DeviceProperties &p = m_device->properties();
+        p.saveFileName = m_dir.filePath(QStringLiteral("BAD.PCX"));
+        EventLog log(*m_device);
+        m_device->prepareToSnap();
+        m_device->snap();
+        QVERIFY(log.events.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(log.events.contains("failed"), Snappy::kGrabTimeoutMs + 3000);
+        QCOMPARE(log.events, QStringList{"failed"});
+        QVERIFY(!log.failure.isEmpty());
+        qInfo("%s", qPrintable(log.failure));
+        QString error;
+        QVERIFY(!m_device->savePicture(&error));
+        QVERIFY(!QFileInfo::exists(p.saveFileName));
+    }
+};
+
+QTEST_MAIN(SnappyTest)
+#include "tst_snappy.moc"

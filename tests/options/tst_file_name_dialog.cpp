@@ -1,0 +1,339 @@
+#include "options/file_name_dialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+using pixlo::FileNameDialog;
+
+namespace {
+
+template <typename T> T *control(QObject *dialog, const char *name) {
+    T *widget = dialog->findChild<T *>(QString::fromLatin1(name));
+    if (!widget)
+        qFatal("no control %s", name);
+    return widget;
+}
+
+void retype(QLineEdit *box, const QString &text) {
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+}
+
+void chooseDrive(FileNameDialog &dialog, const QString &root) {
+    auto *drives = control<QComboBox>(&dialog, "Drive1");
+    drives->setCurrentIndex(drives->findData(root));
+}
+
+QString shownDrive(FileNameDialog &dialog) {
+    return control<QComboBox>(&dialog, "Drive1")->currentData().toString();
+}
+
+} // namespace
+
+class FileNameDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_startDirectory = QDir::currentPath();
+        QVERIFY(m_root.isValid());
+    }
+    void cleanup() { QDir::setCurrent(m_startDirectory); }
+
+    void firstLoadShowsCurrentDirectoryAndDefaults() {
+        QVERIFY(QDir(m_root.path()).mkpath("program"));
+        const QString program = QDir(m_root.path()).filePath("program");
+        QDir::setCurrent(program);
+        FileNameDialog dialog(nullptr, {m_root.path()});
+
+        QCOMPARE(dialog.objectName(), QString("SET_NAME"));
+        QCOMPARE(dialog.windowTitle(), QString("Set FileName"));
+        QVERIFY(dialog.isCounterMode());
+        QVERIFY(!dialog.isSameFilename());
+        QCOMPARE(dialog.finput(), QString("PX_"));
+        QCOMPARE(dialog.fstart(), QString("00000"));
+        QCOMPARE(dialog.composedFileName(), QString("PX_00000"));
+        QCOMPARE(dialog.directoryPath(), program);
+        QCOMPARE(dialog.filepath(), program + "/");
+        QCOMPARE(dialog.loadDrive(), m_root.path());
+    }
+
+    void onlyOkAndCancelLeave() {
+        FileNameDialog dialog;
+        QSignalSpy accepted(&dialog, &FileNameDialog::fileNameAccepted);
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        dialog.close();
+        QVERIFY(dialog.isVisible());
+        retype(control<QLineEdit>(&dialog, "FINPUT"), "ab");
+        QTest::mouseClick(control<QPushButton>(&dialog, "Cancel"), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(accepted.count(), 0);
+        QCOMPARE(dialog.finput(), QString("ab")); // kept for the next opening
+    }
+
+    // Typing into the boxes, choosing the mode and pressing OK. A null
+    // counter leaves the counter box untouched; a null file name means OK
+    // must refuse and keep the dialog open.
+    void ok_data() {
+        QTest::addColumn<bool>("sameFirst");
+        QTest::addColumn<QString>("typedName");
+        QTest::addColumn<QString>("typedCounter");
+        QTest::addColumn<bool>("thenCounter");
+        QTest::addColumn<QString>("shownCounter");
+        QTest::addColumn<QString>("finput");
+        QTest::addColumn<QString>("fstart");
+        QTest::addColumn<QString>("filen");
+        QTest::newRow("Counter ab, 7") << false << "ab"
+                                       << "7" << false << "7"
+                                       << "AB"
+                                       << "00007"
+                                       << "AB00007";
+        QTest::newRow("Same Filename with blank and digit")
+            << true << "cam 2" << QString() << false << "00000"
+            << "CAM__"
+            << "00000"
+            << "CAM__";
+        QTest::newRow("typed under 8, then Counter")
+            << true << "abcdefgh" << QString() << true << "00000"
+            << "ABC"
+            << "00000"
+            << "ABC00000";
+        QTest::newRow("typing stops at the Counter limit")
+            << false << "abcd" << QString() << false << "00000"
+            << "ABC"
+            << "00000"
+            << "ABC00000";
+        QTest::newRow("counter filter") << false << "px"
+                                        << "12a" << false << "120"
+                                        << "PX"
+                                        << "00120"
+                                        << "PX00120";
+        QTest::newRow("typing stops at five digits") << false << "px"
+                                                     << "1234567" << false << "12345"
+                                                     << "PX"
+                                                     << "12345"
+                                                     << "PX12345";
+        QTest::newRow("emptied counter") << false << "px"
+                                         << "" << false << ""
+                                         << "PX"
+                                         << "00000"
+                                         << "PX00000";
+        QTest::newRow("empty name stays open") << false << ""
+                                               << "7" << false << "7"
+                                               << ""
+                                               << "00007" << QString();
+    }
+    void ok() {
+        QFETCH(bool, sameFirst);
+        QFETCH(QString, typedName);
+        QFETCH(QString, typedCounter);
+        QFETCH(bool, thenCounter);
+        QFETCH(QString, shownCounter);
+        QFETCH(QString, finput);
+        QFETCH(QString, fstart);
+        QFETCH(QString, filen);
+
+        FileNameDialog dialog;
+        QSignalSpy accepted(&dialog, &FileNameDialog::fileNameAccepted);
+        dialog.show();
+        if (sameFirst)
+            QTest::mouseClick(control<QRadioButton>(&dialog, "Option1"), Qt::LeftButton);
+        retype(control<QLineEdit>(&dialog, "FINPUT"), typedName);
+        if (!typedCounter.isNull())
+            retype(control<QLineEdit>(&dialog, "FSTART"), typedCounter);
+        QCOMPARE(dialog.fstart(), shownCounter);
+        if (thenCounter) {
+            QTest::mouseClick(control<QRadioButton>(&dialog, "Option2"), Qt::LeftButton);
+            QCOMPARE(dialog.finput(), typedName); // a new limit alone cuts nothing
+        }
+
+        QTest::mouseClick(control<QPushButton>(&dialog, "OK"), Qt::LeftButton);
+        QCOMPARE(dialog.finput(), finput);
+        QCOMPARE(dialog.fstart(), fstart);
+        if (filen.isNull()) {
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(accepted.count(), 0);
+        } else {
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(accepted.count(), 1);
+            QCOMPARE(accepted.at(0).at(0).toString(), filen);
+            QCOMPARE(dialog.isCounterMode(), !sameFirst || thenCounter);
+        }
+    }
+
+    void storedNamingSetsModeAndBoxes() {
+        FileNameDialog dialog;
+        QCOMPARE(dialog.applyStoredNaming(0, "pxcam", 12), QString("PXCAM"));
+        QVERIFY(dialog.isSameFilename());
+        QVERIFY(!dialog.isCounterMode());
+        QCOMPARE(dialog.finput(), QString("PXCAM"));
+        QCOMPARE(dialog.fstart(), QString("00012"));
+
+        QCOMPARE(dialog.applyStoredNaming(1, "pxcam", 1234567), QString("PXC12345"));
+        QVERIFY(dialog.isCounterMode());
+        QVERIFY(!dialog.isSameFilename());
+        QCOMPARE(dialog.finput(), QString("PXC"));
+        QCOMPARE(dialog.composedFileName(), QString("PXC12345"));
+    }
+
+    void counterAdvanceWriteIsCutAndFiltered() {
+        FileNameDialog dialog;
+        dialog.setFstart("12a456");
+        QCOMPARE(dialog.fstart(), QString("12045"));
+        dialog.setFinput("abcdef"); // a program write is cut to the Counter limit
+        QCOMPARE(dialog.finput(), QString("abc"));
+    }
+
+    void pickedDirectoryIsInForceAtOnce() {
+        QVERIFY(QDir(m_root.path()).mkpath("pics"));
+        const QString pics = QDir(m_root.path()).filePath("pics");
+        FileNameDialog dialog;
+        QSignalSpy changed(&dialog, &FileNameDialog::directoryChanged);
+        dialog.show();
+
+        auto *tree = control<QTreeView>(&dialog, "Dir1");
+        auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+        QVERIFY(model);
+        tree->setCurrentIndex(model->index(pics)); // as a click in the list
+        QCOMPARE(dialog.filepath(), pics + "/");
+        QCOMPARE(dialog.directoryPath(), pics);
+        QCOMPARE(changed.last().at(0).toString(), pics + "/");
+
+        QTest::mouseClick(control<QPushButton>(&dialog, "Cancel"), Qt::LeftButton);
+        QCOMPARE(dialog.filepath(), pics + "/");
+
+        tree->setCurrentIndex(model->index("/"));
+        QCOMPARE(dialog.filepath(), QString("/"));
+    }
+
+    void vanishedDirectoryIsNoPick() {
+        QTemporaryDir base;
+        QDir root(base.path());
+        QVERIFY(root.mkpath("a") && root.mkpath("pics"));
+        const QString pics = root.filePath("pics");
+        FileNameDialog dialog;
+        dialog.show();
+        auto *tree = control<QTreeView>(&dialog, "Dir1");
+        auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+        tree->setCurrentIndex(model->index(pics));
+        const QModelIndex parent = model->index(base.path());
+        QTRY_COMPARE(model->rowCount(parent), 2);
+
+        QVERIFY(root.rmdir("pics"));
+        QTRY_COMPARE(model->rowCount(parent), 1);
+        QCOMPARE(dialog.filepath(), pics + "/");
+    }
+
+    void storedDirectory() {
+        FileNameDialog dialog;
+        QVERIFY(dialog.selectStoredDirectory(m_root.path() + "/"));
+        QCOMPARE(dialog.filepath(), m_root.path() + "/");
+        QCOMPARE(dialog.directoryPath(), m_root.path());
+        QVERIFY(dialog.selectStoredDirectory("/"));
+        QCOMPARE(dialog.filepath(), QString("/"));
+
+        QSignalSpy changed(&dialog, &FileNameDialog::directoryChanged);
+        QVERIFY(!dialog.selectStoredDirectory(m_root.path() + "/missing"));
+        QVERIFY(!dialog.selectStoredDirectory(QString()));
+        QCOMPARE(dialog.filepath(), QString("/"));
+        QCOMPARE(changed.count(), 0);
+    }
+
+    // Temporary directories stand in for volumes: A holds the current
+    // directory (the first load's drive), B and C are others.
+    void driveChangeShowsTheDrivesCurrentDirectory() {
+        const Volumes v = makeVolumes();
+        FileNameDialog dialog(nullptr, {v.a, v.b});
+        QCOMPARE(shownDrive(dialog), v.a);
+
+        chooseDrive(dialog, v.b);
+        QCOMPARE(dialog.filepath(), v.b + "/"); // nothing picked there yet: its mount point
+        QVERIFY(dialog.selectStoredDirectory(v.b + "/x"));
+        chooseDrive(dialog, v.a);
+        QCOMPARE(dialog.filepath(), v.current + "/");
+        chooseDrive(dialog, v.b);
+        QCOMPARE(dialog.filepath(), v.b + "/x/"); // the directory last picked there
+    }
+
+    void notReadyDriveReturnsToLoadDrive() {
+        const Volumes v = makeVolumes();
+        FileNameDialog dialog(nullptr, {v.a, v.b, v.c});
+        chooseDrive(dialog, v.c);
+        dialog.isVolumeReady = [&](const QString &root) { return root != v.b; };
+
+        // The real message, closed as a user would.
+        QString text, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, &dialog, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (box && box->isVisible()) {
+                    text = box->text();
+                    title = box->windowTitle();
+                    icon = box->icon();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            }
+        });
+        closer.start(10);
+        chooseDrive(dialog, v.b);
+        closer.stop();
+
+        QCOMPARE(text, QString("No disk in drive"));
+        QCOMPARE(title, QString("No Drive"));
+        QCOMPARE(icon, QMessageBox::Warning);
+        QCOMPARE(shownDrive(dialog), v.a);
+        QCOMPARE(dialog.filepath(), v.current + "/");
+    }
+
+    void notReadyLoadDriveEndsAfterOneMessage() {
+        const Volumes v = makeVolumes();
+        FileNameDialog dialog(nullptr, {v.a, v.b, v.c});
+        chooseDrive(dialog, v.b);
+        dialog.isVolumeReady = [&](const QString &root) { return root == v.b; };
+        int messages = 0;
+        dialog.showNoDiskMessage = [&] { ++messages; };
+
+        chooseDrive(dialog, v.c);
+        QCOMPARE(messages, 1);
+        QCOMPARE(shownDrive(dialog), v.b);
+        QCOMPARE(dialog.filepath(), v.b + "/");
+
+        chooseDrive(dialog, v.a); // the first load's drive itself
+        QCOMPARE(messages, 2);
+        QCOMPARE(shownDrive(dialog), v.b);
+        QCOMPARE(dialog.filepath(), v.b + "/");
+    }
+
+private:
+    struct Volumes {
+        QString a, b, c, current;
+    };
+    Volumes makeVolumes() {
+        QDir root(m_root.path());
+        for (const char *path : {"a/program", "b/x", "c"})
+            root.mkpath(path);
+        const Volumes v{root.filePath("a"), root.filePath("b"), root.filePath("c"),
+                        root.filePath("a/program")};
+        QDir::setCurrent(v.current);
+        return v;
+    }
+
+    QTemporaryDir m_root;
+    QString m_startDirectory;
+};
+
+QTEST_MAIN(FileNameDialogTest)
+#include "tst_file_name_dialog.moc"

@@ -1,0 +1,348 @@
+#include "fake_device.h"
+#include "options/adjustment_slider.h"
+#include "options/adjustments_dialog.h"
+#include "options/jpeg_quality_dialog.h"
+#include "options/port_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+using pixlo::AdjustmentsDialog;
+using pixlo::AdjustmentSlider;
+using pixlo::DeviceProperties;
+using pixlo::JpegQualityDialog;
+using pixlo::PortDialog;
+using pixlo::test::FakeDevice;
+
+namespace {
+
+template <typename T> T *control(QObject *dialog, const char *name) {
+    T *widget = dialog->findChild<T *>(QString::fromLatin1(name));
+    if (!widget)
+        qFatal("no control %s", name);
+    return widget;
+}
+
+void click(QObject *dialog, const char *button) {
+    QTest::mouseClick(control<QPushButton>(dialog, button), Qt::LeftButton);
+}
+
+const char *const SliderNames[] = {"V_brite", "V_cont", "V_pict",  "V_sharp", "V_colour",
+                                   "V_hue",   "V_red",  "V_green", "V_blue"};
+const char *const ValueLabelNames[] = {"sb",   "SC",   "SP",     "SS",   "SCOLOUR",
+                                       "SHUE", "SRED", "SGREEN", "SBLUE"};
+
+// The nine adjustments of a device, in the dialog's order.
+QVector<int> adjustments(const DeviceProperties &p) {
+    return {p.brightness, p.contrast, p.pictureLevel, p.sharpness, p.color,
+            p.hue,        p.red,      p.green,        p.blue};
+}
+
+void setAdjustments(DeviceProperties &p, const QVector<int> &v) {
+    p.brightness = v[0];
+    p.contrast = v[1];
+    p.pictureLevel = v[2];
+    p.sharpness = v[3];
+    p.color = v[4];
+    p.hue = v[5];
+    p.red = v[6];
+    p.green = v[7];
+    p.blue = v[8];
+}
+
+QVector<int> sliderValues(QObject *dialog) {
+    QVector<int> values;
+    for (const char *name : SliderNames)
+        values << control<AdjustmentSlider>(dialog, name)->adjustment();
+    return values;
+}
+
+QStringList labelTexts(QObject *dialog) {
+    QStringList texts;
+    for (const char *name : ValueLabelNames)
+        texts << control<QLabel>(dialog, name)->text();
+    return texts;
+}
+
+QStringList asTexts(const QVector<int> &values) {
+    QStringList texts;
+    for (int value : values)
+        texts << QString::number(value);
+    return texts;
+}
+
+const QVector<int> Distinct = {1, -2, 3, -4, 5, -6, 50, -50, 0};
+
+} // namespace
+
+class OptionDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    // --- JPEG quality ---------------------------------------------------
+
+    void jpegQualityOk_data() {
+        QTest::addColumn<int>("slider");
+        QTest::newRow("lowest") << 40;
+        QTest::newRow("highest") << 100;
+        QTest::newRow("between") << 73;
+    }
+    void jpegQualityOk() {
+        QFETCH(int, slider);
+        FakeDevice device;
+        device.properties().jpegQuality = 60;
+        JpegQualityDialog dialog(device);
+        QCOMPARE(control<QScrollBar>(&dialog, "jq")->value(), 60);
+        QCOMPARE(control<QLineEdit>(&dialog, "jpg_set")->text(), QString("60"));
+
+        control<QScrollBar>(&dialog, "jq")->setValue(slider);
+        QCOMPARE(control<QLineEdit>(&dialog, "jpg_set")->text(), QString::number(slider));
+        QCOMPARE(device.properties().jpegQuality, 60); // nothing before OK
+        dialog.show();
+        click(&dialog, "ok");
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(device.properties().jpegQuality, slider);
+        QCOMPARE(dialog.acceptedText(), QString::number(slider));
+    }
+
+    void jpegQualitySliderSteps() {
+        FakeDevice device;
+        JpegQualityDialog dialog(device);
+        auto *slider = control<QScrollBar>(&dialog, "jq");
+        slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(slider->value(), 61);
+        slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(control<QLineEdit>(&dialog, "jpg_set")->text(), QString("66"));
+    }
+
+    void jpegQualityEnterInValueBoxIsOk() {
+        FakeDevice device;
+        JpegQualityDialog dialog(device);
+        control<QScrollBar>(&dialog, "jq")->setValue(85);
+        dialog.show();
+        QTest::keyClick(control<QLineEdit>(&dialog, "jpg_set"), Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(device.properties().jpegQuality, 85);
+    }
+
+    void jpegQualityCancelChangesNothing_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void jpegQualityCancelChangesNothing() {
+        QFETCH(bool, escape);
+        FakeDevice device;
+        JpegQualityDialog dialog(device);
+        control<QScrollBar>(&dialog, "jq")->setValue(90);
+        dialog.show();
+        if (escape)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            click(&dialog, "cancel");
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(device.properties().jpegQuality, 60);
+        QCOMPARE(dialog.acceptedText(), QString());
+    }
+
+    // Only an edited settings file brings such a value: the dialog opens on
+    // it, refuses it on OK, and takes a value once the slider moves.
+    void jpegQualityOutOfRangeDeviceValue_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("sliderEnd");
+        QTest::addColumn<int>("moved");
+        QTest::newRow("below") << 20 << 40 << 41;
+        QTest::newRow("above") << 150 << 100 << 99;
+    }
+    void jpegQualityOutOfRangeDeviceValue() {
+        QFETCH(int, stored);
+        QFETCH(int, sliderEnd);
+        QFETCH(int, moved);
+        FakeDevice device;
+        device.properties().jpegQuality = stored;
+        JpegQualityDialog dialog(device);
+        auto *valueBox = control<QLineEdit>(&dialog, "jpg_set");
+        QCOMPARE(valueBox->text(), QString::number(stored));
+        QCOMPARE(control<QScrollBar>(&dialog, "jq")->value(), sliderEnd);
+
+        dialog.show();
+        click(&dialog, "ok");
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(valueBox->text(), QString::number(stored));
+        QCOMPARE(device.properties().jpegQuality, stored);
+
+        control<QScrollBar>(&dialog, "jq")->setValue(moved);
+        click(&dialog, "ok");
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(device.properties().jpegQuality, moved);
+    }
+
+    // --- Adjustments ----------------------------------------------------
+
+    void adjustmentsShowTheDevice() {
+        FakeDevice device;
+        setAdjustments(device.properties(), Distinct);
+        device.properties().colorDepth = 8;
+        device.properties().optimizePalette = false;
+        AdjustmentsDialog dialog(device);
+        QCOMPARE(sliderValues(&dialog), Distinct);
+        QCOMPARE(labelTexts(&dialog), asTexts(Distinct));
+        QCOMPARE(control<QComboBox>(&dialog, "IBit")->currentText(), QString("8 bit (256 colors)"));
+        QVERIFY(!control<QCheckBox>(&dialog, "OP")->isChecked());
+    }
+
+    void adjustmentSliderRunsFromPlus50AtTheTop() {
+        FakeDevice device;
+        AdjustmentsDialog dialog(device);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *slider = control<AdjustmentSlider>(&dialog, "V_brite");
+        auto *label = control<QLabel>(&dialog, "sb");
+        const int middle = slider->width() / 2;
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(middle, 2)); // top arrow
+        QCOMPARE(label->text(), QString("1"));
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(middle, slider->height() / 4));
+        QCOMPARE(label->text(), QString("2")); // the trough above the handle: one step
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(middle, slider->height() - 2));
+        QCOMPARE(label->text(), QString("1")); // bottom arrow
+        QTest::keyClick(slider, Qt::Key_Up);
+        QCOMPARE(label->text(), QString("2"));
+        QTest::keyClick(slider, Qt::Key_Home);
+        QCOMPARE(label->text(), QString("50"));
+        QTest::keyClick(slider, Qt::Key_End);
+        QCOMPARE(label->text(), QString("-50"));
+    }
+
+    void adjustmentsOkWritesAll() {
+        FakeDevice device;
+        AdjustmentsDialog dialog(device);
+        for (int i = 0; i < 9; ++i)
+            control<AdjustmentSlider>(&dialog, SliderNames[i])->setAdjustment(Distinct[i]);
+        control<QComboBox>(&dialog, "IBit")->setCurrentIndex(3);
+        control<QCheckBox>(&dialog, "OP")->setChecked(false);
+        QCOMPARE(adjustments(device.properties()), QVector<int>(9, 0)); // nothing before OK
+        dialog.show();
+        click(&dialog, "OK");
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(adjustments(device.properties()), Distinct);
+        QCOMPARE(device.properties().colorDepth, 4);
+        QVERIFY(!device.properties().optimizePalette);
+
+        AdjustmentsDialog reopened(device); // reads back what OK wrote
+        QCOMPARE(sliderValues(&reopened), Distinct);
+    }
+
+    void adjustmentsResetThenCancelOrOk_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("CANCEL") << false;
+        QTest::newRow("OK") << true;
+    }
+    void adjustmentsResetThenCancelOrOk() {
+        QFETCH(bool, ok);
+        FakeDevice device;
+        setAdjustments(device.properties(), Distinct);
+        device.properties().colorDepth = 16;
+        device.properties().optimizePalette = false;
+        AdjustmentsDialog dialog(device);
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape); // does not leave
+        QVERIFY(dialog.isVisible());
+        click(&dialog, "RESET");
+        QCOMPARE(sliderValues(&dialog), QVector<int>(9, 0));
+        QCOMPARE(labelTexts(&dialog), asTexts(QVector<int>(9, 0)));
+        QCOMPARE(control<QComboBox>(&dialog, "IBit")->currentIndex(), 0);
+        QVERIFY(control<QCheckBox>(&dialog, "OP")->isChecked());
+        QCOMPARE(adjustments(device.properties()), Distinct); // nothing before OK
+
+        click(&dialog, ok ? "OK" : "CANCEL");
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(adjustments(device.properties()), ok ? QVector<int>(9, 0) : Distinct);
+        QCOMPARE(device.properties().colorDepth, ok ? 24 : 16);
+        QCOMPARE(device.properties().optimizePalette, ok);
+    }
+
+    void adjustmentsUnknownDepthStaysUnchanged() {
+        FakeDevice device;
+        device.properties().colorDepth = 12;
+        AdjustmentsDialog dialog(device);
+        QCOMPARE(control<QComboBox>(&dialog, "IBit")->currentIndex(), -1);
+        control<AdjustmentSlider>(&dialog, "V_hue")->setAdjustment(7);
+        click(&dialog, "OK");
+        QCOMPARE(device.properties().colorDepth, 12);
+        QCOMPARE(device.properties().hue, 7);
+    }
+
+    // Only an edited settings file brings such values: shown at the nearer
+    // end, stored as that end on OK, kept on CANCEL.
+    void adjustmentsOutOfRangeDeviceValue() {
+        FakeDevice device;
+        device.properties().brightness = 70;
+        device.properties().blue = -80;
+        {
+            AdjustmentsDialog dialog(device);
+            QCOMPARE(control<QLabel>(&dialog, "sb")->text(), QString("50"));
+            QCOMPARE(control<QLabel>(&dialog, "SBLUE")->text(), QString("-50"));
+            click(&dialog, "CANCEL");
+            QCOMPARE(device.properties().brightness, 70);
+        }
+        AdjustmentsDialog dialog(device);
+        click(&dialog, "OK");
+        QCOMPARE(device.properties().brightness, 50);
+        QCOMPARE(device.properties().blue, -50);
+    }
+
+    // --- Printer port ---------------------------------------------------
+
+    void portChoice_data() {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("LPT1 kept") << 1 << "LPT1" << -1 << 1;
+        QTest::newRow("LPT2 to LPT3") << 2 << "LPT2" << 2 << 3;
+        QTest::newRow("LPT3 to LPT1") << 3 << "LPT3" << 0 << 1;
+        QTest::newRow("none set, LPT2 chosen") << 0 << "" << 1 << 2;
+        QTest::newRow("beyond LPT3, LPT3 chosen") << 4 << "" << 2 << 3;
+    }
+    void portChoice() {
+        QFETCH(int, port);
+        QFETCH(QString, shown);
+        QFETCH(int, chosen);
+        QFETCH(int, stored);
+        FakeDevice device;
+        device.properties().printerPort = port;
+        PortDialog dialog(device);
+        auto *ports = control<QComboBox>(&dialog, "PortSelect");
+        auto *ok = control<QPushButton>(&dialog, "OK");
+        QCOMPARE(ports->currentText(), shown);
+        QCOMPARE(ok->isEnabled(), !shown.isEmpty()); // no entry, no OK
+
+        if (chosen >= 0)
+            ports->setCurrentIndex(chosen);
+        QVERIFY(ok->isEnabled());
+        dialog.show();
+        click(&dialog, "OK");
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(device.properties().printerPort, stored);
+    }
+
+    void portCancelKeepsThePort() {
+        FakeDevice device;
+        device.properties().printerPort = 2;
+        PortDialog dialog(device);
+        control<QComboBox>(&dialog, "PortSelect")->setCurrentIndex(2);
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(device.properties().printerPort, 2);
+    }
+};
+
+QTEST_MAIN(OptionDialogsTest)
+#include "tst_option_dialogs.moc"
