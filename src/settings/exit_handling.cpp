@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMenu>
 
 namespace pixlo {
 
@@ -18,15 +19,21 @@ ExitHandling::ExitHandling(MainWindow &window)
     connect(window.MNU_ES, &QAction::triggered, this, &ExitHandling::exitAndSave);
 }
 
+bool ExitHandling::isIdle() const {
+    // A snap keeps the controls locked until its save step; aborting the
+    // device under it would drop the grab and leave the window locked.
+    return !m_window.isRunActive() && m_window.MNU_file->menuAction()->isEnabled();
+}
+
 void ExitHandling::exitWithoutSaving() {
-    if (m_window.isRunActive())
+    if (!isIdle())
         return;
     m_window.device().abort();
     endProgram();
 }
 
 void ExitHandling::exitAndSave() {
-    if (m_window.isRunActive())
+    if (!isIdle())
         return;
     m_window.device().abort();
     if (!m_window.settingsStore().saveSettings())
@@ -41,7 +48,7 @@ void ExitHandling::closeRequested(QCloseEvent *event) {
         return;
     }
     event->ignore();
-    if (m_window.isRunActive())
+    if (!isIdle())
         return;
     m_window.device().abort();
 
@@ -51,7 +58,7 @@ void ExitHandling::closeRequested(QCloseEvent *event) {
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     // The timers go on while the question is open: a timed start may have
     // begun a run meanwhile, and a run is never cut off.
-    if (m_window.isRunActive())
+    if (!isIdle())
         return;
     switch (answer) {
     case QMessageBox::Yes:

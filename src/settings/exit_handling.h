@@ -11,7 +11,7 @@ namespace pixlo {
 class MainWindow;
 
 // Leaving the program: "E&xit", "Exit + Save Setting" and closing the main
-// window, each only while idle (the red lamp showing). The program always
+// window, each only while idle (the red lamp showing and no snap under way). The program always
 // ends at once through one of these, never by an ordinary close.
 class ExitHandling : public QObject {
     Q_OBJECT
@@ -37,6 +37,8 @@ public slots:
     void exitAndSave();
 
 private:
+    // No automatic run and no snap in progress.
+    bool isIdle() const;
     void endProgram();
 
     MainWindow &m_window;

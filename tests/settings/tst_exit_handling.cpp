@@ -13,7 +13,6 @@
 using namespace pixlo;
 using namespace pixlo::test;
 
-Q_DECLARE_METATYPE(RunLamp)
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
@@ -62,22 +61,27 @@ public:
 class ExitHandlingTest : public QObject {
     Q_OBJECT
 private slots:
-    // While a run counts down or a timed snap is grabbed, every way out does nothing.
+    // While a run counts down, a timed snap is grabbed or a SNAP NOW is under
+    // way (red lamp, controls locked), every way out does nothing.
     void nothingWhileNotIdle_data() {
-        QTest::addColumn<RunLamp>("lamp");
+        QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("way");
-        for (const RunLamp lamp : {RunLamp::Yellow, RunLamp::Green}) {
-            const char *lampName = lamp == RunLamp::Yellow ? "yellow" : "green";
+        for (const char *state : {"yellow", "green", "snap under way"}) {
             for (const char *way : {"Exit", "Exit + Save Setting", "close"})
-                QTest::addRow("%s, %s", lampName, way) << lamp << QString(way);
+                QTest::addRow("%s, %s", state, way) << QString(state) << QString(way);
         }
     }
     void nothingWhileNotIdle() {
-        QFETCH(RunLamp, lamp);
+        QFETCH(QString, state);
         QFETCH(QString, way);
         ExitFixture f;
         MainWindow &w = *f.window;
-        w.setRunLamp(lamp);
+        if (state == QLatin1String("yellow"))
+            w.setRunLamp(RunLamp::Yellow);
+        else if (state == QLatin1String("green"))
+            w.setRunLamp(RunLamp::Green);
+        else
+            w.lockControls();
 
         bool accepted = false;
         if (way == QLatin1String("Exit"))
