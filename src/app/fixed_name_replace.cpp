@@ -51,8 +51,8 @@ ReplaceOutcome replaceFixedName(const QString &temporaryName, const QString &fin
     // Each pass either finishes or moves on; the error counts bound the
     // retries, so the loop always ends.
     for (;;) {
-        const FileError error = action == Action::Delete ? deleteFile(finalName)
-                                                         : renameFile(temporaryName, finalName);
+        const FileError error =
+            action == Action::Delete ? deleteFile(finalName) : renameFile(temporaryName, finalName);
         switch (error) {
         case FileError::None:
             if (action == Action::Rename)

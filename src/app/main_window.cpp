@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 
-#include "windows/clickable_image.h"
 #include "app/message_presenter.h"
 #include "app/post_snap_command.h"
 #include "app/snap_cycle.h"
@@ -18,6 +17,7 @@
 #include "settings/settings_store.h"
 #include "windows/about_box.h"
 #include "windows/artwork.h"
+#include "windows/clickable_image.h"
 #include "windows/status_window.h"
 #include "windows/text_viewer.h"
 
@@ -227,6 +227,11 @@ void MainWindow::buildAutoEventFrame() {
     clockFont.setPointSizeF(13.5);
     clockFont.setBold(true);
     AE_time->setFont(clockFont);
+    // The latch paints the clock's text yellow or dark red: both read on black.
+    AE_time->setAutoFillBackground(true);
+    QPalette clockPalette = AE_time->palette();
+    clockPalette.setColor(QPalette::Window, Qt::black);
+    AE_time->setPalette(clockPalette);
     AE_time->hide();
 
     ae_load = button("ae_load", QStringLiteral("LOAD TIMES"), 8, 138, 121);
@@ -268,8 +273,10 @@ void MainWindow::buildMenus() {
     MNU_SOS->setChecked(true);
     MNU_SNO = Options->addMenu(QStringLiteral("Snap Now options"));
     MNU_SNO->setObjectName(QStringLiteral("MNU_SNO"));
-    MNU_SN_STOP = item(MNU_SNO, "MNU_SN_STOP", QStringLiteral("Stop automatic snapping when used"), true);
-    MNU_SN_DONOT = item(MNU_SNO, "MNU_SN_DONOT", QStringLiteral("Do not stop automatic - delay timer"), true);
+    MNU_SN_STOP =
+        item(MNU_SNO, "MNU_SN_STOP", QStringLiteral("Stop automatic snapping when used"), true);
+    MNU_SN_DONOT =
+        item(MNU_SNO, "MNU_SN_DONOT", QStringLiteral("Do not stop automatic - delay timer"), true);
     Options->addSeparator();
     MNU_VMOVING = item(Options, "MNU_VMOVING", QStringLiteral("Moving Video"), true);
     MNU_VSTILL = item(Options, "MNU_VSTILL", QStringLiteral("Still Video"), true);
@@ -303,6 +310,8 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::connectParts() {
+    IntervalDialog::connectMenu(*this);
+    m_autoEvents->connectMenu();
     connect(MNU_SETNAME, &QAction::triggered, this, [this] { m_fileNameDialog->exec(); });
     connect(m_fileNameDialog, &FileNameDialog::fileNameAccepted, FILEN, &QLabel::setText);
     connect(MNU_ADJ, &QAction::triggered, this, [this] {

@@ -110,8 +110,8 @@ public:
     QLabel *Label4 = nullptr, *interval = nullptr;
     ClickableImage *IR = nullptr, *IY = nullptr, *IG = nullptr;
     QPushButton *STARTEVENT = nullptr, *STOPEVENT = nullptr, *SNAPNOW = nullptr;
-    QLabel *SNOFF = nullptr, *SNON = nullptr, *isnapped = nullptr, *isave = nullptr,
-           *snd = nullptr, *snd2 = nullptr;
+    QLabel *SNOFF = nullptr, *SNON = nullptr, *isnapped = nullptr, *isave = nullptr, *snd = nullptr,
+           *snd2 = nullptr;
     QLabel *Label5 = nullptr, *LASTSNAP = nullptr;
     QLabel *Label6 = nullptr, *tonext = nullptr;
     QTimer *Timersec = nullptr, *sdelay = nullptr, *AE_timer = nullptr;

@@ -9,14 +9,14 @@ namespace {
 // Message texts join their lines with a carriage return alone; a line break
 // is what shows it here.
 QString shownText(QString text) {
-    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 } // namespace
 
 QMessageBox::StandardButton DialogMessagePresenter::ask(QMessageBox::Icon icon,
-                                                        const QString &title,
-                                                        const QString &text,
+                                                        const QString &title, const QString &text,
                                                         QMessageBox::StandardButtons buttons,
                                                         QMessageBox::StandardButton defaultButton) {
     QMessageBox box(icon, title, shownText(text), buttons, m_parent);
@@ -25,8 +25,7 @@ QMessageBox::StandardButton DialogMessagePresenter::ask(QMessageBox::Icon icon,
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-std::optional<QString> DialogMessagePresenter::askText(const QString &title,
-                                                       const QString &prompt,
+std::optional<QString> DialogMessagePresenter::askText(const QString &title, const QString &prompt,
                                                        const QString &defaultText) {
     bool ok = false;
     const QString text = QInputDialog::getText(m_parent, title, shownText(prompt),
@@ -38,7 +37,8 @@ std::optional<QString> DialogMessagePresenter::askText(const QString &title,
 
 void DialogMessagePresenter::notify(const QString &title, const QString &text) {
     if (!m_notice) {
-        m_notice = new QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Ok, m_parent);
+        m_notice =
+            new QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Ok, m_parent);
         m_notice->setModal(false);
         m_notice->setAttribute(Qt::WA_DeleteOnClose);
     }

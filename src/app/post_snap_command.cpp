@@ -27,8 +27,8 @@ void PostSnapCommand::askForCommandLine() {
         QStringLiteral("Pixlo will NOT test to see if this command line is vaild, it will simply "
                        "run it.  The external program must be able to finish it's job before the "
                        "next snap.  Selecting CANCEL will delete command line!");
-    const std::optional<QString> answer =
-        m_window.messages().askText(QStringLiteral("Command Line After Snap"), prompt, m_window.CAS);
+    const std::optional<QString> answer = m_window.messages().askText(
+        QStringLiteral("Command Line After Snap"), prompt, m_window.CAS);
     setCommandLine(answer.value_or(QString()));
 }
 

@@ -9,7 +9,7 @@ namespace pixlo {
 // The settings a capture device holds. Each reads back as last set.
 struct DeviceProperties {
     QString saveFileName;
-    int jpegQuality = 60;                        // 40..100
+    int jpegQuality = 60;                         // 40..100
     QString saveFileType = QStringLiteral("PCX"); // "PCX", "BMP", "TGA", "JPG"
     bool optimizePalette = true;
     int stillVideo = 0;       // 0 moving, 1 still video

@@ -1,22 +1,59 @@
 #pragma once
 
 #include <QObject>
+#include <QPixmap>
+
+class QLabel;
 
 namespace pixlo {
 
 class MainWindow;
 
-// Auto Event Control: the automatic start and stop at set times of day.
+// Auto Event Control: the automatic start and stop at set times of day, the
+// frame's options and the start-on-load check. A time takes part while its
+// box holds a valid "hh:mm" ("armed"); the latch keeps each automatic action
+// from repeating until the opposite one has happened.
 class AutoEvents : public QObject {
     Q_OBJECT
 public:
+    // The latch, shown as the text colour of the clock AE_time.
+    enum class Latch {
+        Started, // yellow: blocks the automatic start
+        Stopped, // dark red: blocks the automatic stop
+    };
+
     explicit AutoEvents(MainWindow &window);
 
-    void loadTimes();        // LOAD TIMES
+    // Wires the AE menu item (built after this part).
+    void connectMenu();
+
+    bool isStartArmed() const { return m_startArmed; } // ae_sc
+    bool isStopArmed() const { return m_stopArmed; }   // ae_pc
+    Latch latch() const { return m_latch; }
+    bool latchStarted() const { return m_latch == Latch::Started; }
+
+public slots:
+    void loadTimes();        // LOAD TIMES; also start-up with "Auto Load Times"
     void startOnLoadCheck(); // the last step of start-up
+    void tick();             // AE_timer
+    // The AE menu item after a click; Qt has already toggled its check mark.
+    void menuTriggered(bool checked);
 
 private:
+    void startTextChanged(const QString &text);
+    void stopTextChanged(const QString &text);
+    void setStartArmed(bool armed);
+    void setStopArmed(bool armed);
+    void disarmedOne(); // the clock stops unless the other time is armed
+    void applyMenuRule();
+    void setLatch(Latch latch);
+
     MainWindow &m_window;
+    const QPixmap m_armedPicture;
+    const QPixmap m_unarmedPicture;
+    bool m_startArmed = false; // ae_sc and the start indicator
+    bool m_stopArmed = false;  // ae_pc and the stop indicator
+    Latch m_latch = Latch::Started;
 };
 
 } // namespace pixlo

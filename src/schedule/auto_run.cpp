@@ -1,12 +1,12 @@
 #include "schedule/auto_run.h"
 
-#include "windows/clickable_image.h"
 #include "app/main_window.h"
 #include "app/snap_cycle.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
 #include "text/clock.h"
 #include "text/numeric_text.h"
+#include "windows/clickable_image.h"
 #include "windows/status_window.h"
 
 #include <QAction>

@@ -1,11 +1,12 @@
 #include "app/fixed_name_replace.h"
 #include "app/main_window.h"
 #include "app/snap_cycle.h"
+#include "app/snap_now_button.h"
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
 #include "schedule/auto_run.h"
-#include "windows/clickable_image.h"
 #include "window_fixture.h"
+#include "windows/clickable_image.h"
 
 #include <QAction>
 #include <QFile>
@@ -167,10 +168,14 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("jpegControls");
-        QTest::newRow("jpg") << "MNU_JPG" << "JPG" << true;
-        QTest::newRow("pcx") << "MNU_pcx" << "PCX" << false;
-        QTest::newRow("bmp") << "MNU_bmp" << "BMP" << false;
-        QTest::newRow("targa") << "MNU_targa" << "TGA" << false;
+        QTest::newRow("jpg") << "MNU_JPG"
+                             << "JPG" << true;
+        QTest::newRow("pcx") << "MNU_pcx"
+                             << "PCX" << false;
+        QTest::newRow("bmp") << "MNU_bmp"
+                             << "BMP" << false;
+        QTest::newRow("targa") << "MNU_targa"
+                               << "TGA" << false;
     }
     void typeAndSizeMenusKeepLabelAndDeviceInStep() {
         QFETCH(QString, item);
@@ -203,6 +208,43 @@ private slots:
         QCOMPARE(w.SSIZE->text(), QString("1500 x 1125"));
         QCOMPARE(f.device.properties().snapWidth, 1500);
         QCOMPARE(f.device.properties().snapHeight, 1125);
+    }
+
+    void sameFilenameSnapsReplaceTheFixedPicture() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        w.FILEN->setText(w.fileNameDialog().applyStoredNaming(0, "cam", 0));
+        QCOMPARE(w.FILEN->text(), QString("CAM"));
+
+        w.snapNow().release();
+        QCOMPARE(f.device.properties().saveFileName, f.path("PIXLOZZZ.PCX"));
+        f.device.deliverPicture();
+        w.snapCycle().saveStep();
+        QVERIFY(QFile::exists(f.path("CAM.PCX")));
+        QVERIFY(!QFile::exists(f.path("PIXLOZZZ.PCX")));
+        QCOMPARE(f.device.properties().saveFileName, f.path("CAM.PCX"));
+
+        // A directory in the way: the picture waits, snd shows, and the
+        // countdown ticks retry until the name is free.
+        QVERIFY(QFile::remove(f.path("CAM.PCX")));
+        QVERIFY(QDir(f.dir.path()).mkpath("CAM.PCX/inside"));
+        w.autoRun().start();
+        w.tonext->setText("1");
+        w.autoRun().tick();
+        f.device.deliverPicture();
+        w.snapCycle().saveStep();
+        QVERIFY(w.snerr);
+        QVERIFY(w.snd->isVisibleTo(&w));
+        QVERIFY(QFile::exists(f.path("PIXLOZZZ.PCX")));
+        w.tonext->setText("5");
+        w.autoRun().tick();
+        QVERIFY(w.snd2->isVisibleTo(&w) && !w.snd->isVisibleTo(&w));
+        QVERIFY(QDir(f.path("CAM.PCX")).removeRecursively());
+        w.autoRun().tick();
+        QVERIFY(!w.snerr);
+        QVERIFY(!w.snd2->isVisibleTo(&w));
+        QVERIFY(QFile(f.path("CAM.PCX")).size() > 0);
     }
 
     void fixedNameReplace() {

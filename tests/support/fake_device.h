@@ -31,7 +31,7 @@ public:
     void deliverPicture();
     void failSnap(const QString &reason);
 
-    QStringList calls;      // "Abort", "PrepareToSnap", "Snap", "SavePicture:<path>", "CopyToClipboard"
+    QStringList calls; // "Abort", "PrepareToSnap", "Snap", "SavePicture:<path>", "CopyToClipboard"
     QStringList savedFiles; // every path written by savePicture
 
 private:

@@ -20,8 +20,8 @@ public:
 
     QQueue<QMessageBox::StandardButton> answers;
     QQueue<std::optional<QString>> textAnswers;
-    QList<Shown> shown;    // message and input boxes
-    QList<Shown> notices;  // notify() calls
+    QList<Shown> shown;   // message and input boxes
+    QList<Shown> notices; // notify() calls
 
     QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString &title,
                                     const QString &text, QMessageBox::StandardButtons buttons,

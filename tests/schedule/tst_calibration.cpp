@@ -1,0 +1,219 @@
+#include "options/file_name_dialog.h"
+#include "schedule/interval_dialog.h"
+#include "schedule_fixture.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace pixlo;
+using namespace pixlo::test;
+
+namespace {
+
+const QString calibrateTitle = QStringLiteral("PIXLO Calibrate");
+const QString doneTitle = QStringLiteral("PIXLO Calibrate Done");
+
+bool calibrationButtonsEnabled(const IntervalDialog &dialog) {
+    return dialog.Command1->isEnabled() && dialog.OK->isEnabled() && dialog.CANCEL->isEnabled();
+}
+
+bool calibrationButtonsDisabled(const IntervalDialog &dialog) {
+    return !dialog.Command1->isEnabled() && !dialog.OK->isEnabled() && !dialog.CANCEL->isEnabled();
+}
+
+} // namespace
+
+class CalibrationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void calibrationMeasuresOneSnap_data() {
+        QTest::addColumn<double>("startedAt");
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<bool>("runActive");
+        QTest::addColumn<QString>("calval");
+        QTest::addColumn<QString>("seti");
+
+        QTest::newRow("3.4 s during a run") << 43200.0 << 3.4 << "10" << true << "3"
+                                            << "10";
+        QTest::newRow("interval raised to the minimum") << 43200.0 << 3.0 << "2" << false << "3"
+                                                        << "3";
+        QTest::newRow("across midnight") << 86399.0 << 2.5 << "10" << false << "2"
+                                         << "10";
+    }
+    void calibrationMeasuresOneSnap() {
+        QFETCH(double, startedAt);
+        QFETCH(double, duration);
+        QFETCH(QString, interval);
+        QFETCH(bool, runActive);
+        QFETCH(QString, calval);
+        QFETCH(QString, seti);
+
+        ScheduleFixture f;
+        MainWindow &w = f.w();
+        w.interval->setText(interval);
+        w.MNU_INTERVAL->trigger();
+        IntervalDialog &dialog = w.intervalDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (runActive)
+            w.STARTEVENT->click();
+        f.clock.set(startedAt);
+        f.device.autoDeliver = false;
+        f.device.calls.clear();
+        f.messages.answers.enqueue(QMessageBox::Ok);
+
+        QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+
+        QCOMPARE(f.messages.boxes.size(), 1);
+        const RecordingMessages::Box intro = f.messages.boxes.first();
+        QCOMPARE(intro.icon, QMessageBox::Warning);
+        QCOMPARE(intro.title, calibrateTitle);
+        QCOMPARE(intro.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(intro.text,
+                 QStringLiteral(
+                     "To use the 'Exact' timing mode, you must calibrate PIXLO\r"
+                     "to your machine speed and selected snap size to prevent 'overlapping'\r\r"
+                     "Calibrate will take a TEST SNAP.  Then record the time, and\r"
+                     "set that as the minimum time between snaps\r\r"
+                     "You should repeat this when you change Snap Size or a\r"
+                     "change that effects the speed of you hardware.\r"));
+
+        // The calibration snap: taken at once, any run stopped, all locked.
+        QCOMPARE(f.device.calls, (QStringList{"Abort", "PrepareToSnap", "Snap"}));
+        QCOMPARE(f.device.properties().saveFileName, w.testFileName());
+        QVERIFY(w.caltrip());
+        QCOMPARE(w.windowTitle(), QStringLiteral("Pixlo - CAL: Snap Now!"));
+        QCOMPARE(w.runLamp(), RunLamp::Red);
+        QVERIFY(!w.Timersec->isActive());
+        QCOMPARE(w.tonext->text(), QString());
+        QVERIFY(!w.SNOFF->isHidden());
+        QVERIFY(!w.MNU_SETNAME->isEnabled());
+        QVERIFY(!w.STARTEVENT->isEnabled() && !w.STOPEVENT->isEnabled() &&
+                !w.SNAPNOW->isEnabled() && !w.Options->menuAction()->isEnabled());
+        QVERIFY(calibrationButtonsDisabled(dialog));
+        // With CANCEL disabled, Esc does not close the dialog either.
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+
+        f.clock.advance(duration);
+        f.device.deliverPicture();
+        QTRY_VERIFY(calibrationButtonsEnabled(dialog));
+
+        QVERIFY(f.device.savedFiles.contains(w.testFileName()));
+        QVERIFY(!QFile::exists(w.testFileName()));
+        QCOMPARE(dialog.calvalText(), calval);
+        const QList<RecordingMessages::Box> done = f.messages.withTitle(doneTitle);
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(done.first().icon, QMessageBox::Information);
+        QCOMPARE(done.first().buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(done.first().text,
+                 QStringLiteral("Calibrate is finished.\r\r"
+                                "The temporary snap test file has been deleted.\r\r"
+                                "Minimum interval time for current setup is: %1 seconds.\r"
+                                "based on 320 x 240 images and PCX file format.\r")
+                     .arg(calval));
+        QCOMPARE(dialog.seti->text(), seti);
+        QCOMPARE(w.interval->text(), interval); // only OK applies seti
+
+        // The counter is not advanced; the window is idle and usable again.
+        QCOMPARE(w.FILEN->text(), QStringLiteral("PX_00000"));
+        QCOMPARE(w.fileNameDialog().fstart(), QStringLiteral("00000"));
+        QVERIFY(!w.caltrip());
+        QCOMPARE(w.runLamp(), RunLamp::Red);
+        QVERIFY(!w.Timersec->isActive());
+        QVERIFY(w.STARTEVENT->isEnabled() && w.Options->menuAction()->isEnabled());
+        QVERIFY(!w.MNU_SETNAME->isEnabled()); // until STOP
+        QVERIFY(!dialog.isExactMode());       // calibrating does not select the exact mode
+    }
+
+    void calibrationLeavesTheFixedFileAlone() {
+        ScheduleFixture f;
+        MainWindow &w = f.w();
+        w.FILEN->setText(w.fileNameDialog().applyStoredNaming(0, QStringLiteral("FIXED"), 0));
+        QVERIFY(w.fileNameDialog().isSameFilename());
+        QFile fixed(w.finalFileName());
+        QVERIFY(fixed.open(QIODevice::WriteOnly));
+        fixed.write("earlier picture");
+        fixed.close();
+        f.messages.answers.enqueue(QMessageBox::Ok);
+
+        w.intervalDialog().Command1->click();
+        QTRY_VERIFY(calibrationButtonsEnabled(w.intervalDialog()));
+
+        QCOMPARE(f.messages.withTitle(doneTitle).size(), 1);
+        QVERIFY(fixed.open(QIODevice::ReadOnly));
+        QCOMPARE(fixed.readAll(), QByteArray("earlier picture"));
+        QVERIFY(!QFile::exists(w.temporaryFileName()));
+        QVERIFY(!QFile::exists(w.testFileName()));
+    }
+
+    void cancelSelectsSnapEndToNext() {
+        ScheduleFixture f;
+        IntervalDialog &dialog = f.w().intervalDialog();
+        dialog.setExactMode(true);
+        dialog.setCalvalText(QStringLiteral("4"));
+        f.device.calls.clear();
+        f.messages.answers.enqueue(QMessageBox::Cancel);
+
+        dialog.Command1->click();
+
+        QVERIFY(dialog.snaptime1->isChecked());
+        QVERIFY(!dialog.isExactMode());
+        QCOMPARE(f.device.calls, QStringList());
+        QVERIFY(!f.w().caltrip());
+        QVERIFY(calibrationButtonsEnabled(dialog));
+        QCOMPARE(dialog.calvalText(), QStringLiteral("4"));
+    }
+
+    // Without a test picture there is nothing to measure: the minimum stays,
+    // the user is told, and the dialog is usable again.
+    void failedCalibrationKeepsTheMinimum_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("save fails") << "save";
+        QTest::newRow("snap fails") << "snap";
+        QTest::newRow("save fails over a stale test file") << "stale";
+    }
+    void failedCalibrationKeepsTheMinimum() {
+        QFETCH(QString, failure);
+        ScheduleFixture f;
+        MainWindow &w = f.w();
+        IntervalDialog &dialog = w.intervalDialog();
+        dialog.setCalvalText(QStringLiteral("4"));
+        if (failure == QLatin1String("stale")) {
+            QFile stale(w.testFileName());
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+            stale.write("left from an earlier run");
+        }
+        if (failure == QLatin1String("snap"))
+            f.device.autoDeliver = false;
+        else
+            f.device.saveError = QStringLiteral("disk full");
+        f.messages.answers.enqueue(QMessageBox::Ok);
+
+        dialog.Command1->click();
+        f.clock.advance(2);
+        if (failure == QLatin1String("snap"))
+            f.device.failSnap(QStringLiteral("no source"));
+        QTRY_VERIFY(calibrationButtonsEnabled(dialog));
+
+        QCOMPARE(dialog.calvalText(), QStringLiteral("4"));
+        QVERIFY(f.messages.withTitle(doneTitle).isEmpty());
+        const QList<RecordingMessages::Box> boxes = f.messages.withTitle(calibrateTitle);
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.last().icon, QMessageBox::Warning);
+        QVERIFY(boxes.last().text.startsWith(
+            QStringLiteral("Calibrate failed: no test picture was saved.")));
+        QVERIFY(!w.caltrip());
+        QVERIFY(w.STARTEVENT->isEnabled());
+        QCOMPARE(w.FILEN->text(), QStringLiteral("PX_00000"));
+    }
+};
+
+QTEST_MAIN(CalibrationTest)
+#include "tst_calibration.moc"
