@@ -16,6 +16,7 @@ namespace pixlo {
 namespace {
 
 const QString kSaveTitle = QStringLiteral("Save Settings");
+const QString kFileTitle = QStringLiteral("Pixlo Settings");
 
 // Reads the whole file; false when there is none or it cannot be read.
 bool readWholeFile(const QString &path, QByteArray *bytes) {
@@ -68,15 +69,15 @@ void SettingsStore::replaceWithDefaultFile(bool fileExists) {
     if (fileExists && !keepUnreadableFile(path, &error)) {
         // Without a copy the user's file stays as it is rather than be lost.
         m_window.messages().notify(
-            kSaveTitle,
-            tr("The settings file could not be read, and it could not be kept aside:\r%1\r\r"
-               "It was left as it is; this run goes on with the default settings.")
+            kFileTitle,
+            tr("The settings file could not be read, and no copy of it could be kept:\r%1\r\r"
+               "The file was left as it is.")
                 .arg(error));
         return;
     }
     if (!writeSettingsFileAtomically(path, defaultSettingsFile(versionCaption()), &error))
         m_window.messages().notify(
-            kSaveTitle, tr("The default settings file could not be written:\r%1").arg(error));
+            kFileTitle, tr("The default settings file could not be written:\r%1").arg(error));
 }
 
 bool SettingsStore::saveSettings(SaveReport report) {

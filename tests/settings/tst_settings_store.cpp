@@ -287,6 +287,21 @@ private slots:
         QVERIFY(f.messages.notices.isEmpty());
     }
 
+    // The default file never goes over an unreadable file of which no copy
+    // could be kept.
+    void unreadableFileWithoutACopyIsLeftAlone() {
+        Unstarted f;
+        const QByteArray file = defaultWithLine(14, "maybe");
+        writeFile(f.ini(), file);
+        QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("pixlo.ini.bak/inside")));
+
+        f.window->startUp();
+
+        QCOMPARE(readFile(f.ini()), file);
+        QVERIFY(f.messages.shown.isEmpty());
+        QCOMPARE(f.messages.notices.size(), 1);
+    }
+
     // What a damaged line does: applied as the file format reads it, or the
     // whole file replaced by the default one (the old one kept), never a crash.
     void damagedLine_data() {
