@@ -353,6 +353,8 @@ private slots:
                                      << "_T_";
         QTest::newRow("empty port keeps the device's") << 35 << QByteArray() << true << "port"
                                                        << "1";
+        QTest::newRow("Auto Event Control alone") << 21 << QByteArray("True") << true << "AE"
+                                                  << "checked";
         QTest::newRow("port 3") << 35 << QByteArray(" 3") << true << "port"
                                 << "3";
     }
@@ -387,6 +389,7 @@ private slots:
             {"FSTART", [&] { return w.fileNameDialog().fstart(); }},
             {"FINPUT", [&] { return w.fileNameDialog().finput(); }},
             {"CAS", [&] { return w.CAS; }},
+            {"AE", [&] { return QString(w.AE->isChecked() ? "checked" : "unchecked"); }},
             {"port", [&] { return QString::number(w.device().properties().printerPort); }},
         };
         QVERIFY(values.contains(shows));
