@@ -48,14 +48,18 @@ void ExitHandling::closeRequested(QCloseEvent *event) {
         return;
     }
     event->ignore();
-    if (!isIdle())
+    // One question at a time: a close request that comes while it is open
+    // (the system asking again) waits for its answer.
+    if (!isIdle() || m_asking)
         return;
     m_window.device().abort();
 
+    m_asking = true;
     const QMessageBox::StandardButton answer = m_window.messages().ask(
         QMessageBox::Question, QStringLiteral("Pixlo Exit"),
         QStringLiteral("Do you want to save settings before exiting PIXLO?"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    m_asking = false;
     // The timers go on while the question is open: a timed start may have
     // begun a run meanwhile, and a run is never cut off.
     if (!isIdle())

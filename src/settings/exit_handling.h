@@ -43,6 +43,7 @@ private:
 
     MainWindow &m_window;
     bool m_ending = false;
+    bool m_asking = false;
 };
 
 } // namespace pixlo

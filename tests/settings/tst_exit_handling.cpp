@@ -198,6 +198,41 @@ private slots:
         QCOMPARE(report.title, QString("Save Settings"));
     }
 
+    // A second close request while the question is open asks nothing more.
+    void closeRequestWhileAsking() {
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        FakeClock clock;
+        FakeDevice device;
+        MessagesDuringQuestion messages;
+        {
+            MainWindow window(clock, device, &messages, dir.path());
+            window.startUp();
+            int quits = 0;
+            window.exitHandling().quitApplication = [&] { ++quits; };
+            bool innerAccepted = true;
+            bool asked = false;
+            messages.whileAsking = [&] {
+                if (std::exchange(asked, true))
+                    return;
+                QCloseEvent inner;
+                QCoreApplication::sendEvent(&window, &inner);
+                innerAccepted = inner.isAccepted();
+            };
+            messages.answers.enqueue(QMessageBox::No);
+
+            QCloseEvent event;
+            QCoreApplication::sendEvent(&window, &event);
+
+            QVERIFY(!innerAccepted);
+            QVERIFY(event.isAccepted());
+            QCOMPARE(messages.shown.size(), 1);
+            QCOMPARE(quits, 1);
+        }
+        QDir::setCurrent(previous);
+    }
+
     // The timers go on while the question is open; a run begun meanwhile is
     // not cut off by the answer.
     void runStartedWhileAskingKeepsTheProgram() {
