@@ -488,8 +488,9 @@ bool writeSettingsFileAtomically(const QString &path, const QByteArray &bytes, Q
     if (!file.open(QIODevice::WriteOnly))
         return fail();
     // An uncommitted QSaveFile removes its temporary file and leaves the
-    // target as it was.
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // target as it was. The buffer is flushed first: commit() would put a
+    // file in place whose buffered tail could not be written (a full disk).
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         return fail();
     return true;
 }
