@@ -9,7 +9,7 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libimagequant-dev
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core
 )
 packages+=("$@")
 

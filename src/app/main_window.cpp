@@ -227,6 +227,11 @@ void MainWindow::buildAutoEventFrame() {
     clockFont.setPointSizeF(13.5);
     clockFont.setBold(true);
     AE_time->setFont(clockFont);
+    // The latch paints the clock's text yellow or dark red: both read on black.
+    AE_time->setAutoFillBackground(true);
+    QPalette clockPalette = AE_time->palette();
+    clockPalette.setColor(QPalette::Window, Qt::black);
+    AE_time->setPalette(clockPalette);
     AE_time->hide();
 
     ae_load = button("ae_load", QStringLiteral("LOAD TIMES"), 8, 138, 121);

@@ -105,7 +105,7 @@ void SnapCycle::saveStep() {
     if (saved && naming.isSameFilename() && !calibrationSnap)
         skipAutoSave = replaceFixedFile();
     if (!skipAutoSave && m_window.ae_autosave->isChecked())
-        m_window.settingsStore().saveSettings();
+        m_window.settingsStore().saveSettings(SaveReport::Notify);
 
     m_window.isave->hide();
     m_window.SNAPNOW->setEnabled(true);

@@ -1,15 +1,88 @@
 #include "settings/exit_handling.h"
 
 #include "app/main_window.h"
+#include "app/message_presenter.h"
+#include "device/capture_device.h"
+#include "settings/settings_store.h"
+#include "windows/status_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMenu>
 
 namespace pixlo {
 
-ExitHandling::ExitHandling(MainWindow &window) : QObject(&window), m_window(window) {}
+ExitHandling::ExitHandling(MainWindow &window)
+    : QObject(&window), quitApplication([] { QCoreApplication::exit(0); }), m_window(window) {
+    connect(window.exit_pixlo, &QAction::triggered, this, &ExitHandling::exitWithoutSaving);
+    connect(window.MNU_ES, &QAction::triggered, this, &ExitHandling::exitAndSave);
+}
+
+bool ExitHandling::isIdle() const {
+    // A snap keeps the controls locked until its save step; aborting the
+    // device under it would drop the grab and leave the window locked.
+    return !m_window.isRunActive() && m_window.MNU_file->menuAction()->isEnabled();
+}
+
+void ExitHandling::exitWithoutSaving() {
+    if (!isIdle())
+        return;
+    m_window.device().abort();
+    endProgram();
+}
+
+void ExitHandling::exitAndSave() {
+    if (!isIdle())
+        return;
+    m_window.device().abort();
+    if (!m_window.settingsStore().saveSettings())
+        return;
+    endProgram();
+}
 
 void ExitHandling::closeRequested(QCloseEvent *event) {
+    // Quitting may close the window once more; the decision is made already.
+    if (m_ending) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    // One question at a time: a close request that comes while it is open
+    // (the system asking again) waits for its answer.
+    if (!isIdle() || m_asking)
+        return;
+    m_window.device().abort();
+
+    m_asking = true;
+    const QMessageBox::StandardButton answer = m_window.messages().ask(
+        QMessageBox::Question, QStringLiteral("Pixlo Exit"),
+        QStringLiteral("Do you want to save settings before exiting PIXLO?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    m_asking = false;
+    // The timers go on while the question is open: a timed start may have
+    // begun a run meanwhile, and a run is never cut off.
+    if (!isIdle())
+        return;
+    switch (answer) {
+    case QMessageBox::Yes:
+        if (!m_window.settingsStore().saveSettings())
+            return;
+        break;
+    case QMessageBox::No:
+        break;
+    default:
+        return;
+    }
     event->accept();
+    endProgram();
+}
+
+void ExitHandling::endProgram() {
+    m_ending = true;
+    m_window.statusWindow().hide();
+    m_window.hide();
+    quitApplication();
 }
 
 } // namespace pixlo

@@ -2,22 +2,48 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QCloseEvent;
 
 namespace pixlo {
 
 class MainWindow;
 
-// Leaving the program: only while idle.
+// Leaving the program: "E&xit", "Exit + Save Setting" and closing the main
+// window, each only while idle (the red lamp showing and no snap under way). The program always
+// ends at once through one of these, never by an ordinary close.
 class ExitHandling : public QObject {
     Q_OBJECT
 public:
     explicit ExitHandling(MainWindow &window);
 
+    // The main window's close event: refused while not idle, else the device
+    // is aborted and the exit question decides.
     void closeRequested(QCloseEvent *event);
 
+    // Ends the event loop; replaceable so that tests can see the end without
+    // leaving their own loop.
+    std::function<void()> quitApplication;
+
+    // True once the program has begun to end.
+    bool isEnding() const { return m_ending; }
+
+public slots:
+    // "E&xit" (Ctrl+X): ends without saving and without asking.
+    void exitWithoutSaving();
+    // "Exit + Save Setting": saves, then ends without asking. A failed save
+    // has been shown to the user and keeps the program open.
+    void exitAndSave();
+
 private:
+    // No automatic run and no snap in progress.
+    bool isIdle() const;
+    void endProgram();
+
     MainWindow &m_window;
+    bool m_ending = false;
+    bool m_asking = false;
 };
 
 } // namespace pixlo

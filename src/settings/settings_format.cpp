@@ -65,10 +65,6 @@ bool isBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
-bool isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 // From the first non-blank character up to the first comma or the end of
 // the line, without blanks at its end.
 QString field(const QString &line) {
@@ -86,34 +82,7 @@ QString field(const QString &line) {
 // A field that is a number and nothing else: sign, digits, fraction,
 // exponent ("12", "-3", "2.5", "1e3"); "12abc" and "" are not numbers.
 std::optional<double> wholeFieldNumber(const QString &text) {
-    int i = 0;
-    const int n = text.size();
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    int digits = 0;
-    while (i < n && isDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && text[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < n && isDigit(text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return std::nullopt;
-    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        ++i;
-        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-            ++i;
-        if (i == n || !isDigit(text[i]))
-            return std::nullopt;
-        while (i < n && isDigit(text[i]))
-            ++i;
-    }
-    if (i != n)
+    if (text.isEmpty() || numberPrefixLength(text) != text.size())
         return std::nullopt;
     bool ok = false;
     const double value = text.toDouble(&ok);
@@ -519,8 +488,9 @@ bool writeSettingsFileAtomically(const QString &path, const QByteArray &bytes, Q
     if (!file.open(QIODevice::WriteOnly))
         return fail();
     // An uncommitted QSaveFile removes its temporary file and leaves the
-    // target as it was.
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // target as it was. The buffer is flushed first: commit() would put a
+    // file in place whose buffered tail could not be written (a full disk).
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         return fail();
     return true;
 }

@@ -1,15 +1,100 @@
 #include "settings/settings_store.h"
 
 #include "app/main_window.h"
+#include "app/message_presenter.h"
+#include "settings/settings_applier.h"
+#include "settings/settings_collector.h"
+#include "settings/settings_format.h"
+#include "windows/about_box.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
 
 namespace pixlo {
 
-SettingsStore::SettingsStore(MainWindow &window) : QObject(&window), m_window(window) {}
+namespace {
 
-void SettingsStore::readAtStartUp() {}
+const QString kSaveTitle = QStringLiteral("Save Settings");
+const QString kFileTitle = QStringLiteral("Pixlo Settings");
 
-bool SettingsStore::saveSettings() {
-    return true;
+// Reads the whole file; false when there is none or it cannot be read.
+bool readWholeFile(const QString &path, QByteArray *bytes) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(MainWindow &window) : QObject(&window), m_window(window) {
+    connect(window.MNU_SAVE, &QAction::triggered, this, [this] { saveSettings(); });
+}
+
+QString SettingsStore::filePath() const {
+    return m_window.PixloPath + QStringLiteral("pixlo.ini");
+}
+
+QString SettingsStore::versionCaption() const {
+    return m_window.aboutBox().versionCaption();
+}
+
+void SettingsStore::readAtStartUp() {
+    const QString path = filePath();
+    const bool fileExists = QFileInfo::exists(path);
+    QByteArray bytes;
+    if (!readWholeFile(path, &bytes)) {
+        replaceWithDefaultFile(fileExists);
+        return;
+    }
+
+    const SettingsReadResult read = readSettings(bytes, versionCaption());
+    applySettings(m_window, read.values, read.lastLineApplied);
+    if (!read.complete) {
+        replaceWithDefaultFile(true);
+        return;
+    }
+    // A file of an older version gets the current header and all its lines.
+    if (read.rewrite)
+        saveSettings(SaveReport::Notify);
+}
+
+void SettingsStore::replaceWithDefaultFile(bool fileExists) {
+    // Nothing is shown when the file was merely missing or unreadable; only a
+    // file that cannot be written is worth telling, since no save will work.
+    const QString path = filePath();
+    QString error;
+    if (fileExists && !keepUnreadableFile(path, &error)) {
+        // Without a copy the user's file stays as it is rather than be lost.
+        m_window.messages().notify(
+            kFileTitle,
+            tr("The settings file could not be read, and no copy of it could be kept:\r%1\r\r"
+               "The file was left as it is.")
+                .arg(error));
+        return;
+    }
+    if (!writeSettingsFileAtomically(path, defaultSettingsFile(versionCaption()), &error))
+        m_window.messages().notify(
+            kFileTitle, tr("The default settings file could not be written:\r%1").arg(error));
+}
+
+bool SettingsStore::saveSettings(SaveReport report) {
+    const QByteArray bytes = formatSettings(collectSettings(m_window), versionCaption());
+    QString error;
+    if (writeSettingsFileAtomically(filePath(), bytes, &error))
+        return true;
+
+    const QString text =
+        tr("The settings could not be saved.\r\r%1\r\rThe settings file was not changed.")
+            .arg(error);
+    if (report == SaveReport::Notify)
+        m_window.messages().notify(kSaveTitle, text);
+    else
+        m_window.messages().ask(QMessageBox::Warning, kSaveTitle, text, QMessageBox::Ok,
+                                QMessageBox::Ok);
+    return false;
 }
 
 } // namespace pixlo

@@ -1,10 +1,20 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace pixlo {
 
 class MainWindow;
+
+// How a failed Save Settings reaches the user.
+enum class SaveReport {
+    // A modal warning box: the user asked for the save (menu, exit).
+    AskUser,
+    // A notice that replaces an earlier one still on screen: the automatic
+    // save after each snap of an unattended run must not pile up boxes.
+    Notify,
+};
 
 // pixlo.ini in the program directory: Save Settings, and the reader that
 // start-up runs once.
@@ -13,11 +23,26 @@ class SettingsStore : public QObject {
 public:
     explicit SettingsStore(MainWindow &window);
 
+    // Reads the settings file and applies it through the window's own
+    // operations. A missing or unreadable file is kept beside it as
+    // pixlo.ini.bak (when there is one) and replaced by the default file;
+    // a file of an older version is saved again at once.
     void readAtStartUp();
-    // Save Settings; false (and the user told) when the file could not be written.
-    bool saveSettings();
+
+    // Save Settings: every value as it stands at this moment, written
+    // atomically (a failed write leaves the previous file whole). False, and
+    // the user told as `report` says, when the file could not be written;
+    // the program goes on either way.
+    bool saveSettings(SaveReport report = SaveReport::AskUser);
+
+    // PixloPath + "pixlo.ini".
+    QString filePath() const;
 
 private:
+    // The default file in place of an unreadable or missing one.
+    void replaceWithDefaultFile(bool fileExists);
+    QString versionCaption() const;
+
     MainWindow &m_window;
 };
 

@@ -20,12 +20,9 @@ constexpr double kLargestFifteenDigitValue = 1.79769313486231e308;
 
 } // namespace
 
-double numericValue(const QString &text) {
-    int i = 0;
+int numberPrefixLength(const QString &text, int from) {
+    int i = from;
     const int n = text.size();
-    while (i < n && isBlank(text[i]))
-        ++i;
-    const int start = i;
     if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
         ++i;
     int digits = 0;
@@ -41,7 +38,7 @@ double numericValue(const QString &text) {
         }
     }
     if (digits == 0)
-        return 0.0;
+        return 0;
     int end = i;
     // An exponent counts only when digits follow it ("1e3"; "1e" is just 1).
     if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
@@ -54,8 +51,18 @@ double numericValue(const QString &text) {
             end = j;
         }
     }
+    return end - from;
+}
+
+double numericValue(const QString &text) {
+    int start = 0;
+    while (start < text.size() && isBlank(text[start]))
+        ++start;
+    const int length = numberPrefixLength(text, start);
+    if (length == 0)
+        return 0.0;
     bool ok = false;
-    const double value = text.mid(start, end - start).toDouble(&ok);
+    const double value = text.mid(start, length).toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return 0.0;
     return value;

@@ -10,6 +10,10 @@ namespace pixlo {
 // calibrated minimum) are always read this way.
 double numericValue(const QString &text);
 
+// The length of the number that starts at `from` (sign, digits, fraction,
+// and an exponent only when digits follow it); 0 when none starts there.
+int numberPrefixLength(const QString &text, int from = 0);
+
 // The greatest whole number not above the value (-2.4 gives -3).
 double wholePart(double value);
 

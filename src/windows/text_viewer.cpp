@@ -21,22 +21,16 @@ QString notFoundText() {
 }
 
 QFont displayFont() {
-    QFont font = QFontDatabase().hasFamily(QStringLiteral("Courier New"))
-                     ? QFont(QStringLiteral("Courier New"))
-                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    // Some platforms (the headless one among them) name no fixed font, and
-    // the "Monospace" alias may resolve to a font that does not declare its
-    // spacing (Noto Sans Mono): take a family the font database knows as fixed.
-    if (!QFontInfo(font).fixedPitch()) {
-        font.setFamily(QStringLiteral("Monospace"));
+    // Courier New where it is installed, else the first fixed-pitch font of
+    // the usual Linux ones; fontconfig may map "Courier New" to a font that is
+    // not fixed-pitch at all.
+    QFont font;
+    for (const char *family :
+         {"Courier New", "DejaVu Sans Mono", "Liberation Mono", "Nimbus Mono PS", "Monospace"}) {
+        font = QFont(QLatin1String(family));
         font.setStyleHint(QFont::TypeWriter);
-        const QFontDatabase fonts;
-        for (const QString &family : fonts.families()) {
-            if (fonts.isFixedPitch(family)) {
-                font.setFamily(family);
-                break;
-            }
-        }
+        if (QFontInfo(font).fixedPitch())
+            break;
     }
     font.setPointSizeF(8.25);
     return font;

@@ -1,5 +1,5 @@
 #include "schedule/auto_events.h"
-#include "window_fixture.h"
+#include "schedule_fixture.h"
 #include "windows/artwork.h"
 
 #include <QAction>
@@ -31,7 +31,7 @@ class AutoEventsTest : public QObject {
     Q_OBJECT
 private slots:
     void typingATimeArmsItAtTheFifthKey() {
-        WindowFixture f;
+        ScheduleFixture f;
         MainWindow &w = f.w();
         AutoEvents &events = w.autoEvents();
         QVERIFY(showsPicture(w.ae_istart, Artwork::Unarmed));
@@ -96,7 +96,7 @@ private slots:
         QFETCH(bool, startFirst);
         QFETCH(bool, latchStarted);
 
-        WindowFixture f;
+        ScheduleFixture f;
         MainWindow &w = f.w();
         QVERIFY(w.autoEvents().latchStarted());
         QCOMPARE(clockColour(w), yellow);
@@ -116,7 +116,7 @@ private slots:
     }
 
     void automaticStartAndStop() {
-        WindowFixture f;
+        ScheduleFixture f;
         MainWindow &w = f.w();
         AutoEvents &events = w.autoEvents();
         w.AE_start->setText(QStringLiteral("08:00"));
@@ -165,7 +165,7 @@ private slots:
     }
 
     void equalStartAndStopTimesStartAndStopInTheSameTick() {
-        WindowFixture f;
+        ScheduleFixture f;
         MainWindow &w = f.w();
         w.AE_start->setText(QStringLiteral("12:00"));
         w.AE_stop->setText(QStringLiteral("12:00"));
@@ -221,7 +221,7 @@ private slots:
         QFETCH(bool, started);
         QFETCH(bool, latchStarted);
 
-        WindowFixture f;
+        ScheduleFixture f;
         MainWindow &w = f.w();
         w.AESTART = start;
         w.AESTOP = stop;
@@ -236,7 +236,7 @@ private slots:
     }
 
     void loadTimesBringsBackTheStoredTimes() {
-        WindowFixture f;
+        ScheduleFixture f;
         MainWindow &w = f.w();
         w.AESTART = QStringLiteral("08:00");
         w.AESTOP = QString();
@@ -270,7 +270,7 @@ private slots:
     }
     void menuRule() {
         QFETCH(QString, control);
-        WindowFixture f;
+        ScheduleFixture f;
         MainWindow &w = f.w();
         const int narrow = w.width();
         QVERIFY(w.AE->isEnabled() && !w.AE->isChecked());
@@ -303,7 +303,7 @@ private slots:
     }
 
     void menuClickTogglesTheFrame() {
-        WindowFixture f;
+        ScheduleFixture f;
         MainWindow &w = f.w();
         const int narrow = w.width();
         QCOMPARE(narrow, twips(7480));

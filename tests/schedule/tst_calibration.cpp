@@ -1,6 +1,6 @@
 #include "options/file_name_dialog.h"
 #include "schedule/interval_dialog.h"
-#include "window_fixture.h"
+#include "schedule_fixture.h"
 
 #include <QAction>
 #include <QFile>
@@ -55,7 +55,7 @@ private slots:
         QFETCH(QString, calval);
         QFETCH(QString, seti);
 
-        WindowFixture f;
+        ScheduleFixture f;
         MainWindow &w = f.w();
         w.interval->setText(interval);
         w.MNU_INTERVAL->trigger();
@@ -133,7 +133,7 @@ private slots:
     }
 
     void calibrationLeavesTheFixedFileAlone() {
-        WindowFixture f;
+        ScheduleFixture f;
         MainWindow &w = f.w();
         w.FILEN->setText(w.fileNameDialog().applyStoredNaming(0, QStringLiteral("FIXED"), 0));
         QVERIFY(w.fileNameDialog().isSameFilename());
@@ -154,7 +154,7 @@ private slots:
     }
 
     void cancelSelectsSnapEndToNext() {
-        WindowFixture f;
+        ScheduleFixture f;
         IntervalDialog &dialog = f.w().intervalDialog();
         dialog.setExactMode(true);
         dialog.setCalvalText(QStringLiteral("4"));
@@ -181,7 +181,7 @@ private slots:
     }
     void failedCalibrationKeepsTheMinimum() {
         QFETCH(QString, failure);
-        WindowFixture f;
+        ScheduleFixture f;
         MainWindow &w = f.w();
         IntervalDialog &dialog = w.intervalDialog();
         dialog.setCalvalText(QStringLiteral("4"));

@@ -1,5 +1,5 @@
 #include "schedule/interval_dialog.h"
-#include "window_fixture.h"
+#include "schedule_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -48,7 +48,7 @@ class IntervalDialogTest : public QObject {
     Q_OBJECT
 private slots:
     void controlsAndDefaults() {
-        WindowFixture f;
+        ScheduleFixture f;
         QVERIFY(!f.w().hasIntervalDialog()); // loaded when first needed
         IntervalDialog &dialog = f.w().intervalDialog();
         QCOMPARE(dialog.objectName(), QStringLiteral("inter"));
@@ -155,7 +155,7 @@ private slots:
         QFETCH(QString, seti);
         QFETCH(QString, accepted);
 
-        WindowFixture f;
+        ScheduleFixture f;
         IntervalDialog &dialog = openDialog(f.w());
         dialog.setAddMode(addMode);
         dialog.setExactMode(exactMode);
@@ -183,7 +183,7 @@ private slots:
     }
 
     void cancelAndEscapeCloseWithoutAccepting() {
-        WindowFixture f;
+        ScheduleFixture f;
         IntervalDialog &dialog = openDialog(f.w());
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.seti->setText(QStringLiteral("30"));
@@ -200,7 +200,7 @@ private slots:
     }
 
     void activationRefillsSeti() {
-        WindowFixture f;
+        ScheduleFixture f;
         f.w().show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         IntervalDialog &dialog = openDialog(f.w());
@@ -228,7 +228,7 @@ private slots:
     }
 
     void intervalMenuStopsTheRunBeforeShowing() {
-        WindowFixture f;
+        ScheduleFixture f;
         ShowProbe probe(f.w(), &f.w().intervalDialog());
         f.w().STARTEVENT->click();
         QVERIFY(f.w().isRunActive());

@@ -46,7 +46,7 @@ public:
 // A started main window on a fake clock and a fake device, with scripted
 // message boxes, in a temporary program directory that is also the current
 // directory (where the output files go until a directory is chosen).
-struct WindowFixture {
+struct ScheduleFixture {
     QTemporaryDir programDir;
     QString previousDir = QDir::currentPath();
     FakeClock clock;
@@ -54,17 +54,17 @@ struct WindowFixture {
     RecordingMessages messages;
     std::unique_ptr<MainWindow> window;
 
-    WindowFixture() {
+    ScheduleFixture() {
         QDir::setCurrent(programDir.path());
         window = std::make_unique<MainWindow>(clock, device, &messages, programDir.path());
         window->startUp();
     }
-    ~WindowFixture() {
+    ~ScheduleFixture() {
         window.reset();
         QDir::setCurrent(previousDir);
     }
-    WindowFixture(const WindowFixture &) = delete;
-    WindowFixture &operator=(const WindowFixture &) = delete;
+    ScheduleFixture(const ScheduleFixture &) = delete;
+    ScheduleFixture &operator=(const ScheduleFixture &) = delete;
 
     MainWindow &w() { return *window; }
 };

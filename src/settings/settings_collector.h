@@ -1,0 +1,13 @@
+#pragma once
+
+#include "settings/settings_format.h"
+
+namespace pixlo {
+
+class MainWindow;
+
+// Every stored value as it stands at this moment in the window's controls,
+// its variables and the device's properties (read from the device itself).
+StoredSettings collectSettings(const MainWindow &window);
+
+} // namespace pixlo

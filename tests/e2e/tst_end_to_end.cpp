@@ -1,0 +1,146 @@
+#include "settings/settings_format.h"
+#include "text/numeric_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pixlo;
+
+namespace {
+
+const QString kVersion = QStringLiteral("version 2.08");
+// Start-up of the real program on a busy machine, and its first snaps.
+constexpr int kStartTimeoutMs = 20000;
+constexpr int kSnapsTimeoutMs = 30000;
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The built program, started in its own program directory with the
+// built-in test source, and killed when the test is done with it.
+class RunningPixlo {
+public:
+    explicit RunningPixlo(const QString &programDirectory) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("PIXLO_SOURCE"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(programDirectory);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(binary(), QStringList());
+    }
+    ~RunningPixlo() { stop(); }
+
+    bool started() { return m_process.waitForStarted(kStartTimeoutMs); }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    void stop() {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(kStartTimeoutMs);
+    }
+
+    static QString binary() {
+        return qEnvironmentVariable("PIXLO_BUILD_DIR") + QStringLiteral("/pixlo");
+    }
+
+private:
+    QProcess m_process;
+};
+
+// The pictures in a directory, by name.
+QStringList pictures(const QString &directory) {
+    return QDir(directory).entryList({QStringLiteral("*.JPG")}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class EndToEndTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        if (qEnvironmentVariableIsEmpty("PIXLO_BUILD_DIR") ||
+            !QFileInfo(RunningPixlo::binary()).isExecutable())
+            QSKIP("The built program is missing: set PIXLO_BUILD_DIR to the build directory "
+                  "that holds pixlo.");
+    }
+
+    void firstStartWritesTheDefaultFile() {
+        QTemporaryDir programDirectory;
+        const QString ini = programDirectory.filePath(QStringLiteral("pixlo.ini"));
+        RunningPixlo pixlo(programDirectory.path());
+        QVERIFY(pixlo.started());
+
+        // The file is written whole or not at all, so once it is there it is complete.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ini), kStartTimeoutMs);
+        QCOMPARE(readFile(ini), defaultSettingsFile(kVersion));
+        QVERIFY(pixlo.isRunning());
+    }
+
+    // Start on Load with a one-second interval: the program snaps by itself
+    // into the stored directory and keeps the counter in the file.
+    void startOnLoadSnapsAndKeepsTheCounter() {
+        QTemporaryDir programDirectory;
+        QVERIFY(QDir(programDirectory.path()).mkdir(QStringLiteral("out")));
+        const QString out = programDirectory.filePath(QStringLiteral("out"));
+        const QString ini = programDirectory.filePath(QStringLiteral("pixlo.ini"));
+
+        StoredSettings settings;
+        settings.startOnLoad = true;
+        settings.autoSave = true;
+        settings.aePanel = true;
+        settings.interval = QStringLiteral("1");
+        settings.fileType = QStringLiteral("JPG");
+        settings.snapWidth = 640;
+        settings.snapHeight = 480;
+        settings.directory = out;
+        settings.counter = QStringLiteral("00005");
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(formatSettings(settings, kVersion));
+        file.close();
+
+        {
+            RunningPixlo pixlo(programDirectory.path());
+            QVERIFY(pixlo.started());
+            QTRY_VERIFY_WITH_TIMEOUT(pictures(out).size() >= 3, kSnapsTimeoutMs);
+            QVERIFY(pixlo.isRunning());
+            // An automatic run is going: Exit would do nothing, so end it the hard way.
+            pixlo.stop();
+        }
+
+        // Consecutive names from the stored counter on, each a 640 x 480 JPEG.
+        const QStringList names = pictures(out);
+        QVERIFY(names.size() >= 3);
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(names[i], QStringLiteral("PX_%1.JPG").arg(5 + i, 5, 10, QLatin1Char('0')));
+            QImageReader reader(QDir(out).filePath(names[i]));
+            QCOMPARE(reader.format(), QByteArray("jpeg"));
+            const QImage picture = reader.read();
+            QVERIFY2(!picture.isNull(), qPrintable(reader.errorString()));
+            QCOMPARE(picture.size(), QSize(640, 480));
+        }
+
+        // The file holds the next number after the last picture; only when
+        // the program ended between saving a picture and saving the settings
+        // does it still hold that picture's number.
+        const SettingsReadResult read = readSettings(readFile(ini), kVersion);
+        QVERIFY2(read.complete, qPrintable(read.failure));
+        const int last = 5 + names.size() - 1;
+        const int counter = static_cast<int>(numericValue(read.values.counter));
+        QVERIFY2(counter == last + 1 || counter == last,
+                 qPrintable(QStringLiteral("counter %1 after picture %2").arg(counter).arg(last)));
+        QCOMPARE(QFileInfo(read.values.directory).canonicalFilePath(),
+                 QFileInfo(out).canonicalFilePath());
+        QVERIFY(read.values.startOnLoad);
+    }
+};
+
+QTEST_MAIN(EndToEndTest)
+#include "tst_end_to_end.moc"

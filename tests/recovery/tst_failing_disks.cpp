@@ -1,0 +1,109 @@
+#include "recovery_fixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace pixlo;
+using namespace pixlo::test;
+
+namespace {
+
+// Files written by this process may not grow past the given size, as on a
+// disk with that much room left.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+QByteArray contentOf(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A disk that fills, a directory that goes away or a name taken by a
+// directory: the user is told, no partial picture stands under a picture's
+// name, the counter does not pass pictures that were not saved, the settings
+// file stays whole, and the run resumes by itself once the disk is back.
+class FailingDisksTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fullDisk() {
+        RunningProgram program;
+        MainWindow &w = *program.window;
+        w.ae_autosave->setChecked(true);
+        QVERIFY(program.snapAndWait());
+        const QByteArray settings = contentOf(program.path("pixlo.ini"));
+        QVERIFY(!settings.isEmpty());
+        {
+            FileSizeLimit full(64);
+            QVERIFY(program.snapAndWait());
+            QVERIFY(program.snapAndWait());
+        }
+        QCOMPARE(program.pictures(), QStringList{"PX_00000.PCX"});
+        QCOMPARE(w.FILEN->text(), QString("PX_00001"));
+        QCOMPARE(contentOf(program.path("pixlo.ini")), settings);
+        QVERIFY(program.messages.notices.size() >= 2);
+        QVERIFY(program.messages.shown.isEmpty());
+
+        QVERIFY(program.snapAndWait());
+        QCOMPARE(program.pictures(), (QStringList{"PX_00000.PCX", "PX_00001.PCX"}));
+    }
+
+    void outputDirectoryRemovedAndBack() {
+        RunningProgram program;
+        MainWindow &w = *program.window;
+        const QString output = program.path("pictures");
+        QVERIFY(QDir().mkpath(output));
+        QVERIFY(w.fileNameDialog().selectStoredDirectory(output));
+        QVERIFY(program.snapAndWait());
+        QCOMPARE(program.pictures(output), QStringList{"PX_00000.PCX"});
+
+        QVERIFY(QDir(output).removeRecursively());
+        QVERIFY(program.snapAndWait());
+        QCOMPARE(w.FILEN->text(), QString("PX_00001"));
+        QVERIFY(!program.messages.notices.isEmpty());
+        QVERIFY(program.messages.notices.last().text.contains(output));
+
+        QVERIFY(QDir().mkpath(output));
+        QVERIFY(program.snapAndWait());
+        QCOMPARE(program.pictures(output), QStringList{"PX_00001.PCX"});
+        QCOMPARE(w.FILEN->text(), QString("PX_00002"));
+    }
+
+    void nameTakenByADirectory() {
+        RunningProgram program;
+        MainWindow &w = *program.window;
+        QVERIFY(QDir().mkpath(program.path("PX_00000.PCX/inside")));
+        QVERIFY(program.snapAndWait());
+        QCOMPARE(w.FILEN->text(), QString("PX_00000"));
+        QVERIFY(program.messages.notices.last().text.contains("PX_00000.PCX"));
+        QCOMPARE(program.pictures(), QStringList{"PX_00000.PCX"}); // the directory alone
+
+        QVERIFY(QDir(program.path("PX_00000.PCX")).removeRecursively());
+        QVERIFY(program.snapAndWait());
+        QVERIFY(QFileInfo(program.path("PX_00000.PCX")).isFile());
+        QCOMPARE(w.FILEN->text(), QString("PX_00001"));
+    }
+};
+
+QTEST_MAIN(FailingDisksTest)
+#include "tst_failing_disks.moc"

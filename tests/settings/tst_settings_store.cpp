@@ -1,0 +1,512 @@
+#include "app/main_window.h"
+#include "app/post_snap_command.h"
+#include "app/snap_cycle.h"
+#include "device/capture_device.h"
+#include "options/file_name_dialog.h"
+#include "options/file_type_menu.h"
+#include "options/source_options.h"
+#include "schedule/auto_run.h"
+#include "schedule/interval_dialog.h"
+#include "settings/exit_handling.h"
+#include "settings/settings_format.h"
+#include "settings/settings_store.h"
+#include "window_fixture.h"
+#include "windows/about_box.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace pixlo;
+using namespace pixlo::test;
+
+namespace {
+
+const QString kVersion = QStringLiteral("version 2.08");
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QList<QByteArray> linesOf(const QByteArray &file) {
+    QList<QByteArray> lines = file.split('\n');
+    lines.removeLast(); // after the last line end
+    for (QByteArray &line : lines)
+        line.chop(1); // CR
+    return lines;
+}
+
+QByteArray fileOf(const QList<QByteArray> &lines) {
+    QByteArray file;
+    for (const QByteArray &line : lines)
+        file += line + "\r\n";
+    return file;
+}
+
+// The default file with line `number` (1-based) replaced.
+QByteArray defaultWithLine(int number, const QByteArray &text) {
+    QList<QByteArray> lines = linesOf(defaultSettingsFile(kVersion));
+    lines[number - 1] = text;
+    return fileOf(lines);
+}
+
+// A window not yet started, so that the test can lay out the program
+// directory (and the device) first.
+struct Unstarted : WindowFixture {
+    Unstarted() : WindowFixture(false) {}
+    QString ini() const { return path(QStringLiteral("pixlo.ini")); }
+    QString startUpDirectory() const { return dir.path() + QLatin1Char('/'); }
+};
+
+} // namespace
+
+class SettingsStoreTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartWritesTheDefaultFile() {
+        Unstarted f;
+        f.window->startUp();
+        MainWindow &w = *f.window;
+
+        QCOMPARE(readFile(f.ini()), defaultSettingsFile(kVersion));
+        QVERIFY(!QFile::exists(f.ini() + QStringLiteral(".bak")));
+        QVERIFY(f.messages.shown.isEmpty());
+        QVERIFY(f.messages.notices.isEmpty());
+        QCOMPARE(w.SAVETYPE->text(), QString("PCX"));
+        QCOMPARE(w.SSIZE->text(), QString("320 x 240"));
+        QCOMPARE(w.JPG_QU->text(), QString("60"));
+        QCOMPARE(w.interval->text(), QString("10"));
+        QCOMPARE(w.FILEN->text(), QString("PX_00000"));
+        QCOMPARE(w.fileNameDialog().filepath(), f.startUpDirectory());
+    }
+
+    // Every line of the file set away from its default in one window, saved
+    // from the menu, and read by a new window on a device that starts afresh.
+    void saveThenRestartRestoresEverySetting() {
+        WindowFixture f;
+        MainWindow &a = *f.window;
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("pictures")));
+        const QString pictures = f.path(QStringLiteral("pictures"));
+
+        a.sourceOptions().clickStillVideo();
+        a.sourceOptions().clickCameraInput();
+        a.sourceOptions().clickNoMonitor();
+        a.device().properties().jpegQuality = 85;
+        a.JPG_QU->setText(QStringLiteral("85"));
+        a.interval->setText(QStringLiteral("2.5"));
+        a.fileTypeMenu().selectType(QStringLiteral("JPG"));
+        a.fileTypeMenu().selectSize(640);
+        a.FILEN->setText(a.fileNameDialog().applyStoredNaming(0, QStringLiteral("camera"), 42));
+        QVERIFY(a.fileNameDialog().selectStoredDirectory(pictures));
+        a.intervalDialog().setCalvalText(QStringLiteral("3.5"));
+        a.intervalDialog().setExactMode(true);
+        a.intervalDialog().setAddMode(false);
+        a.ae_autosave->setChecked(true);
+        a.AE_start->setText(QStringLiteral("08:00"));
+        a.AE_stop->setText(QStringLiteral("17:30"));
+        a.AE->setChecked(true);
+        a.postSnapCommand().setCommandLine(QStringLiteral("cp \"$PIXLO_FILE\" /tmp/latest"));
+        a.sourceOptions().clickBlackAndWhite();
+        DeviceProperties &device = a.device().properties();
+        device.brightness = 10;
+        device.contrast = -20;
+        device.pictureLevel = 5;
+        device.sharpness = 3;
+        a.MNU_SOS->setChecked(false);
+        a.MNU_SN_DONOT->trigger();
+        device.color = -7;
+        device.hue = 12;
+        device.red = 1;
+        device.green = -2;
+        device.blue = 50;
+        device.printerPort = 2;
+        device.optimizePalette = false;
+        device.colorDepth = 8;
+
+        a.MNU_SAVE->trigger();
+        QVERIFY(f.messages.shown.isEmpty());
+        const QByteArray saved = readFile(f.path(QStringLiteral("pixlo.ini")));
+        QCOMPARE(linesOf(saved).size(), 37);
+
+        f.device.properties() = DeviceProperties();
+        f.restart();
+        MainWindow &b = *f.window;
+        const DeviceProperties &restored = b.device().properties();
+
+        QVERIFY(b.MNU_VSTILL->isChecked() && !b.MNU_VMOVING->isChecked());
+        QCOMPARE(restored.stillVideo, 1);
+        QVERIFY(b.MNU_ICAMERA->isChecked() && !b.MNU_ITAPE->isChecked());
+        QCOMPARE(restored.cameraInput, true);
+        QVERIFY(!b.no_monitor->isChecked());
+        QCOMPARE(restored.monitorConnected, 1);
+        QCOMPARE(restored.jpegQuality, 85);
+        QCOMPARE(b.JPG_QU->text(), QString("85"));
+        QCOMPARE(b.interval->text(), QString("2.5"));
+        QCOMPARE(b.SAVETYPE->text(), QString("JPG"));
+        QVERIFY(b.MNU_JPG->isChecked());
+        QCOMPARE(restored.saveFileType, QString("JPG"));
+        QCOMPARE(b.SSIZE->text(), QString("640 x 480"));
+        QCOMPARE(restored.snapWidth, 640);
+        QCOMPARE(restored.snapHeight, 480);
+        QVERIFY(b.fileNameDialog().isSameFilename());
+        QCOMPARE(b.fileNameDialog().finput(), QString("CAMERA"));
+        QCOMPARE(b.fileNameDialog().fstart(), QString("00042"));
+        QCOMPARE(b.FILEN->text(), QString("CAMERA"));
+        QCOMPARE(b.fileNameDialog().filepath(), pictures + QLatin1Char('/'));
+        QCOMPARE(b.intervalDialog().calvalText(), QString("3.5"));
+        QVERIFY(b.intervalDialog().isExactMode());
+        QVERIFY(!b.intervalDialog().isAddMode());
+        QVERIFY(!b.ae_autoload->isChecked());
+        QVERIFY(b.ae_autosave->isChecked());
+        QVERIFY(!b.ae_autostart->isChecked());
+        // The times wait in AESTART and AESTOP for LOAD TIMES.
+        QCOMPARE(b.AESTART, QString("08:00"));
+        QCOMPARE(b.AESTOP, QString("17:30"));
+        QVERIFY(b.AE_start->text().isEmpty());
+        QVERIFY(b.AE_stop->text().isEmpty());
+        QVERIFY(b.AE->isChecked());
+        QCOMPARE(b.CAS, QString("cp \"$PIXLO_FILE\" /tmp/latest"));
+        QVERIFY(b.MNU_CAS->isChecked());
+        QCOMPARE(restored.colorMode, false);
+        QVERIFY(b.MNU_BW->isChecked());
+        QCOMPARE(restored.brightness, 10);
+        QCOMPARE(restored.contrast, -20);
+        QCOMPARE(restored.pictureLevel, 5);
+        QCOMPARE(restored.sharpness, 3);
+        QVERIFY(!b.MNU_SOS->isChecked());
+        QVERIFY(b.MNU_SN_DONOT->isChecked() && !b.MNU_SN_STOP->isChecked());
+        QCOMPARE(restored.color, -7);
+        QCOMPARE(restored.hue, 12);
+        QCOMPARE(restored.red, 1);
+        QCOMPARE(restored.green, -2);
+        QCOMPARE(restored.blue, 50);
+        QCOMPARE(restored.printerPort, 2);
+        QCOMPARE(restored.optimizePalette, false);
+        QCOMPARE(restored.colorDepth, 8);
+
+        // Nothing was rewritten at start-up, and once the times are back in
+        // their boxes (as LOAD TIMES brings them) a save gives the same file.
+        QCOMPARE(readFile(f.path(QStringLiteral("pixlo.ini"))), saved);
+        b.AE_start->setText(b.AESTART);
+        b.AE_stop->setText(b.AESTOP);
+        QVERIFY(b.settingsStore().saveSettings());
+        QCOMPARE(readFile(f.path(QStringLiteral("pixlo.ini"))), saved);
+    }
+
+    void versions_data() {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<bool>("withDeviceLines");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("rewritten");
+        // Files of 2.04 and older end after line 34: the device keeps its values.
+        QTest::newRow("2.04") << QByteArray("2.04") << false << 3 << true;
+        QTest::newRow("2.08") << QByteArray("2.08") << true << 2 << false;
+        QTest::newRow("2.10, newer than the program") << QByteArray("2.10") << true << 2 << false;
+    }
+    void versions() {
+        QFETCH(QByteArray, version);
+        QFETCH(bool, withDeviceLines);
+        QFETCH(int, port);
+        QFETCH(bool, rewritten);
+        Unstarted f;
+        QList<QByteArray> lines = linesOf(defaultSettingsFile(kVersion));
+        lines[0] = "DO NOT EDIT THIS FILE!  version " + version;
+        lines[6] = "BMP";
+        if (withDeviceLines) {
+            lines[34] = " 2";
+            lines[35] = "False";
+            lines[36] = " 8";
+            // A line after the last is ignored, and shows whether the file was rewritten.
+            lines << "left over";
+        } else {
+            lines = lines.mid(0, 34);
+        }
+        const QByteArray file = fileOf(lines);
+        writeFile(f.ini(), file);
+        f.device.properties().printerPort = 3;
+        f.device.properties().colorDepth = 16;
+
+        f.window->startUp();
+
+        const DeviceProperties &device = f.device.properties();
+        QCOMPARE(f.window->SAVETYPE->text(), QString("BMP"));
+        QCOMPARE(device.printerPort, port);
+        QCOMPARE(device.colorDepth, withDeviceLines ? 8 : 16);
+        QCOMPARE(device.optimizePalette, !withDeviceLines);
+        const QByteArray after = readFile(f.ini());
+        if (rewritten) {
+            const QList<QByteArray> written = linesOf(after);
+            QCOMPARE(written.size(), 37);
+            QCOMPARE(written[0], QByteArray("DO NOT EDIT THIS FILE!  version 2.08"));
+            QCOMPARE(written[6], QByteArray("BMP"));
+            QCOMPARE(written[34], QByteArray(" 3"));
+            QCOMPARE(written[36], QByteArray(" 16"));
+        } else {
+            QCOMPARE(after, file);
+        }
+        QVERIFY(!QFile::exists(f.ini() + QStringLiteral(".bak")));
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    void fileEndingAfterLine20() {
+        Unstarted f;
+        QList<QByteArray> lines = linesOf(defaultSettingsFile(kVersion));
+        lines[5] = "30";
+        lines[6] = "BMP";
+        lines[16] = "1";
+        lines[18] = "08:00";
+        lines[19] = "09:15";
+        lines[20] = "True"; // line 21, cut off below
+        const QByteArray file = fileOf(lines.mid(0, 20));
+        writeFile(f.ini(), file);
+
+        f.window->startUp();
+        MainWindow &w = *f.window;
+
+        // Lines 2 to 20 are in force for this run ...
+        QCOMPARE(w.interval->text(), QString("30"));
+        QCOMPARE(w.SAVETYPE->text(), QString("BMP"));
+        QVERIFY(w.ae_autosave->isChecked());
+        QCOMPARE(w.AESTART, QString("08:00"));
+        QCOMPARE(w.AESTOP, QString("09:15"));
+        // ... the file is replaced by the default one, the old one kept beside it.
+        QCOMPARE(readFile(f.ini()), defaultSettingsFile(kVersion));
+        QCOMPARE(readFile(f.ini() + QStringLiteral(".bak")), file);
+        QVERIFY(f.messages.shown.isEmpty());
+        QVERIFY(f.messages.notices.isEmpty());
+    }
+
+    // The default file never goes over an unreadable file of which no copy
+    // could be kept.
+    void unreadableFileWithoutACopyIsLeftAlone() {
+        Unstarted f;
+        const QByteArray file = defaultWithLine(14, "maybe");
+        writeFile(f.ini(), file);
+        QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("pixlo.ini.bak/inside")));
+
+        f.window->startUp();
+
+        QCOMPARE(readFile(f.ini()), file);
+        QVERIFY(f.messages.shown.isEmpty());
+        QCOMPARE(f.messages.notices.size(), 1);
+    }
+
+    // What a damaged line does: applied as the file format reads it, or the
+    // whole file replaced by the default one (the old one kept), never a crash.
+    void damagedLine_data() {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("shows"); // which value to look at
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("garbage in a truth line") << 14 << QByteArray("maybe") << false << ""
+                                                 << "";
+        QTest::newRow("huge number for the device")
+            << 24 << QByteArray("99999999999999999999") << false << ""
+            << "";
+        QTest::newRow("empty file") << 0 << QByteArray() << false << ""
+                                    << "";
+        QTest::newRow("garbage in a numeric line reads as 0")
+            << 6 << QByteArray("soon") << true << "interval"
+            << "0";
+        QTest::newRow("negative quality") << 5 << QByteArray("-5") << true << "JPG_QU"
+                                          << "-5";
+        QTest::newRow("width 700 leaves 320 x 240")
+            << 8 << QByteArray(" 700, 525") << true << "SSIZE"
+            << "320 x 240";
+        QTest::newRow("JPG") << 7 << QByteArray("JPG") << true << "SAVETYPE"
+                             << "JPG";
+        QTest::newRow("jpg in lower case selects PCX")
+            << 7 << QByteArray("jpg") << true << "SAVETYPE"
+            << "PCX";
+        QTest::newRow("TGA") << 7 << QByteArray("TGA") << true << "SAVETYPE"
+                             << "TGA";
+        QTest::newRow("a very long type selects PCX")
+            << 7 << QByteArray("JPG") + QByteArray(1 << 20, 'G') << true << "SAVETYPE"
+            << "PCX";
+        QTest::newRow("false in lower case delays")
+            << 29 << QByteArray("false") << true << "snap now option"
+            << "delay";
+        QTest::newRow("False stops") << 29 << QByteArray("False") << true << "snap now option"
+                                     << "stop";
+        QTest::newRow("counter of seven digits keeps five characters")
+            << 11 << QByteArray("1234567") << true << "FSTART"
+            << "12345";
+        QTest::newRow("counter 42") << 11 << QByteArray("42") << true << "FSTART"
+                                    << "00042";
+        QTest::newRow("binary command line")
+            << 22 << QByteArray("\x01\xff\xfe\x7f\x80 run", 8) << true << "CAS"
+            << QString::fromUtf8(QByteArray("\x01\xff\xfe\x7f\x80 run", 8));
+        QTest::newRow("binary name") << 10 << QByteArray("\xc3\xa9t\xff", 4) << true << "FINPUT"
+                                     << "_T_";
+        QTest::newRow("empty port keeps the device's") << 35 << QByteArray() << true << "port"
+                                                       << "1";
+        QTest::newRow("Auto Event Control alone") << 21 << QByteArray("True") << true << "AE"
+                                                  << "checked";
+        QTest::newRow("port 3") << 35 << QByteArray(" 3") << true << "port"
+                                << "3";
+    }
+    void damagedLine() {
+        QFETCH(int, line);
+        QFETCH(QByteArray, text);
+        QFETCH(bool, readable);
+        QFETCH(QString, shows);
+        QFETCH(QString, expected);
+        Unstarted f;
+        const QByteArray file = line == 0 ? QByteArray() : defaultWithLine(line, text);
+        writeFile(f.ini(), file);
+
+        f.window->startUp();
+        MainWindow &w = *f.window;
+
+        if (!readable) {
+            QCOMPARE(readFile(f.ini()), defaultSettingsFile(kVersion));
+            QCOMPARE(readFile(f.ini() + QStringLiteral(".bak")), file);
+            QVERIFY(f.messages.shown.isEmpty());
+            return;
+        }
+        QCOMPARE(readFile(f.ini()), file);
+        QVERIFY(!QFile::exists(f.ini() + QStringLiteral(".bak")));
+        const QHash<QString, std::function<QString()>> values = {
+            {"interval", [&] { return w.interval->text(); }},
+            {"JPG_QU", [&] { return w.JPG_QU->text(); }},
+            {"SSIZE", [&] { return w.SSIZE->text(); }},
+            {"SAVETYPE", [&] { return w.SAVETYPE->text(); }},
+            {"snap now option",
+             [&] { return QString(w.MNU_SN_DONOT->isChecked() ? "delay" : "stop"); }},
+            {"FSTART", [&] { return w.fileNameDialog().fstart(); }},
+            {"FINPUT", [&] { return w.fileNameDialog().finput(); }},
+            {"CAS", [&] { return w.CAS; }},
+            {"AE", [&] { return QString(w.AE->isChecked() ? "checked" : "unchecked"); }},
+            {"port", [&] { return QString::number(w.device().properties().printerPort); }},
+        };
+        QVERIFY(values.contains(shows));
+        QCOMPARE(values[shows](), expected);
+    }
+
+    void typeAndQualityReachTheDevice() {
+        Unstarted f;
+        QList<QByteArray> lines = linesOf(defaultSettingsFile(kVersion));
+        lines[4] = " 75";
+        lines[6] = "JPG";
+        writeFile(f.ini(), fileOf(lines));
+        f.window->startUp();
+        QCOMPARE(f.device.properties().jpegQuality, 75);
+        QCOMPARE(f.device.properties().saveFileType, QString("JPG"));
+        QVERIFY(f.window->JPG_QU->isEnabled());
+    }
+
+    // A stored directory that cannot be selected keeps the start-up one and
+    // costs no other setting; a comma in a stored path does not cut it short.
+    void storedDirectory_data() {
+        QTest::addColumn<QString>("stored"); // relative to the program directory, or absolute
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("gone") << "/no/such/directory/anywhere"
+                              << "";
+        QTest::newRow("comma in the path") << "a,b"
+                                           << "a,b/";
+        QTest::newRow("empty keeps the start-up directory") << ""
+                                                            << "";
+    }
+    void storedDirectory() {
+        QFETCH(QString, stored);
+        QFETCH(QString, selected);
+        Unstarted f;
+        QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("a,b")));
+        const QString path =
+            stored.isEmpty() || stored.startsWith(QLatin1Char('/')) ? stored : f.path(stored);
+        QList<QByteArray> lines = linesOf(defaultSettingsFile(kVersion));
+        lines[11] = path.toUtf8();
+        lines[12] = "4";
+        lines[36] = " 8";
+        const QByteArray file = fileOf(lines);
+        writeFile(f.ini(), file);
+
+        f.window->startUp();
+
+        QCOMPARE(f.window->fileNameDialog().filepath(), f.startUpDirectory() + selected);
+        QCOMPARE(f.window->intervalDialog().calvalText(), QString("4"));
+        QCOMPARE(f.device.properties().colorDepth, 8);
+        QCOMPARE(readFile(f.ini()), file);
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    // pixlo.ini as a directory that holds a file: nothing can be written there.
+    void failedSaveIsReportedAndTheProgramGoesOn() {
+        Unstarted f;
+        QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("pixlo.ini/inside")));
+        f.window->startUp();
+        MainWindow &w = *f.window;
+        // Start-up shows no box for it; the notice says saving will not work.
+        QVERIFY(f.messages.shown.isEmpty());
+        QCOMPARE(f.messages.notices.size(), 1);
+
+        w.MNU_SAVE->trigger();
+        QCOMPARE(f.messages.shown.size(), 1);
+        const ScriptedMessages::Shown box = f.messages.shown.first();
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.title, QString("Save Settings"));
+        QVERIFY2(box.text.contains(f.ini()), qPrintable(box.text));
+        QVERIFY(!w.settingsStore().saveSettings(SaveReport::Notify));
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.notices.size(), 2);
+        QVERIFY(QFileInfo(f.ini()).isDir());
+        QVERIFY(!w.exitHandling().isEnding());
+    }
+
+    // The save after each snap of a run reports through the notice, which
+    // does not pile up boxes while the run goes on.
+    void failedAutoSaveNotifies() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        const QString ini = f.path(QStringLiteral("pixlo.ini"));
+        QVERIFY(QFile::remove(ini));
+        QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("pixlo.ini/inside")));
+        w.ae_autosave->setChecked(true);
+        f.device.autoDeliver = false;
+
+        w.autoRun().start();
+        w.tonext->setText(QStringLiteral("1"));
+        w.autoRun().tick();
+        f.device.deliverPicture();
+        w.snapCycle().saveStep();
+
+        QVERIFY(f.messages.shown.isEmpty());
+        QCOMPARE(f.messages.notices.size(), 1);
+        QCOMPARE(f.messages.notices.first().title, QString("Save Settings"));
+        QVERIFY(w.isRunActive());
+        QVERIFY(w.Timersec->isActive());
+    }
+
+    void autoSaveKeepsTheCounter() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.ae_autosave->setChecked(true);
+        f.device.autoDeliver = false;
+        w.autoRun().start();
+        w.tonext->setText(QStringLiteral("1"));
+        w.autoRun().tick();
+        f.device.deliverPicture();
+        w.snapCycle().saveStep();
+
+        const SettingsReadResult read =
+            readSettings(readFile(f.path(QStringLiteral("pixlo.ini"))), kVersion);
+        QVERIFY(read.complete);
+        QCOMPARE(read.values.counter, QString("1"));
+    }
+};
+
+QTEST_MAIN(SettingsStoreTest)
+#include "tst_settings_store.moc"
