@@ -41,8 +41,12 @@ IntervalDialog::IntervalDialog(MainWindow &window)
     setModal(false);
     buildControls();
     refillFromInterval();
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *, QWidget *now) { focusMoved(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget *, QWidget *now) { focusMoved(now); });
+}
+
+IntervalDialog::~IntervalDialog() {
+    disconnect(m_focusWatch);
 }
 
 void IntervalDialog::buildControls() {

@@ -19,6 +19,7 @@ class IntervalDialog : public QDialog {
     Q_OBJECT
 public:
     explicit IntervalDialog(MainWindow &window);
+    ~IntervalDialog() override;
 
     // The Interval menu item: stop any automatic run, then show the dialog
     // (loading it the first time). connectMenu wires the item to it.
@@ -74,6 +75,9 @@ private:
     // The next activation refills seti: the focus was last in another window
     // of the program (not a message box, not another program).
     bool m_returnFromOtherWindow = false;
+    // Watches the application's focus; cut before the dialog is torn down,
+    // when hiding it moves the focus once more.
+    QMetaObject::Connection m_focusWatch;
 };
 
 } // namespace pixlo
