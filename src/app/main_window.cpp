@@ -44,7 +44,7 @@ QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, in
     auto *label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(alignment);
-    label->setGeometry(twips(left), twips(top), twips(width), 15);
+    label->setGeometry(twips(left), twips(top), twips(width), 14);
     return label;
 }
 
