@@ -61,37 +61,50 @@ QByteArray imageFormatForType(const QString &type) {
     return {};
 }
 
+bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QIODevice *device,
+                   QString *error) {
+    auto reason = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (image.isNull())
+        return reason(QStringLiteral("there is no picture to write"));
+    const QByteArray format = imageFormatForType(type);
+    if (format.isEmpty())
+        return reason(QStringLiteral("unknown picture type \"%1\"").arg(type));
+
+    const qint64 start = device->pos();
+    QImageWriter writer(device, format);
+    if (!writer.canWrite())
+        return reason(QStringLiteral("no writer for %1 pictures (%2)")
+                          .arg(type.toUpper(), writer.errorString()));
+    if (format == "jpeg")
+        writer.setQuality(qBound(0, jpegQuality, 100));
+    if (!writer.write(writableImage(image, format)))
+        return reason(writer.errorString());
+    if (device->pos() == start)
+        return reason(QStringLiteral("the %1 writer produced no data").arg(type.toUpper()));
+    return true;
+}
+
 bool writePicture(const QImage &image, const QString &path, const QString &type, int jpegQuality,
                   QString *error) {
     if (path.isEmpty())
         return fail(error, path, QStringLiteral("no file name is set"));
+    // Checked before the file is opened, so that nothing is touched.
     if (image.isNull())
         return fail(error, path, QStringLiteral("there is no picture to write"));
-    const QByteArray format = imageFormatForType(type);
-    if (format.isEmpty())
+    if (imageFormatForType(type).isEmpty())
         return fail(error, path, QStringLiteral("unknown picture type \"%1\"").arg(type));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, path, file.errorString());
-    QImageWriter writer(&file, format);
-    if (!writer.canWrite()) {
-        const QString reason = writer.errorString();
-        file.cancelWriting();
-        return fail(error, path,
-                    QStringLiteral("no writer for %1 pictures (%2)").arg(type.toUpper(), reason));
-    }
-    if (format == "jpeg")
-        writer.setQuality(qBound(0, jpegQuality, 100));
-    if (!writer.write(writableImage(image, format))) {
-        const QString reason = writer.errorString();
+    QString reason;
+    if (!encodePicture(image, type, jpegQuality, &file, &reason)) {
         file.cancelWriting();
         return fail(error, path, reason);
-    }
-    if (file.size() == 0) {
-        file.cancelWriting();
-        return fail(error, path,
-                    QStringLiteral("the %1 writer produced no data").arg(type.toUpper()));
     }
     if (!file.commit())
         return fail(error, path, file.errorString());
