@@ -1,5 +1,8 @@
 #include "device/picture_writer.h"
 
+#include "device/pcx_encoder.h"
+#include "device/tga_encoder.h"
+
 #include <QDir>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -21,9 +24,9 @@ QVector<QRgb> greyTable() {
     return table;
 }
 
-// Brings the image into a form the writer of `format` handles correctly. The
-// PCX writer, for instance, writes a grey image as 16 colours and writes
-// nothing at all for 16-bit input while still reporting success.
+// Brings the image into a form the writer of `format` handles correctly: a
+// grey picture stays grey (indexed through a grey palette in PCX and BMP),
+// and formats the writers do not know become RGB.
 QImage writableImage(const QImage &image, const QByteArray &format) {
     const bool indexedFormat = format == "pcx" || format == "bmp";
     switch (image.format()) {
@@ -74,6 +77,20 @@ bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QI
     if (format.isEmpty())
         return reason(QStringLiteral("unknown picture type \"%1\"").arg(type));
 
+    const QImage writable = writableImage(image, format);
+    // PCX and Targa have writers of their own: several times faster than the
+    // generic plugins, which write byte by byte.
+    if (format == "pcx" || format == "tga") {
+        const bool written =
+            format == "pcx" ? writePcx(writable, device) : writeTga(writable, device);
+        if (!written)
+            return reason(
+                device->errorString().isEmpty()
+                    ? QStringLiteral("the %1 data could not be written").arg(type.toUpper())
+                    : device->errorString());
+        return true;
+    }
+
     const qint64 start = device->pos();
     QImageWriter writer(device, format);
     if (!writer.canWrite())
@@ -81,7 +98,7 @@ bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QI
                           .arg(type.toUpper(), writer.errorString()));
     if (format == "jpeg")
         writer.setQuality(qBound(0, jpegQuality, 100));
-    if (!writer.write(writableImage(image, format)))
+    if (!writer.write(writable))
         return reason(writer.errorString());
     if (device->pos() == start)
         return reason(QStringLiteral("the %1 writer produced no data").arg(type.toUpper()));
