@@ -65,13 +65,28 @@ int snapFromSource(DeviceProperties p, const QString &output) {
     return 0;
 }
 
-int convertFile(const QString &input, const DeviceProperties &p, const QString &output) {
+// The input picture, read by Qt's built-in readers only: Qt would otherwise
+// load every image plugin installed (KImageFormats' HEIF, AVIF, JPEG XL, RAW
+// ... with their libraries) to ask each whether it wants the file, which a
+// program that reads no pictures never pays. Writing then sees the plugins
+// as Pixlo does.
+QImage readInput(const QString &input, QString *error) {
+    const QStringList pluginPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
     QImageReader reader(input);
-    const QImage frame = reader.read();
-    if (frame.isNull())
-        return failWith(QStringLiteral("%1: %2").arg(input, reader.errorString()));
-    const QImage picture = processFrame(frame, p);
+    const QImage image = reader.read();
+    if (image.isNull())
+        *error = QStringLiteral("%1: %2").arg(input, reader.errorString());
+    QCoreApplication::setLibraryPaths(pluginPaths);
+    return image;
+}
+
+int convertFile(const QString &input, const DeviceProperties &p, const QString &output) {
     QString error;
+    const QImage frame = readInput(input, &error);
+    if (frame.isNull())
+        return failWith(error);
+    const QImage picture = processFrame(frame, p);
     if (!writePicture(picture, output, p.saveFileType, p.jpegQuality, &error))
         return failWith(error);
     return 0;

@@ -158,7 +158,7 @@ int main(int argc, char *argv[]) {
                       QStringLiteral("Length of the run snapping every second (10)."),
                       QStringLiteral("s")});
     parser.addOption({QStringLiteral("cpu-seconds"),
-                      QStringLiteral("Length of the countdown measured (20)."),
+                      QStringLiteral("Length of the countdown measured, 0 for none (20)."),
                       QStringLiteral("s")});
     parser.process(app);
 
@@ -171,7 +171,9 @@ int main(int argc, char *argv[]) {
     setup.every = parser.isSet(QStringLiteral("every"));
     const int starts = qMax(1, parser.value(QStringLiteral("starts")).toInt() ?: 5);
     const int memorySeconds = qMax(2, parser.value(QStringLiteral("memory-seconds")).toInt() ?: 10);
-    const int cpuSeconds = qMax(2, parser.value(QStringLiteral("cpu-seconds")).toInt() ?: 20);
+    const int cpuSeconds = parser.isSet(QStringLiteral("cpu-seconds"))
+                               ? parser.value(QStringLiteral("cpu-seconds")).toInt()
+                               : 20;
     if (!QFileInfo(setup.program).isExecutable() || !setup.size.isValid()) {
         std::fprintf(stderr, "pixlo-run-probe: give --program PATH (and a valid --size)\n");
         return 1;
@@ -211,7 +213,7 @@ int main(int argc, char *argv[]) {
     // CPU while counting down a 60-second interval, after the first snap and
     // once the source has closed.
     double cpuPercent = -1;
-    {
+    if (cpuSeconds > 0) {
         QTemporaryDir dir;
         prepareDirectory(dir, setup, 60);
         QProcess process;

@@ -178,7 +178,13 @@ int main(int argc, char *argv[]) {
                       QStringLiteral("list")});
     parser.addOption({QStringLiteral("types"), QStringLiteral("Comma-separated types (all four)."),
                       QStringLiteral("list")});
+    parser.addOption({QStringLiteral("print-every"),
+                      QStringLiteral("Print the pixlo-convert options of \"every\" and stop.")});
     parser.process(app);
+    if (parser.isSet(QStringLiteral("print-every"))) {
+        out << bench::everyAdjustmentOptions() << "\n";
+        return 0;
+    }
     const int runs = qMax(1, parser.value(QStringLiteral("runs")).toInt() ?: 9);
     const int coldRuns = parser.isSet(QStringLiteral("cold-runs"))
                              ? parser.value(QStringLiteral("cold-runs")).toInt()

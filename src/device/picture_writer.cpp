@@ -1,11 +1,17 @@
 #include "device/picture_writer.h"
 
+#include "device/bmp_encoder.h"
 #include "device/pcx_encoder.h"
 #include "device/tga_encoder.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QImageIOPlugin>
 #include <QImageWriter>
+#include <QPluginLoader>
 #include <QSaveFile>
+
+#include <memory>
 
 namespace pixlo {
 
@@ -49,6 +55,23 @@ QImage writableImage(const QImage &image, const QByteArray &format) {
     }
 }
 
+// Qt's JPEG writer from its plugin alone. QImageWriter first loads every image
+// plugin installed (KImageFormats brings HEIF, AVIF, JPEG XL, OpenEXR, RAW ...
+// with their libraries), some 40 ms at the first picture of a process. Null
+// when the plugin is not where Qt keeps its plugins.
+std::unique_ptr<QImageIOHandler> jpegHandler(QIODevice *device) {
+    for (const QString &dir : QCoreApplication::libraryPaths()) {
+        QPluginLoader loader(dir + QStringLiteral("/imageformats/libqjpeg.so"));
+        auto *plugin = qobject_cast<QImageIOPlugin *>(loader.instance());
+        if (plugin && (plugin->capabilities(device, "jpeg") & QImageIOPlugin::CanWrite)) {
+            std::unique_ptr<QImageIOHandler> handler(plugin->create(device, "jpeg"));
+            if (handler)
+                return handler;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QByteArray imageFormatForType(const QString &type) {
@@ -78,11 +101,13 @@ bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QI
         return reason(QStringLiteral("unknown picture type \"%1\"").arg(type));
 
     const QImage writable = writableImage(image, format);
-    // PCX and Targa have writers of their own: several times faster than the
-    // generic plugins, which write byte by byte.
-    if (format == "pcx" || format == "tga") {
-        const bool written =
-            format == "pcx" ? writePcx(writable, device) : writeTga(writable, device);
+    // PCX, Targa and BMP have writers of their own: the plugins write PCX and
+    // Targa byte by byte (35 and 180 ms at 1500 x 1125), and QImageWriter
+    // loads every image plugin installed before it writes anything.
+    if (format == "pcx" || format == "tga" || format == "bmp") {
+        const bool written = format == "pcx"   ? writePcx(writable, device)
+                             : format == "tga" ? writeTga(writable, device)
+                                               : writeBmp(writable, device);
         if (!written)
             return reason(
                 device->errorString().isEmpty()
@@ -92,6 +117,14 @@ bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QI
     }
 
     const qint64 start = device->pos();
+    if (format == "jpeg") {
+        if (std::unique_ptr<QImageIOHandler> handler = jpegHandler(device)) {
+            handler->setOption(QImageIOHandler::Quality, qBound(0, jpegQuality, 100));
+            if (!handler->write(writable) || device->pos() == start)
+                return reason(QStringLiteral("the JPG picture could not be written"));
+            return true;
+        }
+    }
     QImageWriter writer(device, format);
     if (!writer.canWrite())
         return reason(QStringLiteral("no writer for %1 pictures (%2)")

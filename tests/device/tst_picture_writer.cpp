@@ -116,8 +116,8 @@ private slots:
                  indexed.convertToFormat(QImage::Format_RGB32));
     }
 
-    // PCX and Targa are written by Pixlo's own encoders; KImageFormats' readers
-    // must give back exactly the picture that was written.
+    // PCX, Targa and BMP are written by Pixlo's own encoders; the readers of
+    // KImageFormats and Qt must give back exactly the picture that was written.
     void ownEncodersReadBackExactly_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QImage>("image");
@@ -135,6 +135,17 @@ private slots:
             << "PCX" << indexedPicture(13, 3, 2) << QImage::Format_Indexed8;
         QTest::newRow("PCX from mono")
             << "PCX" << indexedPicture(21, 3, 2).convertToFormat(QImage::Format_Mono)
+            << QImage::Format_Indexed8;
+        QTest::newRow("BMP 24 bit, odd width")
+            << "BMP" << awkwardPicture(203, 7) << QImage::Format_RGB32;
+        QTest::newRow("BMP 8 bit, 256 colours, odd width")
+            << "BMP" << indexedPicture(301, 6, 256) << QImage::Format_Indexed8;
+        QTest::newRow("BMP 8 bit, 100 colours")
+            << "BMP" << indexedPicture(161, 4, 100) << QImage::Format_Indexed8;
+        QTest::newRow("BMP 4 bit, 16 colours, odd width")
+            << "BMP" << indexedPicture(157, 5, 16) << QImage::Format_Indexed8;
+        QTest::newRow("BMP from mono")
+            << "BMP" << indexedPicture(21, 3, 2).convertToFormat(QImage::Format_Mono)
             << QImage::Format_Indexed8;
         QTest::newRow("TGA, odd width") << "TGA" << awkwardPicture(203, 7) << QImage::Format_RGB32;
         QTest::newRow("TGA, 1x1") << "TGA" << awkwardPicture(1, 1) << QImage::Format_RGB32;
@@ -162,7 +173,8 @@ private slots:
         // A device that takes nothing: the encoders say so.
         QBuffer readOnly;
         readOnly.open(QIODevice::ReadOnly);
-        for (const QString type : {QStringLiteral("PCX"), QStringLiteral("TGA")}) {
+        for (const QString type :
+             {QStringLiteral("PCX"), QStringLiteral("TGA"), QStringLiteral("BMP")}) {
             QString error;
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ReadOnly device"));
             QVERIFY(!encodePicture(awkwardPicture(8, 2), type, 60, &readOnly, &error));
