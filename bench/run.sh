@@ -117,14 +117,17 @@ echo
 
 echo "## Shutter lag: Snap to the capture of the frame saved"
 echo
-"$tools/pixlo-shutter-lag" --snaps 60 2>/dev/null
+"$tools/pixlo-shutter-lag" --snaps 60 2>/dev/null || echo "(no figures: the source gave no picture)"
 echo
 
 echo "## The program itself, offscreen, started on load"
 echo
-"$tools/pixlo-run-probe" --program "$build/pixlo" --type PCX --starts 5 2>/dev/null
+# This needs a program that reads pixlo.ini and honours "Start on Load".
+"$tools/pixlo-run-probe" --program "$build/pixlo" --type PCX --starts 5 2>/dev/null ||
+  echo "(the program wrote no picture: does it read pixlo.ini and start on load?)"
 echo
-"$tools/pixlo-run-probe" --program "$build/pixlo" --type JPG --every --starts 3 --cpu-seconds 0 2>/dev/null
+"$tools/pixlo-run-probe" --program "$build/pixlo" --type JPG --every --starts 3 --cpu-seconds 0 \
+  2>/dev/null || echo "(the program wrote no picture)"
 echo
 echo "Load average at the end: $(load)"
 echo
