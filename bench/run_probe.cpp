@@ -241,7 +241,8 @@ int main(int argc, char *argv[]) {
         << QString::number(peakRss / 1024.0, 'f', 1) << " |\n";
     out << "| the same, VmHWM (MB) | " << QString::number(hwm / 1024.0, 'f', 1) << " |\n";
     out << "| pictures written in " << memorySeconds << " s at interval 1 | " << pictures << " |\n";
-    out << "| CPU while counting down a 60 s interval, over " << cpuSeconds
-        << " s (% of one core) | " << QString::number(cpuPercent, 'f', 2) << " |\n";
+    if (cpuSeconds > 0)
+        out << "| CPU while counting down a 60 s interval, over " << cpuSeconds
+            << " s (% of one core) | " << QString::number(cpuPercent, 'f', 2) << " |\n";
     return 0;
 }
