@@ -64,17 +64,27 @@ QString loadAverage() {
     return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
-// One raw frame of the source, as Snappy receives it.
-QImage rawFrame(const DeviceProperties &p) {
-    FrameSource source;
-    QString error;
-    if (!source.start(chooseSource(p), &error)) {
-        std::fprintf(stderr, "pixlo-stages: %s\n", qPrintable(error));
-        return {};
+// One raw frame of the source, as Snappy receives it, and the median time
+// from starting the source to its first settled frame over `starts` starts.
+QImage rawFrame(const DeviceProperties &p, int starts, double *startMs) {
+    QImage frame;
+    QVector<double> samples;
+    for (int i = 0; i < starts; ++i) {
+        FrameSource source;
+        QString error;
+        QElapsedTimer timer;
+        timer.start();
+        if (!source.start(chooseSource(p), &error)) {
+            std::fprintf(stderr, "pixlo-stages: %s\n", qPrintable(error));
+            return {};
+        }
+        if (!bench::waitUntil([&] { return source.latestSequence() > 0; }, 5000))
+            return {};
+        samples << elapsedMs(timer);
+        frame = source.newestFrames(1).last().image.copy();
     }
-    bench::waitUntil([&] { return source.latestSequence() > 0; }, 5000);
-    const QList<FrameSource::Frame> frames = source.newestFrames(1);
-    return frames.isEmpty() ? QImage() : frames.last().image.copy();
+    *startMs = bench::median(samples);
+    return frame;
 }
 
 struct CycleTimes {
@@ -201,14 +211,16 @@ int main(int argc, char *argv[]) {
 
     DeviceProperties base;
     base.printerPort = bench::portWithoutCamera();
-    const QImage raw = rawFrame(base);
+    double sourceStartMs = 0;
+    const QImage raw = rawFrame(base, 5, &sourceStartMs);
     if (raw.isNull())
         return 1;
     const bool stamp = chooseSource(base).kind == SourceChoice::Kind::TestSource;
     QTemporaryDir dir;
 
     out << "Source frame " << raw.width() << "x" << raw.height() << " ("
-        << chooseSource(base).description() << "), " << runs << " runs each, load average "
+        << chooseSource(base).description() << "), from start to first frame "
+        << bench::ms(sourceStartMs) << " ms; " << runs << " runs each, load average "
         << loadAverage() << " at the start\n\n";
     out << "| size | settings | type | grab | stamp | scale | adjust | palette | process | show | "
            "encode | write | cycle | cold cycle |\n";
