@@ -160,6 +160,11 @@ int main(int argc, char *argv[]) {
     parser.addOption({QStringLiteral("cpu-seconds"),
                       QStringLiteral("Length of the countdown measured, 0 for none (20)."),
                       QStringLiteral("s")});
+    parser.addOption(
+        {QStringLiteral("prefill"),
+         QStringLiteral(
+             "Pictures of an earlier run in the directory while it snaps every second (0)."),
+         QStringLiteral("n")});
     parser.process(app);
 
     Setup setup;
@@ -169,6 +174,7 @@ int main(int argc, char *argv[]) {
     if (parser.isSet(QStringLiteral("size")))
         setup.size = bench::parseSize(parser.value(QStringLiteral("size")));
     setup.every = parser.isSet(QStringLiteral("every"));
+    const int prefill = qMax(0, parser.value(QStringLiteral("prefill")).toInt());
     const int starts = qMax(1, parser.value(QStringLiteral("starts")).toInt() ?: 5);
     const int memorySeconds = qMax(2, parser.value(QStringLiteral("memory-seconds")).toInt() ?: 10);
     const int cpuSeconds = parser.isSet(QStringLiteral("cpu-seconds"))
@@ -191,14 +197,23 @@ int main(int argc, char *argv[]) {
         firsts << ms;
     }
 
-    // Resident memory while it snaps every second.
+    // Resident memory and CPU while it snaps every second, in a directory
+    // that already holds `prefill` pictures of an earlier run.
     qint64 peakRss = 0, hwm = 0;
     int pictures = 0;
+    double snappingCpuPercent = -1;
     {
         QTemporaryDir dir;
         prepareDirectory(dir, setup, 1);
+        for (int i = 0; i < prefill; ++i) {
+            QFile earlier(dir.filePath(QStringLiteral("PX_%1.%2").arg(50000 + i).arg(setup.type)));
+            earlier.open(QIODevice::WriteOnly);
+        }
+        const int before = picturesIn(dir.path(), setup.type);
         QProcess process;
         startProgram(process, setup.program, dir.path());
+        bench::waitUntil([&] { return picturesIn(dir.path(), setup.type) > before; }, 20000);
+        const qint64 ticksBefore = cpuTicks(process.processId());
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < memorySeconds * 1000 && process.state() != QProcess::NotRunning) {
@@ -206,7 +221,11 @@ int main(int argc, char *argv[]) {
             hwm = qMax(hwm, statusKb(process.processId(), "VmHWM"));
             pause(50);
         }
-        pictures = picturesIn(dir.path(), setup.type);
+        const qint64 ticksAfter = cpuTicks(process.processId());
+        if (ticksBefore >= 0 && ticksAfter >= 0)
+            snappingCpuPercent = 100.0 * double(ticksAfter - ticksBefore) /
+                                 double(sysconf(_SC_CLK_TCK)) / (timer.nsecsElapsed() / 1e9);
+        pictures = picturesIn(dir.path(), setup.type) - before;
         stopProgram(process);
     }
 
@@ -241,6 +260,10 @@ int main(int argc, char *argv[]) {
         << QString::number(peakRss / 1024.0, 'f', 1) << " |\n";
     out << "| the same, VmHWM (MB) | " << QString::number(hwm / 1024.0, 'f', 1) << " |\n";
     out << "| pictures written in " << memorySeconds << " s at interval 1 | " << pictures << " |\n";
+    out << "| CPU while snapping every second"
+        << (prefill > 0 ? QStringLiteral(", %1 pictures already in the directory").arg(prefill)
+                        : QString())
+        << " (% of one core) | " << QString::number(snappingCpuPercent, 'f', 1) << " |\n";
     if (cpuSeconds > 0)
         out << "| CPU while counting down a 60 s interval, over " << cpuSeconds
             << " s (% of one core) | " << QString::number(cpuPercent, 'f', 2) << " |\n";
