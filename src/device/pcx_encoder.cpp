@@ -149,8 +149,8 @@ bool write4(const QImage &image, QIODevice *device) {
 } // namespace
 
 bool writePcx(const QImage &image, QIODevice *device) {
-    if (image.isNull())
-        return false;
+    if (image.isNull() || image.width() > 0xFFFF || image.height() > 0xFFFF)
+        return false; // the header holds 16-bit coordinates
     switch (image.format()) {
     case QImage::Format_Indexed8:
         return image.colorCount() <= 16 ? write4(image, device) : write8(image, device);

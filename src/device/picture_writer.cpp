@@ -125,6 +125,7 @@ bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QI
             return true;
         }
     }
+    // Without the plugin where it is expected, Qt finds a writer its own way.
     QImageWriter writer(device, format);
     if (!writer.canWrite())
         return reason(QStringLiteral("no writer for %1 pictures (%2)")
