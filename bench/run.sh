@@ -47,12 +47,12 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 # Times the commands of one case, interleaved run by run, into $work/t.<name>.
 # Each argument is "name|command line".
 time_case() {
-  local spec name
-  for spec in "$@"; do : > "$work/t.${spec%%|*}"; done
+  local entry name
+  for entry in "$@"; do : > "$work/t.${entry%%|*}"; done
   for ((i = 0; i < runs; i++)); do
-    for spec in "$@"; do
-      name="${spec%%|*}"
-      eval "time_us ${spec#*|}" >> "$work/t.$name"
+    for entry in "$@"; do
+      name="${entry%%|*}"
+      eval "time_us ${entry#*|}" >> "$work/t.$name"
     done
   done
 }
