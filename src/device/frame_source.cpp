@@ -72,6 +72,32 @@ QImage wrapSample(GstSample *sample) {
     return image;
 }
 
+// The capture time of the sample's frame on GLib's monotonic clock: its
+// running time plus the pipeline's base time is a time of the pipeline clock,
+// moved onto the monotonic clock by the two clocks' readings now. 0 when the
+// frame carries no time stamp.
+qint64 captureTimeUs(GstElement *sink, GstSample *sample) {
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    const GstSegment *segment = gst_sample_get_segment(sample);
+    if (!buffer || !segment || segment->format != GST_FORMAT_TIME ||
+        !GST_BUFFER_PTS_IS_VALID(buffer))
+        return 0;
+    const GstClockTime running =
+        gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    GstClock *clock = gst_element_get_clock(sink);
+    if (!clock || !GST_CLOCK_TIME_IS_VALID(running)) {
+        if (clock)
+            gst_object_unref(clock);
+        return 0;
+    }
+    const GstClockTime clockNow = gst_clock_get_time(clock);
+    const gint64 monotonicNow = g_get_monotonic_time();
+    gst_object_unref(clock);
+    const GstClockTimeDiff age =
+        GstClockTimeDiff(clockNow) - GstClockTimeDiff(gst_element_get_base_time(sink) + running);
+    return monotonicNow - age / 1000;
+}
+
 // Chooses input 0 (tape) or 1 (camera) on a V4L2 device that has more than one
 // input. Best effort: the device is opened by v4l2src in READY, and its input
 // is set through the descriptor that v4l2src exposes.
@@ -201,6 +227,7 @@ struct FrameSource::Run {
             }
             run->settling = false;
         }
+        const qint64 captured = captureTimeUs(GST_ELEMENT(sink), sample.get());
         QImage image = wrapSample(sample.get());
         sample.reset();
         if (image.isNull())
@@ -208,7 +235,7 @@ struct FrameSource::Run {
         QImage dropped; // released outside the lock
         {
             const std::lock_guard<std::mutex> lock(run->mutex);
-            run->ring.append(Frame{++run->sequence, image});
+            run->ring.append(Frame{++run->sequence, image, captured});
             if (run->ring.size() > kRingSize)
                 dropped = run->ring.takeFirst().image;
         }

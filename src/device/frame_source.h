@@ -58,6 +58,9 @@ public:
     struct Frame {
         quint64 sequence = 0; // 1 for the first settled frame of a run, then one up
         QImage image;
+        // When the frame was captured, in microseconds of CLOCK_MONOTONIC
+        // (g_get_monotonic_time); 0 when the source gave no time stamp.
+        qint64 captureTimeUs = 0;
     };
     static constexpr int kRingSize = 4;
     static constexpr int kSettleFrames = 5; // drop up to this many first frames ...

@@ -5,6 +5,7 @@
 
 #include <libimagequant.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -217,46 +218,124 @@ struct LiqDeleter {
     void operator()(liq_result *p) const { liq_result_destroy(p); }
 };
 
-// An image-adaptive palette from libimagequant, remapped with its dithering.
-// A null image when libimagequant fails.
-QImage adaptive(const QImage &image, int colours) {
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    const int w = rgba.width(), h = rgba.height();
-    std::vector<void *> inputRows(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y)
-        inputRows[size_t(y)] = const_cast<uchar *>(rgba.constScanLine(y));
+// The nearest palette entry to a colour, by squared distance weighted 3:4:2
+// for red, green and blue (as the eye weighs them). The entries are searched
+// in order of green, outwards from the colour's green, which ends the search
+// once green alone is farther than the best so far; each answer is kept for
+// all colours of the same 6 bits a channel.
+class NearestColour {
+public:
+    explicit NearestColour(const QVector<QRgb> &table) : m_cache(size_t(1) << 18, -1) {
+        for (int i = 0; i < table.size(); ++i)
+            m_byGreen.push_back({qGreen(table[i]), qRed(table[i]), qBlue(table[i]), i});
+        std::sort(m_byGreen.begin(), m_byGreen.end(),
+                  [](const Entry &a, const Entry &b) { return a.green < b.green; });
+    }
 
-    // Speed 10, libimagequant's fastest: an optimised 8-bit palette for a noisy
-    // 1500 x 1125 snap then takes about 130 ms of the whole ~170 ms on one core.
+    int operator()(int r, int g, int b) {
+        qint16 &known = m_cache[size_t(((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2))];
+        if (known < 0)
+            known = qint16(search(((r >> 2) << 2) | 2, ((g >> 2) << 2) | 2, ((b >> 2) << 2) | 2));
+        return known;
+    }
+
+private:
+    struct Entry {
+        int green, red, blue, index;
+    };
+
+    int search(int r, int g, int b) const {
+        const int n = int(m_byGreen.size());
+        int up = int(std::lower_bound(m_byGreen.begin(), m_byGreen.end(), g,
+                                      [](const Entry &e, int green) { return e.green < green; }) -
+                     m_byGreen.begin());
+        int down = up - 1;
+        int best = 0, bestDistance = INT_MAX;
+        auto visit = [&](int k, int *step) {
+            const Entry &e = m_byGreen[size_t(k)];
+            const int dg = e.green - g;
+            const int greenDistance = 4 * dg * dg;
+            if (greenDistance >= bestDistance) {
+                *step = -1; // every entry beyond is farther still
+                return;
+            }
+            const int dr = e.red - r, db = e.blue - b;
+            const int distance = 3 * dr * dr + greenDistance + 2 * db * db;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = e.index;
+            }
+        };
+        while (up < n || down >= 0) {
+            if (up < n) {
+                int step = 1;
+                visit(up, &step);
+                up = step > 0 ? up + 1 : n;
+            }
+            if (down >= 0) {
+                int step = 1;
+                visit(down, &step);
+                down = step > 0 ? down - 1 : -1;
+            }
+        }
+        return best;
+    }
+
+    std::vector<Entry> m_byGreen;
+    std::vector<qint16> m_cache;
+};
+
+// At most this many pixels are shown to libimagequant when it picks a palette.
+constexpr int kPaletteSamples = 2 * 320 * 240;
+
+struct Sampling {
+    const QImage *image;
+    int step;
+};
+
+// libimagequant's row callback: every step-th pixel of every step-th row.
+void sampleRow(liq_color out[], int row, int width, void *user) {
+    const auto *sampling = static_cast<const Sampling *>(user);
+    const auto *line =
+        reinterpret_cast<const QRgb *>(sampling->image->constScanLine(row * sampling->step));
+    for (int x = 0; x < width; ++x) {
+        const QRgb px = line[x * sampling->step];
+        out[x] = liq_color{uchar(qRed(px)), uchar(qGreen(px)), uchar(qBlue(px)), 255};
+    }
+}
+
+// An image-adaptive palette picked by libimagequant from a sample of the
+// pixels, with the picture dithered onto it here (Floyd-Steinberg). On a
+// noisy 1500 x 1125 snap this takes about 90 ms where libimagequant's own
+// dithered remapping of every pixel took over 400. A null image when
+// libimagequant fails.
+QImage adaptive(const QImage &image, int colours) {
+    const int w = image.width(), h = image.height();
+    int step = 1;
+    while (qint64(w / step) * qint64(h / step) > kPaletteSamples)
+        ++step;
+    Sampling sampling{&image, step};
+
     std::unique_ptr<liq_attr, LiqDeleter> attr(liq_attr_create());
     if (!attr || liq_set_max_colors(attr.get(), colours) != LIQ_OK ||
-        liq_set_speed(attr.get(), 10) != LIQ_OK)
+        liq_set_speed(attr.get(), 10) != LIQ_OK) // its fastest
         return QImage();
     std::unique_ptr<liq_image, LiqDeleter> input(
-        liq_image_create_rgba_rows(attr.get(), inputRows.data(), w, h, 0));
+        liq_image_create_custom(attr.get(), sampleRow, &sampling, w / step, h / step, 0));
     if (!input)
         return QImage();
     liq_result *rawResult = nullptr;
     if (liq_image_quantize(input.get(), attr.get(), &rawResult) != LIQ_OK || !rawResult)
         return QImage();
     std::unique_ptr<liq_result, LiqDeleter> result(rawResult);
-    liq_set_dithering_level(result.get(), 1.0f);
-
-    QImage out(w, h, QImage::Format_Indexed8);
-    std::vector<unsigned char *> outputRows(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y)
-        outputRows[size_t(y)] = out.scanLine(y);
-    if (liq_write_remapped_image_rows(result.get(), input.get(), outputRows.data()) != LIQ_OK)
-        return QImage();
-    // The palette is final only after remapping.
     const liq_palette *palette = liq_get_palette(result.get());
     if (!palette || palette->count == 0 || int(palette->count) > colours)
         return QImage();
     QVector<QRgb> table;
     for (unsigned i = 0; i < palette->count; ++i)
         table.append(qRgb(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b));
-    out.setColorTable(table);
-    return out;
+    NearestColour nearest(table);
+    return diffuse(image, table, [&](int r, int g, int b) { return nearest(r, g, b); });
 }
 
 } // namespace

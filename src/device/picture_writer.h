@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+class QIODevice;
+
 namespace pixlo {
 
 // The QImageWriter format for a picture type ("PCX" -> "pcx", "TGA" -> "tga",
@@ -19,5 +21,10 @@ QByteArray imageFormatForType(const QString &type);
 // grey picture grey). Returns false with the reason in *error when it could not.
 bool writePicture(const QImage &image, const QString &path, const QString &type, int jpegQuality,
                   QString *error);
+
+// The encoding half of writePicture: image as type into device, which is open
+// for writing. Returns false with the reason in *error when it could not.
+bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QIODevice *device,
+                   QString *error);
 
 } // namespace pixlo

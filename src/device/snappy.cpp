@@ -1,7 +1,6 @@
 #include "device/snappy.h"
 
 #include "device/frame_processing.h"
-#include "device/frame_source.h"
 #include "device/picture_writer.h"
 #include "text/clock.h"
 
@@ -131,10 +130,8 @@ void Snappy::snap() {
     }
     // The newest frame(s) at this very moment; a fresh source delivers later.
     const QList<FrameSource::Frame> newest = m_source->newestFrames(m_grab.needed);
-    for (const FrameSource::Frame &frame : newest) {
-        m_grab.frames.append(frame.image);
-        m_grab.lastSequence = frame.sequence;
-    }
+    for (const FrameSource::Frame &frame : newest)
+        take(frame);
     m_grabTimer.start();
     scheduleService();
 }
@@ -184,9 +181,14 @@ void Snappy::collectFrames() {
     for (const FrameSource::Frame &frame : frames) {
         if (m_grab.frames.size() >= m_grab.needed)
             break;
-        m_grab.frames.append(frame.image);
-        m_grab.lastSequence = frame.sequence;
+        take(frame);
     }
+}
+
+void Snappy::take(const FrameSource::Frame &frame) {
+    m_grab.frames.append(frame.image);
+    m_grab.lastSequence = frame.sequence;
+    m_grab.captureTimeUs = frame.captureTimeUs;
 }
 
 void Snappy::finishGrab() {
@@ -201,24 +203,23 @@ void Snappy::finishGrab() {
     if (generation != m_generation)
         return;
     // Processing in a later turn, so the window can show "snapped" first.
-    QTimer::singleShot(0, this, [this, generation, grab, stamp] {
-        deliver(generation, grab.frames, grab.needed > 1, stamp, grab.time);
-    });
+    QTimer::singleShot(0, this,
+                       [this, generation, grab, stamp] { deliver(generation, grab, stamp); });
 }
 
-void Snappy::deliver(int generation, const QList<QImage> &frames, bool stillVideo, bool stamp,
-                     const QTime &time) {
-    if (generation != m_generation || frames.isEmpty())
+void Snappy::deliver(int generation, const Grab &grab, bool stamp) {
+    if (generation != m_generation || grab.frames.isEmpty())
         return;
-    QImage frame = stillVideo ? averageFrames(frames) : frames.last();
+    QImage frame = grab.needed > 1 ? averageFrames(grab.frames) : grab.frames.last();
     if (stamp)
-        drawTimeOfDay(frame, time);
+        drawTimeOfDay(frame, grab.time);
     QImage picture = processFrame(frame, properties());
     if (picture.isNull()) {
         failGrab(QStringLiteral("The frame could not be processed."));
         return;
     }
     m_picture = std::move(picture);
+    m_pictureCaptureTimeUs = grab.captureTimeUs;
     emit pictureReady();
 }
 

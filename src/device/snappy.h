@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/capture_device.h"
+#include "device/frame_source.h"
 
 #include <QImage>
 #include <QList>
@@ -8,8 +9,6 @@
 #include <QTimer>
 
 namespace pixlo {
-
-class FrameSource;
 
 // The real capture device: frames from GStreamer (the built-in test source, a
 // V4L2 camera chosen by the printer port, or PIXLO_SOURCE), processed in
@@ -47,6 +46,10 @@ public:
 
     // Whether a source pipeline is open right now (for tests and diagnostics).
     bool isSourceOpen() const;
+    // When the newest frame in picture() was captured, in microseconds of
+    // CLOCK_MONOTONIC (g_get_monotonic_time); 0 when unknown. Measures the
+    // shutter lag.
+    qint64 pictureCaptureTimeUs() const { return m_pictureCaptureTimeUs; }
 
 private:
     enum class Prepare { None, Waiting, Ready };
@@ -55,15 +58,16 @@ private:
         int needed = 1;
         quint64 lastSequence = 0;
         QList<QImage> frames;
-        QTime time; // time of day at the snap, drawn on the test source's picture
+        qint64 captureTimeUs = 0; // of the newest frame taken
+        QTime time;               // time of day at the snap, drawn on the test source's picture
     };
 
     bool ensureSource(QString *error);
     void serviceFrames();
     void collectFrames();
+    void take(const FrameSource::Frame &frame);
     void finishGrab();
-    void deliver(int generation, const QList<QImage> &frames, bool stillVideo, bool stamp,
-                 const QTime &time);
+    void deliver(int generation, const Grab &grab, bool stamp);
     void failGrab(const QString &reason);
     void onSourceFailed(const QString &reason);
     void scheduleService();
@@ -77,6 +81,7 @@ private:
     Grab m_grab;
     int m_generation = 0; // bumped by abort and failure: stale work is dropped
     QImage m_picture;
+    qint64 m_pictureCaptureTimeUs = 0;
 };
 
 // Draws the time of day onto a frame, as the built-in test source shows it.

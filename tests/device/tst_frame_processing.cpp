@@ -246,13 +246,19 @@ private slots:
         QTest::addColumn<bool>("optimize");
         QTest::addColumn<int>("limit");
         QTest::addColumn<double>("maxError"); // see blockError
-        QTest::newRow("8 bit, optimised") << 8 << true << true << 256 << 2.0;
-        QTest::newRow("8 bit, fixed") << 8 << true << false << 256 << 4.0;
-        QTest::newRow("4 bit, optimised") << 4 << true << true << 16 << 8.0;
-        QTest::newRow("4 bit, fixed") << 4 << true << false << 16 << 12.0;
-        QTest::newRow("8 bit, grey") << 8 << false << true << 256 << 0.0;
-        QTest::newRow("4 bit, grey, optimised") << 4 << false << true << 16 << 2.0;
-        QTest::newRow("4 bit, grey, fixed") << 4 << false << false << 16 << 2.0;
+        QTest::addColumn<QSize>("size");      // empty: the test picture as it is
+        QTest::newRow("8 bit, optimised") << 8 << true << true << 256 << 2.0 << QSize();
+        QTest::newRow("8 bit, fixed") << 8 << true << false << 256 << 4.0 << QSize();
+        QTest::newRow("4 bit, optimised") << 4 << true << true << 16 << 8.0 << QSize();
+        QTest::newRow("4 bit, fixed") << 4 << true << false << 16 << 12.0 << QSize();
+        QTest::newRow("8 bit, grey") << 8 << false << true << 256 << 0.0 << QSize();
+        QTest::newRow("4 bit, grey, optimised") << 4 << false << true << 16 << 2.0 << QSize();
+        QTest::newRow("4 bit, grey, fixed") << 4 << false << false << 16 << 2.0 << QSize();
+        // Large enough that the palette is picked from a sample of the pixels.
+        QTest::newRow("8 bit, optimised, snap size")
+            << 8 << true << true << 256 << 2.0 << QSize(800, 600);
+        QTest::newRow("4 bit, optimised, snap size")
+            << 4 << true << true << 16 << 8.0 << QSize(800, 600);
     }
     void palette() {
         QFETCH(int, depth);
@@ -260,7 +266,8 @@ private slots:
         QFETCH(bool, optimize);
         QFETCH(int, limit);
         QFETCH(double, maxError);
-        const QImage frame = testPicture();
+        QFETCH(QSize, size);
+        const QImage frame = size.isEmpty() ? testPicture() : testPicture().scaled(size);
         DeviceProperties p = neutralFor(frame);
         p.colorDepth = depth;
         p.colorMode = colorMode;

@@ -1,7 +1,9 @@
 #include "device/picture_writer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,6 +16,39 @@ QImage gradient(int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, (x + y) % 256));
+    return image;
+}
+
+// Rows that make a run-length encoder work at its edges: runs longer than one
+// count byte holds, single bytes that need a count byte (0xC0 and above),
+// and short runs mixed in.
+QImage awkwardPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            switch (y % 3) {
+            case 0:
+                image.setPixel(x, y, qRgb(0xC5, 0x10, 0xFF));
+                break;
+            case 1:
+                image.setPixel(x, y, qRgb(0xC0 + x % 64, 0xFF - x % 64, x * 7 % 256));
+                break;
+            default:
+                image.setPixel(x, y, qRgb(x / 2 % 256, x / 3 % 256, 0xC0));
+            }
+        }
+    return image;
+}
+
+QImage indexedPicture(int width, int height, int colours) {
+    QImage image(width, height, QImage::Format_Indexed8);
+    QVector<QRgb> table;
+    for (int i = 0; i < colours; ++i)
+        table << qRgb(i * 7 % 256, 255 - i, i * 13 % 256);
+    image.setColorTable(table);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, uint(y % 2 ? (x * 37 + y) % colours : x / 70 % colours));
     return image;
 }
 
@@ -79,6 +114,72 @@ private slots:
         QCOMPARE(back.colorCount(), colours);
         QCOMPARE(back.convertToFormat(QImage::Format_RGB32),
                  indexed.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // PCX, Targa and BMP are written by Pixlo's own encoders; the readers of
+    // KImageFormats and Qt must give back exactly the picture that was written.
+    void ownEncodersReadBackExactly_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<QImage::Format>("readFormat");
+        QTest::newRow("PCX 24 bit, odd width")
+            << "PCX" << awkwardPicture(203, 7) << QImage::Format_RGB32;
+        QTest::newRow("PCX 24 bit, 1x1") << "PCX" << awkwardPicture(1, 1) << QImage::Format_RGB32;
+        QTest::newRow("PCX 8 bit, 256 colours, odd width")
+            << "PCX" << indexedPicture(301, 6, 256) << QImage::Format_Indexed8;
+        QTest::newRow("PCX 8 bit, 100 colours")
+            << "PCX" << indexedPicture(160, 4, 100) << QImage::Format_Indexed8;
+        QTest::newRow("PCX 4 bit, 16 colours, width not a whole byte")
+            << "PCX" << indexedPicture(157, 5, 16) << QImage::Format_Indexed8;
+        QTest::newRow("PCX 4 bit, 2 colours")
+            << "PCX" << indexedPicture(13, 3, 2) << QImage::Format_Indexed8;
+        QTest::newRow("PCX from mono")
+            << "PCX" << indexedPicture(21, 3, 2).convertToFormat(QImage::Format_Mono)
+            << QImage::Format_Indexed8;
+        QTest::newRow("BMP 24 bit, odd width")
+            << "BMP" << awkwardPicture(203, 7) << QImage::Format_RGB32;
+        QTest::newRow("BMP 8 bit, 256 colours, odd width")
+            << "BMP" << indexedPicture(301, 6, 256) << QImage::Format_Indexed8;
+        QTest::newRow("BMP 8 bit, 100 colours")
+            << "BMP" << indexedPicture(161, 4, 100) << QImage::Format_Indexed8;
+        QTest::newRow("BMP 4 bit, 16 colours, odd width")
+            << "BMP" << indexedPicture(157, 5, 16) << QImage::Format_Indexed8;
+        QTest::newRow("BMP from mono")
+            << "BMP" << indexedPicture(21, 3, 2).convertToFormat(QImage::Format_Mono)
+            << QImage::Format_Indexed8;
+        QTest::newRow("TGA, odd width") << "TGA" << awkwardPicture(203, 7) << QImage::Format_RGB32;
+        QTest::newRow("TGA, 1x1") << "TGA" << awkwardPicture(1, 1) << QImage::Format_RGB32;
+        QTest::newRow("TGA from indexed")
+            << "TGA" << indexedPicture(64, 4, 256) << QImage::Format_RGB32;
+    }
+    void ownEncodersReadBackExactly() {
+        QFETCH(QString, type);
+        QFETCH(QImage, image);
+        QFETCH(QImage::Format, readFormat);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("EXACT.") + type);
+        QString error;
+        QVERIFY2(writePicture(image, path, type, 60, &error), qPrintable(error));
+        QImageReader reader(path, imageFormatForType(type));
+        const QImage back = reader.read();
+        QVERIFY2(!back.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(back.format(), readFormat);
+        QCOMPARE(back.size(), image.size());
+        QCOMPARE(back.convertToFormat(QImage::Format_RGB32),
+                 image.convertToFormat(QImage::Format_RGB32));
+    }
+
+    void writeFailureIsReported() {
+        // A device that takes nothing: the encoders say so.
+        QBuffer readOnly;
+        readOnly.open(QIODevice::ReadOnly);
+        for (const QString type :
+             {QStringLiteral("PCX"), QStringLiteral("TGA"), QStringLiteral("BMP")}) {
+            QString error;
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ReadOnly device"));
+            QVERIFY(!encodePicture(awkwardPicture(8, 2), type, 60, &readOnly, &error));
+            QVERIFY2(!error.isEmpty(), qPrintable(type));
+        }
     }
 
     void greyBecomesIndexedPcx() {

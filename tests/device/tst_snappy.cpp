@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <time.h>
+
 using namespace pixlo;
 
 namespace {
@@ -37,6 +39,13 @@ struct EventLog {
         });
     }
 };
+
+// The clock capture times are given in (GLib's monotonic clock).
+qint64 monotonicUs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
 
 } // namespace
 
@@ -124,6 +133,33 @@ private slots:
         QVERIFY(log.events.isEmpty());
         QTRY_COMPARE(log.events, (QStringList{"ready", "snapped", "picture"}));
         qInfo("warm snap: %lld ms", timer.elapsed());
+    }
+
+    void framesCarryTheirCaptureTime() {
+        // Capture times are moved from the pipeline clock onto the monotonic
+        // clock: each lies between the start of the source and now, and they
+        // rise frame by frame.
+        const qint64 before = monotonicUs();
+        FrameSource source;
+        QString error;
+        QVERIFY2(source.start(chooseSource(m_device->properties()), &error), qPrintable(error));
+        QTRY_VERIFY(source.latestSequence() >= 3);
+        const QList<FrameSource::Frame> frames = source.newestFrames(3);
+        const qint64 after = monotonicUs();
+        QCOMPARE(frames.size(), 3);
+        for (int i = 0; i < frames.size(); ++i) {
+            QVERIFY(frames[i].captureTimeUs >= before);
+            QVERIFY(frames[i].captureTimeUs <= after);
+            if (i > 0)
+                QVERIFY(frames[i].captureTimeUs > frames[i - 1].captureTimeUs);
+        }
+
+        // The picture keeps the capture time of the frame it was made from.
+        EventLog log(*m_device);
+        m_device->snap();
+        QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
+        QVERIFY(m_device->pictureCaptureTimeUs() >= after);
+        QVERIFY(m_device->pictureCaptureTimeUs() <= monotonicUs());
     }
 
     void stillVideoSnaps() {

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Measures Pixlo: builds the benchmark tools (build-bench/), installs what the
+# other tools need, times Pixlo against ImageMagick's convert and GStreamer's
+# gst-launch-1.0 on the same work in the same run (interleaved, medians), and
+# prints every table. Nothing here runs in ./test.sh.
+#
+#   bench/run.sh            everything (about 10 minutes on 2 cores)
+#   RUNS=5 bench/run.sh     fewer repetitions per figure (default 15)
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/.." && pwd)"
+runs="${RUNS:-15}"
+build="$repo/build-bench"
+tools="$build/bench"
+
+"$repo/scripts/install-deps.sh" imagemagick gstreamer1.0-tools
+cmake -S "$repo" -B "$build" -DPIXLO_BUILD_BENCH=ON -DPIXLO_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 >/dev/null
+
+# ImageMagick's own binary, without any wrapper that may stand first in PATH.
+magick="$(command -v convert-im6.q16 || command -v convert)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+results="$build/bench-results.md"
+exec > >(tee "$results")
+
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+echo "# Pixlo benchmark, $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo
+echo "$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); load average at the start: $(load)"
+echo
+
+# A photo-like 1500 x 1125 picture (fractal plasma with sensor-like noise),
+# the same on every run.
+photo="$work/photo.png"
+"$magick" -size 1500x1125 -seed 7 plasma:fractal -blur 0x1 -attenuate 0.25 +noise Gaussian \
+  -depth 8 -type TrueColor "$photo"
+
+# One timed run of a command, in microseconds; the command's output is dropped.
+time_us() {
+  local start=${EPOCHREALTIME/./}
+  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }
+  echo $(( ${EPOCHREALTIME/./} - start ))
+}
+median_ms() { sort -n "$1" | awk '{v[NR]=$1} END {m = NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2; printf "%.1f", m / 1000}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
+
+# Times the commands of one case, interleaved run by run, into $work/t.<name>.
+# Each argument is "name|command line".
+time_case() {
+  local entry name
+  for entry in "$@"; do : > "$work/t.${entry%%|*}"; done
+  for ((i = 0; i < runs; i++)); do
+    for entry in "$@"; do
+      name="${entry%%|*}"
+      eval "time_us ${entry#*|}" >> "$work/t.$name"
+    done
+  done
+}
+
+every="$("$tools/pixlo-stages" --print-every)"
+# ImageMagick doing about the same: brightness and contrast, mid-tone gamma,
+# unsharp mask, saturation and hue, channel gains, 256 colours with dithering.
+magick_every="-brightness-contrast 10x15 -gamma 1.15 -unsharp 0x1+0.4 -modulate 100,130,110 \
+-channel R -evaluate multiply 1.05 -channel G -evaluate multiply 0.95 -channel B -evaluate multiply 1.05 +channel \
+-dither FloydSteinberg -colors 256"
+gst_png="filesrc location=$photo ! pngdec ! videoconvert"
+
+echo "## Whole process: a 1500 x 1125 photo (PNG) written as each type"
+echo
+echo "Medians of $runs runs, each tool's runs interleaved with Pixlo's. Ratio = tool time / Pixlo time (above 1: Pixlo is faster)."
+echo "GStreamer has no PCX, BMP or Targa writer in its standard plugins; for those rows its column is its lossless writer, pngenc."
+echo
+echo "| settings | type | pixlo-convert (ms) | convert (ms) | ratio | gst-launch (ms) | ratio |"
+echo "|---|---|--:|--:|--:|--:|--:|"
+for settings in neutral every; do
+  for type in PCX BMP TGA JPG; do
+    ext="${type,,}"
+    if [ "$settings" = neutral ]; then ours=""; theirs=""; else ours="$every"; theirs="$magick_every"; fi
+    cases=("pixlo|$tools/pixlo-convert $ours --quality 60 $photo $work/out.$type"
+           "magick|$magick $photo $theirs -quality 60 $work/im.$ext")
+    gst=""
+    if [ "$settings" = neutral ]; then
+      if [ "$type" = JPG ]; then
+        gst="$gst_png ! video/x-raw,format=I420 ! jpegenc quality=60 ! filesink location=$work/gst.jpg"
+      else
+        gst="$gst_png ! pngenc ! filesink location=$work/gst.png"
+      fi
+      cases+=("gst|gst-launch-1.0 -q $gst")
+    fi
+    time_case "${cases[@]}"
+    p=$(median_ms "$work/t.pixlo"); m=$(median_ms "$work/t.magick")
+    if [ -n "$gst" ]; then g=$(median_ms "$work/t.gst"); gr=$(ratio "$g" "$p"); else g="-"; gr="-"; fi
+    echo "| $settings | $type | $p | $m | $(ratio "$m" "$p") | $g | $gr |"
+  done
+done
+time_case "pixlo|$tools/pixlo-convert --source --size 1500x1125 --quality 60 $work/src.JPG" \
+  "gst|gst-launch-1.0 -q videotestsrc num-buffers=1 pattern=smpte ! video/x-raw,width=1500,height=1125 ! videoconvert ! video/x-raw,format=I420 ! jpegenc quality=60 ! filesink location=$work/src.jpg"
+p=$(median_ms "$work/t.pixlo"); g=$(median_ms "$work/t.gst")
+echo "| source | JPG | $p | - | - | $g | $(ratio "$g" "$p") |"
+echo
+echo "\"every\": pixlo-convert $every; convert $magick_every."
+echo "\"source\": one snap from the built-in test source (Pixlo: started, a settled frame, the time of day drawn, scaled from 640 x 480) against videotestsrc's first frame made at 1500 x 1125."
+echo "Load average after: $(load)"
+echo
+
+echo "## One snap, in process, stage by stage (ms, medians)"
+echo
+echo "Frames from a photo source (the picture above, as a live source at 30 fps through PIXLO_SOURCE):"
+echo
+PIXLO_SOURCE="filesrc location=$photo ! pngdec ! imagefreeze is-live=true ! video/x-raw,framerate=30/1" \
+  "$tools/pixlo-stages" --runs "$runs" 2>/dev/null
+echo
+echo "Frames from the built-in test source (what Pixlo snaps with no camera):"
+echo
+"$tools/pixlo-stages" --runs "$runs" --sizes 1500x1125 2>/dev/null
+echo
+
+echo "## Shutter lag: Snap to the capture of the frame saved"
+echo
+"$tools/pixlo-shutter-lag" --snaps 60 2>/dev/null || echo "(no figures: the source gave no picture)"
+echo
+
+echo "## The program itself, offscreen, started on load"
+echo
+# This needs a program that reads pixlo.ini and honours "Start on Load".
+"$tools/pixlo-run-probe" --program "$build/pixlo" --type PCX --starts 5 2>/dev/null ||
+  echo "(the program wrote no picture: does it read pixlo.ini and start on load?)"
+echo
+"$tools/pixlo-run-probe" --program "$build/pixlo" --type JPG --every --starts 3 --cpu-seconds 0 \
+  2>/dev/null || echo "(the program wrote no picture)"
+echo
+echo "Load average at the end: $(load)"
+echo
+echo "(Written to $results as well.)"

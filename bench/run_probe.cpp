@@ -1,0 +1,271 @@
+// pixlo-run-probe: runs the real program, offscreen, in a temporary program
+// directory whose pixlo.ini starts an automatic run on load, and measures
+//  - the time from the start of the process to the first picture on disk;
+//  - its resident memory while it snaps every second (VmRSS, VmHWM);
+//  - the CPU it uses while counting down a long interval (utime + stime).
+
+#include "bench_support.h"
+
+#include "settings/settings_format.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+using namespace pixlo;
+
+namespace {
+
+struct Setup {
+    QString program;
+    QString type = QStringLiteral("PCX");
+    QSize size{1500, 1125};
+    bool every = false;
+};
+
+// A program directory with a pixlo.ini that starts a run with `interval`
+// seconds as soon as the program has loaded.
+bool prepareDirectory(const QTemporaryDir &dir, const Setup &setup, int interval) {
+    StoredSettings s;
+    s.startOnLoad = true;
+    s.interval = QString::number(interval);
+    s.fileType = setup.type;
+    s.snapWidth = setup.size.width();
+    s.snapHeight = setup.size.height();
+    s.directory = dir.path() + QLatin1Char('/');
+    s.printerPort = bench::portWithoutCamera();
+    if (setup.every) {
+        DeviceProperties p;
+        bench::applyEveryAdjustment(p);
+        s.brightness = p.brightness;
+        s.contrast = p.contrast;
+        s.pictureLevel = p.pictureLevel;
+        s.sharpness = p.sharpness;
+        s.color = p.color;
+        s.hue = p.hue;
+        s.red = p.red;
+        s.green = p.green;
+        s.blue = p.blue;
+        s.colorDepth = p.colorDepth;
+        s.optimizePalette = p.optimizePalette;
+    }
+    QFile file(dir.filePath(QStringLiteral("pixlo.ini")));
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(formatSettings(s, QStringLiteral("version 2.08"))) > 0;
+}
+
+int picturesIn(const QString &path, const QString &type) {
+    const QRegularExpression name(QStringLiteral("^PX_\\d{5}\\.%1$").arg(type));
+    int count = 0;
+    for (const QString &entry : QDir(path).entryList(QDir::Files))
+        count += name.match(entry).hasMatch() ? 1 : 0;
+    return count;
+}
+
+void startProgram(QProcess &process, const QString &program, const QString &directory) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("PIXLO_SOURCE"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(directory);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, QStringList());
+}
+
+void stopProgram(QProcess &process) {
+    process.kill(); // closing the window would ask about saving the settings
+    process.waitForFinished(5000);
+}
+
+void pause(int milliseconds) {
+    bench::waitUntil([] { return false; }, milliseconds);
+}
+
+// A field of /proc/<pid>/status in kB ("VmRSS"), -1 when unreadable.
+qint64 statusKb(qint64 pid, const char *field) {
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// utime + stime of the process in clock ticks, -1 when unreadable.
+qint64 cpuTicks(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = file.readAll();
+    // The fields after the command name, which may hold blanks, in brackets.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return fields[11].toLongLong() + fields[12].toLongLong(); // fields 14 and 15
+}
+
+double firstPictureMs(const Setup &setup) {
+    QTemporaryDir dir;
+    if (!prepareDirectory(dir, setup, 1))
+        return -1;
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    startProgram(process, setup.program, dir.path());
+    const bool written = bench::waitUntil(
+                             [&] {
+                                 return picturesIn(dir.path(), setup.type) > 0 ||
+                                        process.state() == QProcess::NotRunning;
+                             },
+                             20000) &&
+                         picturesIn(dir.path(), setup.type) > 0;
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    stopProgram(process);
+    return written ? elapsed : -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Runs the Pixlo program and measures it."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("program"), QStringLiteral("The pixlo executable."),
+                      QStringLiteral("path")});
+    parser.addOption(
+        {QStringLiteral("type"), QStringLiteral("Picture type (PCX)."), QStringLiteral("type")});
+    parser.addOption(
+        {QStringLiteral("size"), QStringLiteral("Snap size (1500x1125)."), QStringLiteral("WxH")});
+    parser.addOption({QStringLiteral("every"),
+                      QStringLiteral("Every adjustment and an optimised 8-bit palette.")});
+    parser.addOption({QStringLiteral("starts"),
+                      QStringLiteral("Starts timed to the first picture (5)."),
+                      QStringLiteral("n")});
+    parser.addOption({QStringLiteral("memory-seconds"),
+                      QStringLiteral("Length of the run snapping every second (10)."),
+                      QStringLiteral("s")});
+    parser.addOption({QStringLiteral("cpu-seconds"),
+                      QStringLiteral("Length of the countdown measured, 0 for none (20)."),
+                      QStringLiteral("s")});
+    parser.addOption(
+        {QStringLiteral("prefill"),
+         QStringLiteral(
+             "Pictures of an earlier run in the directory while it snaps every second (0)."),
+         QStringLiteral("n")});
+    parser.process(app);
+
+    Setup setup;
+    setup.program = QFileInfo(parser.value(QStringLiteral("program"))).absoluteFilePath();
+    if (parser.isSet(QStringLiteral("type")))
+        setup.type = parser.value(QStringLiteral("type")).toUpper();
+    if (parser.isSet(QStringLiteral("size")))
+        setup.size = bench::parseSize(parser.value(QStringLiteral("size")));
+    setup.every = parser.isSet(QStringLiteral("every"));
+    const int prefill = qMax(0, parser.value(QStringLiteral("prefill")).toInt());
+    const int starts = qMax(1, parser.value(QStringLiteral("starts")).toInt() ?: 5);
+    const int memorySeconds = qMax(2, parser.value(QStringLiteral("memory-seconds")).toInt() ?: 10);
+    const int cpuSeconds = parser.isSet(QStringLiteral("cpu-seconds"))
+                               ? parser.value(QStringLiteral("cpu-seconds")).toInt()
+                               : 20;
+    if (!QFileInfo(setup.program).isExecutable() || !setup.size.isValid()) {
+        std::fprintf(stderr, "pixlo-run-probe: give --program PATH (and a valid --size)\n");
+        return 1;
+    }
+
+    // Time to the first picture: the start-up, the first countdown tick (one
+    // second) and one snap cycle.
+    QVector<double> firsts;
+    for (int i = 0; i < starts; ++i) {
+        const double ms = firstPictureMs(setup);
+        if (ms < 0) {
+            std::fprintf(stderr, "pixlo-run-probe: the program wrote no picture\n");
+            return 1;
+        }
+        firsts << ms;
+    }
+
+    // Resident memory and CPU while it snaps every second, in a directory
+    // that already holds `prefill` pictures of an earlier run.
+    qint64 peakRss = 0, hwm = 0;
+    int pictures = 0;
+    double snappingCpuPercent = -1;
+    {
+        QTemporaryDir dir;
+        prepareDirectory(dir, setup, 1);
+        for (int i = 0; i < prefill; ++i) {
+            QFile earlier(dir.filePath(QStringLiteral("PX_%1.%2").arg(50000 + i).arg(setup.type)));
+            earlier.open(QIODevice::WriteOnly);
+        }
+        const int before = picturesIn(dir.path(), setup.type);
+        QProcess process;
+        startProgram(process, setup.program, dir.path());
+        bench::waitUntil([&] { return picturesIn(dir.path(), setup.type) > before; }, 20000);
+        const qint64 ticksBefore = cpuTicks(process.processId());
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < memorySeconds * 1000 && process.state() != QProcess::NotRunning) {
+            peakRss = qMax(peakRss, statusKb(process.processId(), "VmRSS"));
+            hwm = qMax(hwm, statusKb(process.processId(), "VmHWM"));
+            pause(50);
+        }
+        const qint64 ticksAfter = cpuTicks(process.processId());
+        if (ticksBefore >= 0 && ticksAfter >= 0)
+            snappingCpuPercent = 100.0 * double(ticksAfter - ticksBefore) /
+                                 double(sysconf(_SC_CLK_TCK)) / (timer.nsecsElapsed() / 1e9);
+        pictures = picturesIn(dir.path(), setup.type) - before;
+        stopProgram(process);
+    }
+
+    // CPU while counting down a 60-second interval, after the first snap and
+    // once the source has closed.
+    double cpuPercent = -1;
+    if (cpuSeconds > 0) {
+        QTemporaryDir dir;
+        prepareDirectory(dir, setup, 60);
+        QProcess process;
+        startProgram(process, setup.program, dir.path());
+        bench::waitUntil([&] { return picturesIn(dir.path(), setup.type) > 0; }, 20000);
+        pause(4000);
+        const qint64 before = cpuTicks(process.processId());
+        QElapsedTimer timer;
+        timer.start();
+        pause(cpuSeconds * 1000);
+        const qint64 after = cpuTicks(process.processId());
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (before >= 0 && after >= 0)
+            cpuPercent = 100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / seconds;
+        stopProgram(process);
+    }
+
+    QTextStream out(stdout);
+    out << "| program run (" << setup.type << " " << setup.size.width() << "x"
+        << setup.size.height() << (setup.every ? ", every adjustment" : ", neutral")
+        << ") | figure |\n|---|--:|\n";
+    out << "| start to first picture on disk, median of " << starts << " (ms) | "
+        << bench::ms(bench::median(firsts)) << " |\n";
+    out << "| resident memory while snapping every second, peak VmRSS (MB) | "
+        << QString::number(peakRss / 1024.0, 'f', 1) << " |\n";
+    out << "| the same, VmHWM (MB) | " << QString::number(hwm / 1024.0, 'f', 1) << " |\n";
+    out << "| pictures written in " << memorySeconds << " s at interval 1 | " << pictures << " |\n";
+    out << "| CPU while snapping every second"
+        << (prefill > 0 ? QStringLiteral(", %1 pictures already in the directory").arg(prefill)
+                        : QString())
+        << " (% of one core) | " << QString::number(snappingCpuPercent, 'f', 1) << " |\n";
+    if (cpuSeconds > 0)
+        out << "| CPU while counting down a 60 s interval, over " << cpuSeconds
+            << " s (% of one core) | " << QString::number(cpuPercent, 'f', 2) << " |\n";
+    return 0;
+}
