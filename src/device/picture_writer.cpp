@@ -157,8 +157,13 @@ bool writePicture(const QImage &image, const QString &path, const QString &type,
         file.cancelWriting();
         return fail(error, path, reason);
     }
-    if (!file.commit())
-        return fail(error, path, file.errorString());
+    // commit() alone does not see a failed flush of the last buffered bytes
+    // (a full disk) and would put a cut-off picture in place.
+    if (!file.flush() || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return fail(error, path, reason);
+    }
     return true;
 }
 

@@ -116,6 +116,9 @@ void FileNameDialog::buildWidgets(const QStringList &driveRoots) {
             [this] { m_modelRemovingRows = true; });
     connect(m_dirModel, &QAbstractItemModel::rowsRemoved, this,
             [this] { m_modelRemovingRows = false; });
+    // Watching directories costs CPU whenever they change; the dialog is
+    // hidden for most of a run, so it watches only while shown.
+    m_dirModel->setOption(QFileSystemModel::DontWatchForChanges, true);
     m_dirModel->setRootPath(QStringLiteral("/"));
     m_dirs = new QTreeView(this);
     m_dirs->setObjectName(QStringLiteral("Dir1"));
@@ -357,6 +360,16 @@ void FileNameDialog::showDriveSilently(const QString &root) {
     const int index = ensureDriveEntry(root);
     QSignalBlocker blocker(m_drives);
     m_drives->setCurrentIndex(index);
+}
+
+void FileNameDialog::showEvent(QShowEvent *event) {
+    m_dirModel->setOption(QFileSystemModel::DontWatchForChanges, false);
+    QDialog::showEvent(event);
+}
+
+void FileNameDialog::hideEvent(QHideEvent *event) {
+    m_dirModel->setOption(QFileSystemModel::DontWatchForChanges, true);
+    QDialog::hideEvent(event);
 }
 
 } // namespace pixlo

@@ -70,6 +70,10 @@ public slots:
     // Only OK and Cancel leave the dialog: Esc and the window's close do not.
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 signals:
     void fileNameAccepted(const QString &filen);
     void directoryChanged(const QString &filepath);
