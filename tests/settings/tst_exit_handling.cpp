@@ -43,19 +43,6 @@ struct ExitFixture : WindowFixture {
     QByteArray fileBefore;
 };
 
-// Runs a step while the exit question is open, as a timer would.
-class MessagesDuringQuestion : public ScriptedMessages {
-public:
-    std::function<void()> whileAsking;
-    QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString &title,
-                                    const QString &text, QMessageBox::StandardButtons buttons,
-                                    QMessageBox::StandardButton defaultButton) override {
-        if (whileAsking)
-            whileAsking();
-        return ScriptedMessages::ask(icon, title, text, buttons, defaultButton);
-    }
-};
-
 } // namespace
 
 class ExitHandlingTest : public QObject {
@@ -200,64 +187,31 @@ private slots:
 
     // A second close request while the question is open asks nothing more.
     void closeRequestWhileAsking() {
-        QTemporaryDir dir;
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        FakeClock clock;
-        FakeDevice device;
-        MessagesDuringQuestion messages;
-        {
-            MainWindow window(clock, device, &messages, dir.path());
-            window.startUp();
-            int quits = 0;
-            window.exitHandling().quitApplication = [&] { ++quits; };
-            bool innerAccepted = true;
-            bool asked = false;
-            messages.whileAsking = [&] {
-                if (std::exchange(asked, true))
-                    return;
-                QCloseEvent inner;
-                QCoreApplication::sendEvent(&window, &inner);
-                innerAccepted = inner.isAccepted();
-            };
-            messages.answers.enqueue(QMessageBox::No);
+        ExitFixture f;
+        bool innerAccepted = true;
+        bool asked = false;
+        f.messages.whileAsking = [&] {
+            if (!std::exchange(asked, true))
+                innerAccepted = f.requestClose();
+        };
+        f.messages.answers.enqueue(QMessageBox::No);
 
-            QCloseEvent event;
-            QCoreApplication::sendEvent(&window, &event);
-
-            QVERIFY(!innerAccepted);
-            QVERIFY(event.isAccepted());
-            QCOMPARE(messages.shown.size(), 1);
-            QCOMPARE(quits, 1);
-        }
-        QDir::setCurrent(previous);
+        QVERIFY(f.requestClose());
+        QVERIFY(!innerAccepted);
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.quits, 1);
     }
 
     // The timers go on while the question is open; a run begun meanwhile is
     // not cut off by the answer.
     void runStartedWhileAskingKeepsTheProgram() {
-        QTemporaryDir dir;
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        FakeClock clock;
-        FakeDevice device;
-        MessagesDuringQuestion messages;
-        {
-            MainWindow window(clock, device, &messages, dir.path());
-            window.startUp();
-            int quits = 0;
-            window.exitHandling().quitApplication = [&] { ++quits; };
-            messages.whileAsking = [&] { window.autoRun().start(); };
-            messages.answers.enqueue(QMessageBox::No);
+        ExitFixture f;
+        f.messages.whileAsking = [&] { f.window->autoRun().start(); };
+        f.messages.answers.enqueue(QMessageBox::No);
 
-            QCloseEvent event;
-            QCoreApplication::sendEvent(&window, &event);
-
-            QVERIFY(!event.isAccepted());
-            QCOMPARE(quits, 0);
-            QVERIFY(window.isRunActive());
-        }
-        QDir::setCurrent(previous);
+        QVERIFY(!f.requestClose());
+        QCOMPARE(f.quits, 0);
+        QVERIFY(f.window->isRunActive());
     }
 };
 

@@ -6,6 +6,8 @@ QMessageBox::StandardButton ScriptedMessages::ask(QMessageBox::Icon icon, const 
                                                   const QString &text,
                                                   QMessageBox::StandardButtons buttons,
                                                   QMessageBox::StandardButton defaultButton) {
+    if (whileAsking)
+        whileAsking();
     shown.append({icon, title, text});
     if (!answers.isEmpty())
         return answers.dequeue();

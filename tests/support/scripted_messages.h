@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QQueue>
+#include <functional>
 
 namespace pixlo::test {
 
@@ -32,6 +33,9 @@ public:
 
     QStringList titles() const;
     QString lastDefaultText; // the default text of the latest input box
+    // Runs while a message box is open, before it is answered, as a timer
+    // firing behind a modal box would.
+    std::function<void()> whileAsking;
 };
 
 } // namespace pixlo::test
