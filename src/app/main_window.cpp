@@ -393,18 +393,17 @@ void MainWindow::setRunLamp(RunLamp lamp) {
     m_statusWindow->setLamp(picture);
 }
 
-void MainWindow::lockControls() {
+void MainWindow::setControlsEnabled(bool enabled) {
     for (QWidget *button : {STARTEVENT, STOPEVENT, SNAPNOW})
-        button->setEnabled(false);
+        button->setEnabled(enabled);
     for (QMenu *menu : {MNU_file, Options, MNU_type, MNU_SNAP_SIZE})
-        menu->menuAction()->setEnabled(false);
+        menu->menuAction()->setEnabled(enabled);
 }
 
-void MainWindow::unlockControls() {
-    for (QWidget *button : {STARTEVENT, STOPEVENT, SNAPNOW})
-        button->setEnabled(true);
-    for (QMenu *menu : {MNU_file, Options, MNU_type, MNU_SNAP_SIZE})
-        menu->menuAction()->setEnabled(true);
+void MainWindow::clearPendingReplace() {
+    snd->hide();
+    snerr = false;
+    snd2->hide();
 }
 
 QString MainWindow::finalFileName() const {
@@ -413,6 +412,10 @@ QString MainWindow::finalFileName() const {
 
 QString MainWindow::temporaryFileName() const {
     return m_fileNameDialog->filepath() + QStringLiteral("PIXLOZZZ.") + SAVETYPE->text();
+}
+
+QString MainWindow::snapFileName() const {
+    return m_fileNameDialog->isSameFilename() ? temporaryFileName() : finalFileName();
 }
 
 QString MainWindow::testFileName() const {

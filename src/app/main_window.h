@@ -60,8 +60,8 @@ public:
     void setRunLamp(RunLamp lamp); // also the window icon and the status window's lamp
     RunLamp runLamp() const { return m_runLamp; }
     bool isRunActive() const { return m_runLamp != RunLamp::Red; }
-    void lockControls();
-    void unlockControls();
+    void lockControls() { setControlsEnabled(false); }
+    void unlockControls() { setControlsEnabled(true); }
     static QString titlePrefix() { return QStringLiteral("Pixlo - "); }
     void setStatus(const QString &statusText); // caption := title prefix + status text
     void setAutoEventWidth(bool wide);         // 9550 or 7480 twips
@@ -70,6 +70,12 @@ public:
     QString finalFileName() const;
     QString temporaryFileName() const;
     QString testFileName() const;
+    // What the device writes for a snap: the final name, or the temporary
+    // one in Same Filename mode (the save step then moves it into place).
+    QString snapFileName() const;
+
+    // A pending fixed-name replace is given up (or done): snd, snerr, snd2.
+    void clearPendingReplace();
 
     // Hidden flags with change handlers.
     bool caltrip() const { return m_caltrip; }
@@ -143,6 +149,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void setControlsEnabled(bool enabled);
     void buildControls();
     void buildAutoEventFrame();
     void buildMenus();

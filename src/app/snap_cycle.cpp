@@ -51,12 +51,8 @@ void SnapCycle::onPictureReady() {
     CaptureDevice &device = m_window.device();
     m_window.PXP->setPixmap(QPixmap::fromImage(device.picture()));
     device.properties().saveFileType = m_window.SAVETYPE->text();
-    QString name = m_window.finalFileName();
-    if (m_window.fileNameDialog().isSameFilename())
-        name = m_window.temporaryFileName();
-    if (m_window.caltrip())
-        name = m_window.testFileName();
-    device.properties().saveFileName = name;
+    device.properties().saveFileName =
+        m_window.caltrip() ? m_window.testFileName() : m_window.snapFileName();
     m_window.toggleDoSave();
 }
 
@@ -175,9 +171,7 @@ bool SnapCycle::replaceFixedFile() {
     const QString finalName = m_window.finalFileName();
     switch (replaceFixedName(m_window.temporaryFileName(), finalName)) {
     case ReplaceOutcome::Replaced:
-        m_window.snerr = false;
-        m_window.snd->hide();
-        m_window.snd2->hide();
+        m_window.clearPendingReplace();
         break;
     case ReplaceOutcome::NothingToMove:
         break;
@@ -192,9 +186,7 @@ bool SnapCycle::replaceFixedFile() {
 
 void SnapCycle::retryReplace() {
     if (retryFixedNameReplace(m_window.temporaryFileName(), m_window.finalFileName())) {
-        m_window.snerr = false;
-        m_window.snd->hide();
-        m_window.snd2->hide();
+        m_window.clearPendingReplace();
     } else {
         m_window.snd->hide();
         m_window.snd2->show();

@@ -83,18 +83,14 @@ void SnapNowButton::press() {
 void SnapNowButton::release() {
     m_window.setStatus(QStringLiteral("Snap Now!"));
     m_window.SNAPNOW->setEnabled(false);
-    m_window.snd->hide();
-    m_window.snerr = false;
-    m_window.snd2->hide();
+    m_window.clearPendingReplace();
     m_window.lockControls();
     if (!delayOptionSelected()) {
         m_window.setRunLamp(RunLamp::Red);
         m_window.Timersec->stop();
     }
     CaptureDevice &device = m_window.device();
-    device.properties().saveFileName = m_window.finalFileName();
-    if (m_window.fileNameDialog().isSameFilename())
-        device.properties().saveFileName = m_window.temporaryFileName();
+    device.properties().saveFileName = m_window.snapFileName();
     device.snap();
 }
 

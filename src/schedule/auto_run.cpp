@@ -37,9 +37,7 @@ void AutoRun::start() {
 
 void AutoRun::stop() {
     m_window.setStatus(QStringLiteral("Idle"));
-    m_window.snd->hide();
-    m_window.snerr = false;
-    m_window.snd2->hide();
+    m_window.clearPendingReplace();
     m_window.setRunLamp(RunLamp::Red);
     m_window.Timersec->stop();
     m_window.MNU_SETNAME->setEnabled(true);
@@ -72,9 +70,7 @@ void AutoRun::takeSnap(double interval) {
     CaptureDevice &device = m_window.device();
     device.abort();
     device.prepareToSnap();
-    device.properties().saveFileName = m_window.finalFileName();
-    if (m_window.fileNameDialog().isSameFilename())
-        device.properties().saveFileName = m_window.temporaryFileName();
+    device.properties().saveFileName = m_window.snapFileName();
     device.snap();
 }
 

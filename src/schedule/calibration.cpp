@@ -94,9 +94,7 @@ void Calibration::takeCalibrationSnap() {
     device.prepareToSnap();
     m_window.setStatus(QStringLiteral("CAL: Snap Now!"));
     m_window.SNAPNOW->setEnabled(false);
-    m_window.snd->hide();
-    m_window.snerr = false;
-    m_window.snd2->hide();
+    m_window.clearPendingReplace();
     m_window.lockControls();
     m_window.setRunLamp(RunLamp::Red);
     m_window.Timersec->stop();

@@ -5,6 +5,7 @@
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
 #include "schedule/auto_run.h"
+#include "test_files.h"
 #include "window_fixture.h"
 #include "windows/clickable_image.h"
 
@@ -20,17 +21,6 @@ using namespace pixlo;
 using namespace pixlo::test;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Starts a run and lets the countdown run out, as the first tick after START does.
 void takeTimedSnap(MainWindow &window) {
@@ -124,7 +114,7 @@ private slots:
         QCOMPARE(w.FILEN->text(), QString("PX_99999"));
 
         // ...and never again: the picture under it stays as it was.
-        writeFile(f.path("PX_99999.PCX"), "first");
+        QVERIFY(writeFile(f.path("PX_99999.PCX"), "first"));
         f.device.snap();
         f.device.deliverPicture();
         w.snapCycle().saveStep();
@@ -253,13 +243,13 @@ private slots:
         const QString fixed = dir.filePath("CAM.PCX");
 
         // No fixed file yet: the new picture moves into place.
-        writeFile(temporary, "one");
+        QVERIFY(writeFile(temporary, "one"));
         QCOMPARE(replaceFixedName(temporary, fixed), ReplaceOutcome::Replaced);
         QCOMPARE(readFile(fixed), QByteArray("one"));
         QVERIFY(!QFile::exists(temporary));
 
         // An existing picture is replaced.
-        writeFile(temporary, "two");
+        QVERIFY(writeFile(temporary, "two"));
         QCOMPARE(replaceFixedName(temporary, fixed), ReplaceOutcome::Replaced);
         QCOMPARE(readFile(fixed), QByteArray("two"));
 
@@ -268,7 +258,7 @@ private slots:
         // as the directory is gone.
         QVERIFY(QFile::remove(fixed));
         QVERIFY(QDir(dir.path()).mkpath("CAM.PCX/inside"));
-        writeFile(temporary, "three");
+        QVERIFY(writeFile(temporary, "three"));
         QCOMPARE(replaceFixedName(temporary, fixed), ReplaceOutcome::Pending);
         QCOMPARE(readFile(temporary), QByteArray("three"));
         QVERIFY(!retryFixedNameReplace(temporary, fixed));

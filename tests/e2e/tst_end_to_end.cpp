@@ -1,4 +1,5 @@
 #include "settings/settings_format.h"
+#include "test_files.h"
 #include "text/numeric_text.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 using namespace pixlo;
+using namespace pixlo::test;
 
 namespace {
 
@@ -16,11 +18,6 @@ const QString kVersion = QStringLiteral("version 2.08");
 // Start-up of the real program on a busy machine, and its first snaps.
 constexpr int kStartTimeoutMs = 20000;
 constexpr int kSnapsTimeoutMs = 30000;
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The built program, started in its own program directory with the
 // built-in test source, and killed when the test is done with it.

@@ -1,4 +1,5 @@
 #include "recovery_fixture.h"
+#include "test_files.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -32,11 +33,6 @@ private:
     void (*m_previousHandler)(int) = nullptr;
 };
 
-QByteArray contentOf(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 // A disk that fills, a directory that goes away or a name taken by a
@@ -51,7 +47,7 @@ private slots:
         MainWindow &w = *program.window;
         w.ae_autosave->setChecked(true);
         QVERIFY(program.snapAndWait());
-        const QByteArray settings = contentOf(program.path("pixlo.ini"));
+        const QByteArray settings = readFile(program.path("pixlo.ini"));
         QVERIFY(!settings.isEmpty());
         {
             FileSizeLimit full(64);
@@ -60,7 +56,7 @@ private slots:
         }
         QCOMPARE(program.pictures(), QStringList{"PX_00000.PCX"});
         QCOMPARE(w.FILEN->text(), QString("PX_00001"));
-        QCOMPARE(contentOf(program.path("pixlo.ini")), settings);
+        QCOMPARE(readFile(program.path("pixlo.ini")), settings);
         QVERIFY(program.messages.notices.size() >= 2);
         QVERIFY(program.messages.shown.isEmpty());
 

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "schedule/auto_run.h"
 #include "settings/exit_handling.h"
+#include "test_files.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -16,11 +17,6 @@ using namespace pixlo::test;
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A started window whose program end is counted instead of leaving the
 // test's event loop, with a setting changed since the file was written.

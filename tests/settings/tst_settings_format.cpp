@@ -1,10 +1,12 @@
 #include "settings/settings_format.h"
+#include "test_files.h"
 
 #include <QtTest>
 
 #include <functional>
 
 using namespace pixlo;
+using namespace pixlo::test;
 
 using ValueOf = std::function<QString(const StoredSettings &)>;
 Q_DECLARE_METATYPE(ValueOf)
@@ -128,11 +130,6 @@ void compareSettings(const StoredSettings &a, const StoredSettings &e) {
     QCOMPARE(a.printerPort, e.printerPort);
     QCOMPARE(a.optimizePalette, e.optimizePalette);
     QCOMPARE(a.colorDepth, e.colorDepth);
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool writeRaw(const QString &path, const QByteArray &bytes) {
@@ -454,7 +451,7 @@ private slots:
         QVERIFY(writeRaw(path, QByteArray(10000, 'x')));
         QString error;
         QVERIFY2(writeSettingsFileAtomically(path, kDefaultFile, &error), qPrintable(error));
-        QCOMPARE(readAll(path), kDefaultFile);
+        QCOMPARE(readFile(path), kDefaultFile);
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList{QStringLiteral("pixlo.ini")});
     }
@@ -471,7 +468,7 @@ private slots:
         QString error;
         QVERIFY(!writeSettingsFileAtomically(path, kDefaultFile, &error));
         QVERIFY(error.contains(path));
-        QCOMPARE(readAll(path + QStringLiteral("/inside")), QByteArray("kept"));
+        QCOMPARE(readFile(path + QStringLiteral("/inside")), QByteArray("kept"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList{QStringLiteral("pixlo.ini")});
     }
@@ -494,9 +491,9 @@ private slots:
         QVERIFY(writeRaw(path + QStringLiteral(".bak"), QByteArray(5000, 'o')));
         QString error;
         QVERIFY2(keepUnreadableFile(path, &error), qPrintable(error));
-        QCOMPARE(readAll(path + QStringLiteral(".bak")), unreadable);
+        QCOMPARE(readFile(path + QStringLiteral(".bak")), unreadable);
         // The file stays until the default file is written over it.
-        QCOMPARE(readAll(path), unreadable);
+        QCOMPARE(readFile(path), unreadable);
     }
 
     void keepUnreadableFileWithoutAFile() {
@@ -518,8 +515,8 @@ private slots:
         QString error;
         QVERIFY(!keepUnreadableFile(path, &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(readAll(path), QByteArray("garbage"));
-        QCOMPARE(readAll(path + QStringLiteral(".bak/inside")), QByteArray("kept"));
+        QCOMPARE(readFile(path), QByteArray("garbage"));
+        QCOMPARE(readFile(path + QStringLiteral(".bak/inside")), QByteArray("kept"));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "settings/exit_handling.h"
 #include "settings/settings_format.h"
 #include "settings/settings_store.h"
+#include "test_files.h"
 #include "window_fixture.h"
 #include "windows/about_box.h"
 
@@ -27,17 +28,6 @@ using namespace pixlo::test;
 namespace {
 
 const QString kVersion = QStringLiteral("version 2.08");
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &content) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
 
 QList<QByteArray> linesOf(const QByteArray &file) {
     QList<QByteArray> lines = file.split('\n');
@@ -233,7 +223,7 @@ private slots:
             lines = lines.mid(0, 34);
         }
         const QByteArray file = fileOf(lines);
-        writeFile(f.ini(), file);
+        QVERIFY(writeFile(f.ini(), file));
         f.device.properties().printerPort = 3;
         f.device.properties().colorDepth = 16;
 
@@ -269,7 +259,7 @@ private slots:
         lines[19] = "09:15";
         lines[20] = "True"; // line 21, cut off below
         const QByteArray file = fileOf(lines.mid(0, 20));
-        writeFile(f.ini(), file);
+        QVERIFY(writeFile(f.ini(), file));
 
         f.window->startUp();
         MainWindow &w = *f.window;
@@ -292,7 +282,7 @@ private slots:
     void unreadableFileWithoutACopyIsLeftAlone() {
         Unstarted f;
         const QByteArray file = defaultWithLine(14, "maybe");
-        writeFile(f.ini(), file);
+        QVERIFY(writeFile(f.ini(), file));
         QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("pixlo.ini.bak/inside")));
 
         f.window->startUp();
@@ -366,7 +356,7 @@ private slots:
         QFETCH(QString, expected);
         Unstarted f;
         const QByteArray file = line == 0 ? QByteArray() : defaultWithLine(line, text);
-        writeFile(f.ini(), file);
+        QVERIFY(writeFile(f.ini(), file));
 
         f.window->startUp();
         MainWindow &w = *f.window;
@@ -401,7 +391,7 @@ private slots:
         QList<QByteArray> lines = linesOf(defaultSettingsFile(kVersion));
         lines[4] = " 75";
         lines[6] = "JPG";
-        writeFile(f.ini(), fileOf(lines));
+        QVERIFY(writeFile(f.ini(), fileOf(lines)));
         f.window->startUp();
         QCOMPARE(f.device.properties().jpegQuality, 75);
         QCOMPARE(f.device.properties().saveFileType, QString("JPG"));
@@ -432,7 +422,7 @@ private slots:
         lines[12] = "4";
         lines[36] = " 8";
         const QByteArray file = fileOf(lines);
-        writeFile(f.ini(), file);
+        QVERIFY(writeFile(f.ini(), file));
 
         f.window->startUp();
 
