@@ -41,8 +41,11 @@ QString exactTimingCountdown(double countdown, double qsa, double now, double in
         // long the snap took, so the calibrated time stands in for it.
         return plainNumber(interval >= calval ? interval - calval : interval);
     }
+    // The timer ticks one second after the save restarts it, and qsa is the
+    // snap's start rounded down: taking off only the whole seconds elapsed
+    // puts the next snap one interval after this one began, on average.
     const double elapsed = wholePart(now - qsa);
-    return plainNumber(wholePart(countdown - (elapsed + 1)));
+    return plainNumber(wholePart(countdown - elapsed));
 }
 
 QString snapNowCountdown(double countdown, double snapNowTime, double now) {

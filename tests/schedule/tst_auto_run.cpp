@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 #include "app/snap_cycle.h"
 #include "schedule/auto_run.h"
+#include "schedule/interval_dialog.h"
+#include "text/numeric_text.h"
 #include "window_fixture.h"
 #include "windows/status_window.h"
 
@@ -56,6 +58,54 @@ private slots:
         QVERIFY(w.IY->isVisibleTo(&w));
         QVERIFY(w.Timersec->isActive());
         QCOMPARE(w.windowTitle(), QString("Pixlo - Idle"));
+    }
+
+    // The exact mode through the real tick and save sequence: Timersec ticks
+    // once a second from the moment it is started, each snap takes its own
+    // time from the tick that starts it to the save step, and the save step
+    // restarts the timer. Snaps must then start one interval apart on average.
+    void exactModeSpacesSnapsByTheInterval_data() {
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<QList<double>>("snapTimes"); // tick to save step, in turn
+        QTest::newRow("5 s, short and long snaps") << "5" << QList<double>{0.4, 1.7, 0.9, 2.3};
+        QTest::newRow("10 s, snaps within their second") << "10" << QList<double>{0.2, 0.35};
+        QTest::newRow("3 s, snaps near a second short of it")
+            << "3" << QList<double>{1.6, 0.8, 1.9};
+    }
+    void exactModeSpacesSnapsByTheInterval() {
+        QFETCH(QString, interval);
+        QFETCH(QList<double>, snapTimes);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        w.interval->setText(interval);
+        w.intervalDialog().setExactMode(true);
+        w.intervalDialog().setCalvalText(QStringLiteral("3"));
+        w.MNU_SOS->setChecked(true);
+        f.clock.setTime(10, 0, 0.3);
+
+        w.autoRun().start();
+        double nextTick = f.clock.secondsSinceMidnight() + 1;
+        QList<double> snapStarts;
+        const int snaps = 16;
+        while (snapStarts.size() < snaps) {
+            f.clock.set(nextTick);
+            const int before = f.device.calls.count(QStringLiteral("Snap"));
+            w.autoRun().tick();
+            nextTick += 1;
+            if (f.device.calls.count(QStringLiteral("Snap")) == before)
+                continue;
+            snapStarts << f.clock.secondsSinceMidnight();
+            QVERIFY(!w.Timersec->isActive());
+            f.clock.advance(snapTimes[snapStarts.size() % snapTimes.size()]);
+            f.device.deliverPicture();
+            w.snapCycle().saveStep();
+            QVERIFY(w.Timersec->isActive());
+            nextTick = f.clock.secondsSinceMidnight() + 1;
+        }
+        const double average = (snapStarts.last() - snapStarts.first()) / (snaps - 1);
+        QVERIFY2(qAbs(average - numericValue(interval)) < 0.1,
+                 qPrintable(QStringLiteral("average spacing %1 s").arg(average)));
     }
 
     void blankCountdownSnapsOnTheNextTick() {

@@ -48,15 +48,15 @@ private slots:
         QTest::addColumn<double>("interval");
         QTest::addColumn<double>("calval");
         QTest::addColumn<QString>("next");
-        QTest::newRow("snap took 2.4 s") << 10.0 << 600.0 << 602.4 << 10.0 << 4.0 << "7";
-        QTest::newRow("snap within its second") << 10.0 << 600.0 << 600.9 << 10.0 << 4.0 << "9";
+        QTest::newRow("snap took 2.4 s") << 10.0 << 600.0 << 602.4 << 10.0 << 4.0 << "8";
+        QTest::newRow("snap within its second") << 10.0 << 600.0 << 600.9 << 10.0 << 4.0 << "10";
         QTest::newRow("across midnight, calval 4") << 10.0 << 86399.0 << 0.6 << 10.0 << 4.0 << "6";
         QTest::newRow("across midnight, calval 12")
             << 10.0 << 86399.0 << 0.6 << 10.0 << 12.0 << "10";
         QTest::newRow("across midnight, calval equal")
             << 10.0 << 86399.0 << 0.6 << 10.0 << 10.0 << "0";
         QTest::newRow("snap now long after the timed snap")
-            << 10.0 << 600.0 << 630.2 << 10.0 << 4.0 << "-21";
+            << 10.0 << 600.0 << 630.2 << 10.0 << 4.0 << "-20";
     }
     void exactTimingCountdown() {
         QFETCH(double, countdown);
