@@ -76,11 +76,15 @@ void SnapCycle::saveStep() {
     QString saveError;
     bool saved = false;
     const QString target = device.properties().saveFileName;
-    if (!calibrationSnap && naming.isCounterMode() && counterAtLimit(m_window.FILEN->text()) &&
-        QFileInfo::exists(target)) {
-        saveError = tr("The counter has reached 99999 and %1 already exists; the picture was not "
-                       "saved. Choose another prefix or counter with Set FileName.")
-                        .arg(target);
+    const bool counterExhausted = !calibrationSnap && naming.isCounterMode() &&
+                                  counterAtLimit(m_window.FILEN->text()) &&
+                                  QFileInfo::exists(target);
+    if (counterExhausted) {
+        saveError =
+            tr("The counter has reached 99999 and %1 already exists; the picture was not "
+               "saved%2. Choose another prefix or counter with Set FileName.")
+                .arg(target,
+                     m_window.isRunActive() ? tr(" and the automatic run has stopped") : QString());
     } else {
         saved = device.savePicture(&saveError);
     }
@@ -91,6 +95,8 @@ void SnapCycle::saveStep() {
         m_window.setRunLamp(RunLamp::Yellow);
     if (saved && naming.isCounterMode())
         advanceCounter(calibrationSnap);
+    else if (counterExhausted && m_window.isRunActive())
+        m_window.autoRun().stop(); // every later save of the run would be refused as well
     if (m_window.intervalDialog().isExactMode())
         applyExactTiming();
     if (m_window.isRunActive())

@@ -1,15 +1,18 @@
 #include "schedule/auto_run.h"
 
 #include "app/main_window.h"
+#include "app/message_presenter.h"
 #include "app/snap_cycle.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
+#include "schedule/timing_rules.h"
 #include "text/clock.h"
 #include "text/numeric_text.h"
 #include "windows/clickable_image.h"
 #include "windows/status_window.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -25,6 +28,19 @@ AutoRun::AutoRun(MainWindow &window) : QObject(&window), m_window(window) {
 }
 
 void AutoRun::start() {
+    // With the counter's last number already taken every save of the run
+    // would be refused: the counter limit stops the run before it begins.
+    const QString lastPicture = m_window.finalFileName();
+    if (m_window.fileNameDialog().isCounterMode() && counterAtLimit(m_window.FILEN->text()) &&
+        QFileInfo::exists(lastPicture)) {
+        stop();
+        m_window.messages().notify(
+            QStringLiteral("Pixlo"),
+            tr("The counter has reached 99999 and %1 already exists: the automatic run has "
+               "stopped. Choose another prefix or counter with Set FileName.")
+                .arg(lastPicture));
+        return;
+    }
     m_window.device().abort();
     m_window.setRunLamp(RunLamp::Yellow);
     m_window.Timersec->start();

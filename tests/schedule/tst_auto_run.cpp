@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 #include "app/snap_cycle.h"
+#include "options/file_name_dialog.h"
 #include "schedule/auto_run.h"
 #include "schedule/interval_dialog.h"
+#include "test_files.h"
 #include "text/numeric_text.h"
 #include "window_fixture.h"
 #include "windows/status_window.h"
@@ -106,6 +108,48 @@ private slots:
         const double average = (snapStarts.last() - snapStarts.first()) / (snaps - 1);
         QVERIFY2(qAbs(average - numericValue(interval)) < 0.1,
                  qPrintable(QStringLiteral("average spacing %1 s").arg(average)));
+    }
+
+    // With the last number taken every save of a run would be refused: the
+    // run stops, once, saying why, and leaves Set FileName usable to fix it.
+    void runStopsWhenTheLastNumberIsTaken_data() {
+        QTest::addColumn<bool>("takenDuringSnap");
+        QTest::addColumn<int>("snaps");
+        QTest::newRow("taken before START") << false << 0;
+        QTest::newRow("taken while the snap is grabbed") << true << 1;
+    }
+    void runStopsWhenTheLastNumberIsTaken() {
+        QFETCH(bool, takenDuringSnap);
+        QFETCH(int, snaps);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        w.fileNameDialog().setFstart(QStringLiteral("99999"));
+        w.FILEN->setText(QStringLiteral("PX_99999"));
+        w.MNU_SETNAME->setEnabled(false); // as an earlier SNAP NOW leaves it
+        const QString last = f.path(QStringLiteral("PX_99999.PCX"));
+        if (!takenDuringSnap)
+            QVERIFY(writeFile(last, "first"));
+
+        w.autoRun().start();
+        if (w.Timersec->isActive())
+            w.autoRun().tick();
+        if (takenDuringSnap) {
+            QVERIFY(writeFile(last, "first"));
+            f.device.deliverPicture();
+            w.snapCycle().saveStep();
+        }
+        QCOMPARE(f.device.calls.count(QStringLiteral("Snap")), snaps);
+        QVERIFY(w.IR->isVisibleTo(&w));
+        QVERIFY(!w.Timersec->isActive());
+        QVERIFY(w.MNU_SETNAME->isEnabled());
+        QCOMPARE(w.windowTitle(), QString("Pixlo - Idle"));
+        QCOMPARE(readFile(last), QByteArray("first"));
+        QCOMPARE(f.messages.notices.size(), 1);
+        const QString notice = f.messages.notices.first().text;
+        QVERIFY2(notice.contains(QStringLiteral("99999")) && notice.contains(last) &&
+                     notice.contains(QStringLiteral("automatic run has stopped")),
+                 qPrintable(notice));
     }
 
     void blankCountdownSnapsOnTheNextTick() {
