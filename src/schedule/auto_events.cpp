@@ -59,7 +59,16 @@ void AutoEvents::loadTimes() {
     m_window.AE_stop->setText(m_window.AESTOP);
 }
 
+QString AutoEvents::startTimeToSave() const {
+    return m_startBoxChanged ? m_window.AE_start->text() : m_window.AESTART;
+}
+
+QString AutoEvents::stopTimeToSave() const {
+    return m_stopBoxChanged ? m_window.AE_stop->text() : m_window.AESTOP;
+}
+
 void AutoEvents::startTextChanged(const QString &text) {
+    m_startBoxChanged = true;
     if (!isValidTime(text)) {
         setStartArmed(false);
         if (!m_stopArmed)
@@ -75,6 +84,7 @@ void AutoEvents::startTextChanged(const QString &text) {
 }
 
 void AutoEvents::stopTextChanged(const QString &text) {
+    m_stopBoxChanged = true;
     if (!isValidTime(text)) {
         setStopArmed(false);
         if (!m_startArmed)

@@ -32,6 +32,12 @@ public:
     Latch latch() const { return m_latch; }
     bool latchStarted() const { return m_latch == Latch::Started; }
 
+    // The times a save stores: the text of a box once it has changed since
+    // the start (LOAD TIMES, CLEAR or typing), else the time read from the
+    // settings file, which the boxes do not show until LOAD TIMES.
+    QString startTimeToSave() const;
+    QString stopTimeToSave() const;
+
 public slots:
     void loadTimes();        // LOAD TIMES; also start-up with "Auto Load Times"
     void startOnLoadCheck(); // the last step of start-up
@@ -53,6 +59,8 @@ private:
     const QPixmap m_unarmedPicture;
     bool m_startArmed = false; // ae_sc and the start indicator
     bool m_stopArmed = false;  // ae_pc and the stop indicator
+    bool m_startBoxChanged = false;
+    bool m_stopBoxChanged = false;
     Latch m_latch = Latch::Started;
 };
 

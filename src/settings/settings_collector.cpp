@@ -3,12 +3,12 @@
 #include "app/main_window.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
+#include "schedule/auto_events.h"
 #include "schedule/interval_dialog.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
 
 namespace pixlo {
 
@@ -36,8 +36,8 @@ StoredSettings collectSettings(const MainWindow &window) {
     s.autoLoad = window.ae_autoload->isChecked();
     s.autoSave = window.ae_autosave->isChecked();
     s.startOnLoad = window.ae_autostart->isChecked();
-    s.aeStart = window.AE_start->text();
-    s.aeStop = window.AE_stop->text();
+    s.aeStart = window.autoEvents().startTimeToSave();
+    s.aeStop = window.autoEvents().stopTimeToSave();
     s.aePanel = window.AE->isChecked();
     s.command = window.CAS;
     s.colorMode = device.colorMode;

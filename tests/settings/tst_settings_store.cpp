@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace pixlo;
@@ -478,6 +479,54 @@ private slots:
         QCOMPARE(f.messages.notices.first().title, QString("Save Settings"));
         QVERIFY(w.isRunActive());
         QVERIFY(w.Timersec->isActive());
+    }
+
+    // The stored Auto Event times wait in AESTART and AESTOP, not in the
+    // boxes: a save keeps them until the user loads or edits a box, and
+    // then writes what that box holds.
+    void storedEventTimesSurviveASave_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("boxes untouched") << ""
+                                         << "08:00"
+                                         << "17:30";
+        QTest::newRow("start typed") << "type start"
+                                     << "09:15"
+                                     << "17:30";
+        QTest::newRow("loaded, stop cleared") << "load, clear stop"
+                                              << "08:00"
+                                              << "";
+    }
+    void storedEventTimesSurviveASave() {
+        QFETCH(QString, edit);
+        QFETCH(QString, start);
+        QFETCH(QString, stop);
+        Unstarted f;
+        QList<QByteArray> lines = linesOf(defaultSettingsFile(kVersion));
+        lines[18] = "08:00";
+        lines[19] = "17:30";
+        QVERIFY(writeFile(f.ini(), fileOf(lines)));
+        f.window->startUp();
+        MainWindow &w = *f.window;
+        QVERIFY(!w.ae_autoload->isChecked());
+        QVERIFY(w.AE_start->text().isEmpty());
+
+        if (edit == "type start") {
+            QTest::keyClicks(w.AE_start, QStringLiteral("09:15"));
+        } else if (edit == "load, clear stop") {
+            QTest::mouseClick(w.ae_load, Qt::LeftButton);
+            QTest::mouseClick(w.AE_CSTOP, Qt::LeftButton);
+        }
+        w.MNU_SAVE->trigger();
+
+        const QList<QByteArray> saved = linesOf(readFile(f.ini()));
+        QCOMPARE(saved.size(), 37);
+        QCOMPARE(QString::fromUtf8(saved[18]), start);
+        QCOMPARE(QString::fromUtf8(saved[19]), stop);
+        f.restart();
+        QCOMPARE(f.window->AESTART, start);
+        QCOMPARE(f.window->AESTOP, stop);
     }
 
     void autoSaveKeepsTheCounter() {
