@@ -21,21 +21,35 @@ QString counterText(int counter) {
     return QStringLiteral("%1").arg(counter, naming::CounterLength, 10, QLatin1Char('0'));
 }
 
-// Anything at the name counts, a dangling link as well: nothing that stands
-// there is replaced unasked.
+// An earlier picture: a file of its own at the name. A link there is
+// replaced by the picture as it would be in any mode, never written through,
+// and a directory cannot be replaced: the save reports it.
 bool isTaken(const QString &path) {
     const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    return info.isFile() && !info.isSymLink();
 }
 
 void restoreAwaitedDirectory(MainWindow &window) {
     FileNameDialog &naming = window.fileNameDialog();
+    const QString meanwhile = naming.filepath();
     if (!naming.restoreStoredDirectory())
         return;
-    window.messages().notify(
-        kTitle, QObject::tr("The output directory\r%1\ris available again: pictures are saved "
-                            "there from now on.")
-                    .arg(naming.filepath()));
+    window.messages().notify(kTitle,
+                             QObject::tr("The output directory\r%1\ris available again: pictures "
+                                         "are saved there from now on. Those taken meanwhile are "
+                                         "in\r%2")
+                                 .arg(naming.filepath(), meanwhile));
+}
+
+// One notice box stands for all: a later notice replaces the text of one
+// still on screen. While the stored directory is awaited, a notice given
+// here says so again, so that it is not lost behind it.
+QString awaitedDirectoryNote(const FileNameDialog &naming) {
+    if (naming.awaitedDirectory().isEmpty())
+        return QString();
+    return QObject::tr("\r\rThe output directory\r%1\ris not available; until it is, pictures "
+                       "are saved in\r%2")
+        .arg(naming.awaitedDirectory(), naming.filepath());
 }
 
 void skipExistingPictures(MainWindow &window) {
@@ -68,7 +82,8 @@ void skipExistingPictures(MainWindow &window) {
     window.messages().notify(
         kTitle, QObject::tr("%1.\r\rSo that no picture is replaced, this one is saved as %2 and "
                             "the counter goes on from there.")
-                    .arg(taken, QFileInfo(fileFor(counter)).fileName()));
+                        .arg(taken, QFileInfo(fileFor(counter)).fileName()) +
+                    awaitedDirectoryNote(naming));
 }
 
 } // namespace

@@ -49,7 +49,7 @@ void applyDirectory(MainWindow &window, const StoredSettings &s) {
     window.messages().notify(
         QStringLiteral("Pixlo"),
         QObject::tr("The output directory\r%1\ris not available (is its disk mounted?).\r\r"
-                    "Until it is, pictures are saved in\r%2\rThe settings keep %1 until "
+                    "Until it is, pictures are saved in\r%2\r\rThe settings keep %1 until "
                     "another directory is chosen with File / Set FileName.")
             .arg(s.directoryLine, naming.filepath()));
 }

@@ -475,23 +475,29 @@ private slots:
         };
         auto storedLine = [&](int line) { return linesOf(readFile(f.ini())).at(line - 1); };
 
+        // A picture already in the program directory is not replaced, and the
+        // notice that says so repeats where the pictures go.
+        QVERIFY(writeFile(f.path(QStringLiteral("PX_00000.PCX")), "earlier"));
         timedSnap();
-        QVERIFY(QFile::exists(f.path(QStringLiteral("PX_00000.PCX"))));
-        QCOMPARE(storedLine(11), QByteArray("00001")); // the Auto Save ran
-        QCOMPARE(storedLine(12), disk.toUtf8());
-        QCOMPARE(f.messages.notices.size(), 1);
-
-        QVERIFY(QDir().mkpath(disk));
-        timedSnap();
-        QVERIFY(QFile::exists(disk + QStringLiteral("/PX_00001.PCX")));
-        QCOMPARE(w.fileNameDialog().filepath(), disk + QLatin1Char('/'));
+        QVERIFY(QFile::exists(f.path(QStringLiteral("PX_00001.PCX"))));
+        QCOMPARE(readFile(f.path(QStringLiteral("PX_00000.PCX"))), QByteArray("earlier"));
+        QCOMPARE(storedLine(11), QByteArray("00002")); // the Auto Save ran
         QCOMPARE(storedLine(12), disk.toUtf8());
         QCOMPARE(f.messages.notices.size(), 2);
         QVERIFY(f.messages.notices.last().text.contains(disk));
 
+        QVERIFY(QDir().mkpath(disk));
         timedSnap();
         QVERIFY(QFile::exists(disk + QStringLiteral("/PX_00002.PCX")));
-        QCOMPARE(f.messages.notices.size(), 2);
+        QCOMPARE(w.fileNameDialog().filepath(), disk + QLatin1Char('/'));
+        QCOMPARE(storedLine(12), disk.toUtf8());
+        QCOMPARE(f.messages.notices.size(), 3);
+        QVERIFY(f.messages.notices.last().text.contains(disk));
+        QVERIFY(f.messages.notices.last().text.contains(f.startUpDirectory()));
+
+        timedSnap();
+        QVERIFY(QFile::exists(disk + QStringLiteral("/PX_00003.PCX")));
+        QCOMPARE(f.messages.notices.size(), 3);
     }
 
     // pixlo.ini as a directory that holds a file: nothing can be written there.
