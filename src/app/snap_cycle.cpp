@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/message_presenter.h"
 #include "app/post_snap_command.h"
+#include "app/snap_destination.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
 #include "schedule/auto_run.h"
@@ -50,6 +51,7 @@ void SnapCycle::onImageSnapped() {
 void SnapCycle::onPictureReady() {
     CaptureDevice &device = m_window.device();
     m_window.PXP->setPixmap(QPixmap::fromImage(device.picture()));
+    settleSnapDestination(m_window);
     device.properties().saveFileType = m_window.SAVETYPE->text();
     device.properties().saveFileName =
         m_window.caltrip() ? m_window.testFileName() : m_window.snapFileName();

@@ -190,7 +190,7 @@ QString FileNameDialog::filepath() const {
 }
 
 QString FileNameDialog::directoryPath() const {
-    return m_directory;
+    return m_awaitedDirectory.isEmpty() ? m_directory : m_awaitedDirectory;
 }
 
 bool FileNameDialog::isCounterMode() const {
@@ -225,6 +225,14 @@ bool FileNameDialog::selectStoredDirectory(const QString &path) {
         return false;
     setDirectory(info.absoluteFilePath());
     return true;
+}
+
+void FileNameDialog::awaitStoredDirectory(const QString &path) {
+    m_awaitedDirectory = path;
+}
+
+bool FileNameDialog::restoreStoredDirectory() {
+    return !m_awaitedDirectory.isEmpty() && selectStoredDirectory(m_awaitedDirectory);
 }
 
 void FileNameDialog::reject() {
@@ -299,12 +307,15 @@ FileNameDialog::DriveOutcome FileNameDialog::applyDrive(const QString &root) {
 void FileNameDialog::onDirectoryPicked(const QModelIndex &current) {
     if (m_settingDirectory || m_modelRemovingRows || !current.isValid())
         return;
+    // Only a move to another directory is a pick: it must not end the wait
+    // for a stored directory unless the user chose one.
     const QString path = m_dirModel->filePath(current);
-    if (QFileInfo(path).isDir())
+    if (QDir::cleanPath(path) != m_directory && QFileInfo(path).isDir())
         setDirectory(path);
 }
 
 void FileNameDialog::setDirectory(const QString &path) {
+    m_awaitedDirectory.clear(); // a directory chosen replaces the awaited one
     m_directory = QDir::cleanPath(path);
     m_shownDrive = driveHolding(m_directory);
     m_lastPicked.insert(m_shownDrive, m_directory);

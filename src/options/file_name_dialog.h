@@ -42,7 +42,8 @@ public:
     void setFstart(const QString &text);
     // The output directory ending in exactly one "/".
     QString filepath() const;
-    // The directory picked, as the settings file stores it.
+    // The directory as the settings file stores it: the one picked, or a
+    // stored one that is awaited (see below).
     QString directoryPath() const;
     bool isCounterMode() const;
     bool isSameFilename() const;
@@ -59,6 +60,15 @@ public:
     // Selects a stored directory and its drive. Returns false, changing
     // nothing, when the directory does not exist.
     bool selectStoredDirectory(const QString &path);
+
+    // A stored directory that is not there at start-up (a disk not mounted)
+    // is awaited: the directory in force stays as it is, the settings keep
+    // the stored one, and restoreStoredDirectory() takes it back once it is
+    // there again. Picking any directory ends the wait.
+    void awaitStoredDirectory(const QString &path);
+    QString awaitedDirectory() const { return m_awaitedDirectory; }
+    // True when the awaited directory has come back and is now in force.
+    bool restoreStoredDirectory();
 
     // Replaceable so that tests neither block on the message nor need a
     // missing disk: the "No disk in drive" message, and whether a drive
@@ -108,6 +118,7 @@ private:
     QString m_directory;  // the path of the directory list
     QString m_shownDrive; // the drive whose directory is in force
     QString m_loadDrive;
+    QString m_awaitedDirectory;
     QHash<QString, QString> m_lastPicked; // drive root -> directory last picked on it
     bool m_settingDirectory = false;
     bool m_modelRemovingRows = false;

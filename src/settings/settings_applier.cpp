@@ -1,6 +1,7 @@
 #include "settings/settings_applier.h"
 
 #include "app/main_window.h"
+#include "app/message_presenter.h"
 #include "app/post_snap_command.h"
 #include "app/snap_now_button.h"
 #include "device/capture_device.h"
@@ -30,16 +31,27 @@ void applyFileType(FileTypeMenu &menu, const QString &type) {
         menu.selectType(type);
 }
 
-// The field of line 12 first; a comma in the stored path cuts that short, so
-// the whole line comes next. A directory that cannot be selected leaves the
-// start-up directory in force: it is no reason to give up the other settings.
-void applyDirectory(FileNameDialog &naming, const StoredSettings &s) {
+// The whole line first, as the writer wrote it, so that a path with a comma
+// in it is not mistaken for the shorter path before the comma; the field
+// second. A directory that is not there (a disk not mounted) leaves the
+// start-up directory in force and is awaited: the user is told, and the
+// settings keep it until another directory is picked. It is no reason to
+// give up the other settings.
+void applyDirectory(MainWindow &window, const StoredSettings &s) {
     if (s.directory.isEmpty())
         return;
-    if (naming.selectStoredDirectory(s.directory))
+    FileNameDialog &naming = window.fileNameDialog();
+    if (naming.selectStoredDirectory(s.directoryLine))
         return;
-    if (s.directoryLine != s.directory)
-        naming.selectStoredDirectory(s.directoryLine);
+    if (s.directory != s.directoryLine && naming.selectStoredDirectory(s.directory))
+        return;
+    naming.awaitStoredDirectory(s.directoryLine);
+    window.messages().notify(
+        QStringLiteral("Pixlo"),
+        QObject::tr("The output directory\r%1\ris not available (is its disk mounted?).\r\r"
+                    "Until it is, pictures are saved in\r%2\r\rThe settings keep %1 until "
+                    "another directory is chosen with File / Set FileName.")
+            .arg(s.directoryLine, naming.filepath()));
 }
 
 void applyLine(MainWindow &window, const StoredSettings &s, int line) {
@@ -84,7 +96,7 @@ void applyLine(MainWindow &window, const StoredSettings &s, int line) {
             s.counterMode ? 1 : 0, s.name, numericValue(s.counter)));
         break;
     case 12:
-        applyDirectory(window.fileNameDialog(), s);
+        applyDirectory(window, s);
         break;
     case 13:
         window.intervalDialog().setCalvalText(s.calval);

@@ -79,9 +79,9 @@ struct SettingsReadResult {
 // on its own account: garbage only ever makes `complete` false.
 //
 // Line 12 is read as a field, so a comma inside a stored path cuts it short.
-// directoryLine keeps the whole line: when the field names no directory the
-// caller tries the whole line before it gives up and keeps the start-up
-// directory, so a path with a comma in it is not lost.
+// directoryLine keeps the whole line, which the caller tries first, so that
+// a path with a comma in it is neither lost nor taken for the shorter path
+// before the comma.
 SettingsReadResult readSettings(const QByteArray &content, const QString &programVersionCaption);
 
 // Writes bytes to path through a temporary file renamed into place, so a

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -122,6 +123,90 @@ private slots:
         QCOMPARE(f.messages.notices.size(), 1);
         QCOMPARE(w.FILEN->text(), QString("PX_99999"));
         QVERIFY(controlsUnlocked(w));
+    }
+
+    // Counter mode never replaces a picture that is there: the snap takes the
+    // next free number, and each jump is told once.
+    void counterSkipsPicturesThatExist_data() {
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<int>("snaps");
+        QTest::addColumn<QStringList>("saved");
+        QTest::addColumn<QString>("filen");
+        QTest::addColumn<int>("notices");
+
+        QTest::newRow("a run of pictures")
+            << "00000" << QStringList{"PX_00000.PCX", "PX_00001.PCX", "PX_00002.PCX"} << 2
+            << QStringList{"PX_00003.PCX", "PX_00004.PCX"} << "PX_00005" << 1;
+        QTest::newRow("a gap: one notice per jump")
+            << "00000" << QStringList{"PX_00000.PCX", "PX_00002.PCX"} << 2
+            << QStringList{"PX_00001.PCX", "PX_00003.PCX"} << "PX_00004" << 2;
+        QTest::newRow("another type is no picture of this name")
+            << "00000" << QStringList{"PX_00000.JPG"} << 1 << QStringList{"PX_00000.PCX"}
+            << "PX_00001" << 0;
+        QTest::newRow("no free number up to the last")
+            << "99997" << QStringList{"PX_99997.PCX", "PX_99998.PCX", "PX_99999.PCX"} << 1
+            << QStringList{} << "PX_99999" << 1;
+    }
+    void counterSkipsPicturesThatExist() {
+        QFETCH(QString, counter);
+        QFETCH(QStringList, existing);
+        QFETCH(int, snaps);
+        QFETCH(QStringList, saved);
+        QFETCH(QString, filen);
+        QFETCH(int, notices);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        w.fileNameDialog().setFstart(counter);
+        w.FILEN->setText(QStringLiteral("PX_") + counter);
+        for (const QString &name : existing)
+            QVERIFY(writeFile(f.path(name), "earlier"));
+
+        for (int i = 0; i < snaps; ++i) {
+            f.device.snap();
+            f.device.deliverPicture();
+            w.snapCycle().saveStep();
+        }
+
+        QStringList savedNames;
+        for (const QString &path : f.device.savedFiles)
+            savedNames << QFileInfo(path).fileName();
+        QCOMPARE(savedNames, saved);
+        for (const QString &name : existing)
+            QCOMPARE(readFile(f.path(name)), QByteArray("earlier"));
+        QCOMPARE(w.FILEN->text(), filen);
+        QCOMPARE(w.fileNameDialog().fstart(), filen.right(5));
+        QCOMPARE(f.messages.notices.size(), notices);
+        if (notices > 0 && !saved.isEmpty())
+            QVERIFY2(f.messages.notices.first().text.contains(saved.first()),
+                     qPrintable(f.messages.notices.first().text));
+    }
+
+    // The program ends without saving its counter (killed, say): the next
+    // start counts from the stored number again, and its pictures must not
+    // replace the ones taken before.
+    void restartAfterAnUnsavedRunKeepsItsPictures() {
+        WindowFixture f;
+        f.device.autoDeliver = false;
+        auto snapNow = [&] {
+            f.device.snap();
+            f.device.deliverPicture();
+            f.window->snapCycle().saveStep();
+        };
+        snapNow();
+        snapNow();
+        QVERIFY(writeFile(f.path("PX_00000.PCX"), "first"));
+        QVERIFY(writeFile(f.path("PX_00001.PCX"), "second"));
+
+        f.restart();
+        QCOMPARE(f.window->FILEN->text(), QString("PX_00000"));
+        snapNow();
+        QCOMPARE(f.device.savedFiles.last(), f.path("PX_00002.PCX"));
+        QCOMPARE(readFile(f.path("PX_00000.PCX")), QByteArray("first"));
+        QCOMPARE(readFile(f.path("PX_00001.PCX")), QByteArray("second"));
+        QCOMPARE(f.window->FILEN->text(), QString("PX_00003"));
+        QCOMPARE(f.messages.notices.size(), 1);
     }
 
     void failedSaveIsReportedAndNotCounted() {

@@ -250,6 +250,40 @@ private slots:
         QCOMPARE(changed.count(), 0);
     }
 
+    // A stored directory that is not there is kept for the settings and taken
+    // back once it appears, unless the user has picked another one meanwhile.
+    void awaitedDirectory_data() {
+        QTest::addColumn<bool>("userPicks");
+        QTest::newRow("comes back") << false;
+        QTest::newRow("a pick ends the wait") << true;
+    }
+    void awaitedDirectory() {
+        QFETCH(bool, userPicks);
+        QTemporaryDir base;
+        QDir root(base.path());
+        QVERIFY(root.mkpath("pics"));
+        const QString pics = root.filePath("pics");
+        const QString disk = root.filePath("disk");
+        FileNameDialog dialog;
+        dialog.show();
+        const QString inForce = dialog.filepath();
+        dialog.awaitStoredDirectory(disk);
+        QVERIFY(!dialog.restoreStoredDirectory());
+        QCOMPARE(dialog.filepath(), inForce);
+        QCOMPARE(dialog.directoryPath(), disk);
+
+        if (userPicks) {
+            auto *tree = control<QTreeView>(&dialog, "Dir1");
+            auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+            tree->setCurrentIndex(model->index(pics));
+        }
+        QVERIFY(root.mkpath("disk"));
+        QCOMPARE(dialog.restoreStoredDirectory(), !userPicks);
+        QCOMPARE(dialog.directoryPath(), userPicks ? pics : disk);
+        QCOMPARE(dialog.filepath(), (userPicks ? pics : disk) + "/");
+        QVERIFY(!dialog.restoreStoredDirectory());
+    }
+
     // Temporary directories stand in for volumes: A holds the current
     // directory (the first load's drive), B and C are others.
     void driveChangeShowsTheDrivesCurrentDirectory() {

@@ -1,6 +1,7 @@
 #include "options/file_name_dialog.h"
 #include "schedule/interval_dialog.h"
 #include "schedule_fixture.h"
+#include "test_files.h"
 
 #include <QAction>
 #include <QFile>
@@ -67,6 +68,9 @@ private slots:
         f.device.autoDeliver = false;
         f.device.calls.clear();
         f.messages.answers.enqueue(QMessageBox::Ok);
+        // The test snap goes to its own file: a picture under the counter's
+        // name does not move the counter either.
+        QVERIFY(writeFile(f.programDir.filePath("PX_00000.PCX"), "earlier"));
 
         QTest::mouseClick(dialog.Command1, Qt::LeftButton);
 

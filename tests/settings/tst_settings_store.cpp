@@ -400,22 +400,27 @@ private slots:
     }
 
     // A stored directory that cannot be selected keeps the start-up one and
-    // costs no other setting; a comma in a stored path does not cut it short.
+    // costs no other setting; a comma in a stored path neither cuts it short
+    // nor picks the directory named by the part before the comma. The next
+    // save stores the directory as it was stored.
     void storedDirectory_data() {
         QTest::addColumn<QString>("stored"); // relative to the program directory, or absolute
         QTest::addColumn<QString>("selected");
+        QTest::addColumn<bool>("notice");
         QTest::newRow("gone") << "/no/such/directory/anywhere"
-                              << "";
+                              << "" << true;
         QTest::newRow("comma in the path") << "a,b"
-                                           << "a,b/";
+                                           << "a,b/" << false;
         QTest::newRow("empty keeps the start-up directory") << ""
-                                                            << "";
+                                                            << "" << false;
     }
     void storedDirectory() {
         QFETCH(QString, stored);
         QFETCH(QString, selected);
+        QFETCH(bool, notice);
         Unstarted f;
         QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("a,b")));
+        QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("a")));
         const QString path =
             stored.isEmpty() || stored.startsWith(QLatin1Char('/')) ? stored : f.path(stored);
         QList<QByteArray> lines = linesOf(defaultSettingsFile(kVersion));
@@ -432,6 +437,68 @@ private slots:
         QCOMPARE(f.device.properties().colorDepth, 8);
         QCOMPARE(readFile(f.ini()), file);
         QVERIFY(f.messages.shown.isEmpty());
+        QCOMPARE(f.messages.notices.size(), notice ? 1 : 0);
+        if (notice)
+            QVERIFY2(f.messages.notices.first().text.contains(path),
+                     qPrintable(f.messages.notices.first().text));
+
+        QVERIFY(f.window->settingsStore().saveSettings(SaveReport::Notify));
+        // An empty line had left the start-up directory in force; it is stored now.
+        const QString saved = path.isEmpty() ? f.dir.path() : path;
+        QCOMPARE(linesOf(readFile(f.ini())).at(11), saved.toUtf8());
+    }
+
+    // An unattended run whose output directory is on a disk that is not
+    // mounted: the pictures wait in the program directory, the Auto Save
+    // after each snap keeps the stored directory, and once the disk is back
+    // the next picture goes there.
+    void missingOutputDirectoryIsAwaited() {
+        Unstarted f;
+        const QString disk = f.path(QStringLiteral("disk/pictures"));
+        QList<QByteArray> lines = linesOf(defaultSettingsFile(kVersion));
+        lines[11] = disk.toUtf8();
+        lines[16] = "1"; // Auto Save
+        lines[17] = "1"; // Start on Load
+        QVERIFY(writeFile(f.ini(), fileOf(lines)));
+        f.device.autoDeliver = false;
+        f.window->startUp();
+        MainWindow &w = *f.window;
+        QVERIFY(w.isRunActive());
+        QCOMPARE(f.messages.notices.size(), 1);
+        QVERIFY(f.messages.notices.first().text.contains(disk));
+        QVERIFY(f.messages.notices.first().text.contains(f.startUpDirectory()));
+
+        auto timedSnap = [&] {
+            w.tonext->setText(QStringLiteral("1"));
+            w.autoRun().tick();
+            f.device.deliverPicture();
+            w.snapCycle().saveStep();
+        };
+        auto storedLine = [&](int line) { return linesOf(readFile(f.ini())).at(line - 1); };
+
+        // A picture already in the program directory is not replaced, and the
+        // notice that says so repeats where the pictures go.
+        QVERIFY(writeFile(f.path(QStringLiteral("PX_00000.PCX")), "earlier"));
+        timedSnap();
+        QVERIFY(QFile::exists(f.path(QStringLiteral("PX_00001.PCX"))));
+        QCOMPARE(readFile(f.path(QStringLiteral("PX_00000.PCX"))), QByteArray("earlier"));
+        QCOMPARE(storedLine(11), QByteArray("00002")); // the Auto Save ran
+        QCOMPARE(storedLine(12), disk.toUtf8());
+        QCOMPARE(f.messages.notices.size(), 2);
+        QVERIFY(f.messages.notices.last().text.contains(disk));
+
+        QVERIFY(QDir().mkpath(disk));
+        timedSnap();
+        QVERIFY(QFile::exists(disk + QStringLiteral("/PX_00002.PCX")));
+        QCOMPARE(w.fileNameDialog().filepath(), disk + QLatin1Char('/'));
+        QCOMPARE(storedLine(12), disk.toUtf8());
+        QCOMPARE(f.messages.notices.size(), 3);
+        QVERIFY(f.messages.notices.last().text.contains(disk));
+        QVERIFY(f.messages.notices.last().text.contains(f.startUpDirectory()));
+
+        timedSnap();
+        QVERIFY(QFile::exists(disk + QStringLiteral("/PX_00003.PCX")));
+        QCOMPARE(f.messages.notices.size(), 3);
     }
 
     // pixlo.ini as a directory that holds a file: nothing can be written there.

@@ -1,0 +1,98 @@
+#include "app/snap_destination.h"
+
+#include "app/main_window.h"
+#include "app/message_presenter.h"
+#include "options/file_name_dialog.h"
+#include "options/file_name_rules.h"
+#include "schedule/timing_rules.h"
+#include "text/numeric_text.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QObject>
+
+namespace pixlo {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Pixlo");
+
+QString counterText(int counter) {
+    return QStringLiteral("%1").arg(counter, naming::CounterLength, 10, QLatin1Char('0'));
+}
+
+// An earlier picture: a file of its own at the name. A link there is
+// replaced by the picture as it would be in any mode, never written through,
+// and a directory cannot be replaced: the save reports it.
+bool isTaken(const QString &path) {
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
+}
+
+void restoreAwaitedDirectory(MainWindow &window) {
+    FileNameDialog &naming = window.fileNameDialog();
+    const QString meanwhile = naming.filepath();
+    if (!naming.restoreStoredDirectory())
+        return;
+    window.messages().notify(kTitle,
+                             QObject::tr("The output directory\r%1\ris available again: pictures "
+                                         "are saved there from now on. Those taken meanwhile are "
+                                         "in\r%2")
+                                 .arg(naming.filepath(), meanwhile));
+}
+
+// One notice box stands for all: a later notice replaces the text of one
+// still on screen. While the stored directory is awaited, a notice given
+// here says so again, so that it is not lost behind it.
+QString awaitedDirectoryNote(const FileNameDialog &naming) {
+    if (naming.awaitedDirectory().isEmpty())
+        return QString();
+    return QObject::tr("\r\rThe output directory\r%1\ris not available; until it is, pictures "
+                       "are saved in\r%2")
+        .arg(naming.awaitedDirectory(), naming.filepath());
+}
+
+void skipExistingPictures(MainWindow &window) {
+    FileNameDialog &naming = window.fileNameDialog();
+    const QString filen = window.FILEN->text();
+    if (filen.size() < naming::CounterLength)
+        return;
+    const QString prefix = filen.left(filen.size() - naming::CounterLength);
+    const QString directory = naming.filepath();
+    const QString type = window.SAVETYPE->text();
+    auto fileFor = [&](int counter) {
+        return naming::finalFileName(directory, prefix + counterText(counter), type);
+    };
+
+    const int first = static_cast<int>(numericValue(filen.right(naming::CounterLength)));
+    int counter = first;
+    while (counter < kLastCounter && isTaken(fileFor(counter)))
+        ++counter;
+    if (counter == first)
+        return;
+
+    naming.setFstart(counterText(counter));
+    window.FILEN->setText(prefix + counterText(counter));
+    if (isTaken(fileFor(counter)))
+        return; // every number is taken: the save step says so
+    const QString taken =
+        counter - first == 1 ? QObject::tr("%1 already exists").arg(fileFor(first))
+                             : QObject::tr("%1 to %2 already exist")
+                                   .arg(fileFor(first), QFileInfo(fileFor(counter - 1)).fileName());
+    window.messages().notify(
+        kTitle, QObject::tr("%1.\r\rSo that no picture is replaced, this one is saved as %2 and "
+                            "the counter goes on from there.")
+                        .arg(taken, QFileInfo(fileFor(counter)).fileName()) +
+                    awaitedDirectoryNote(naming));
+}
+
+} // namespace
+
+void settleSnapDestination(MainWindow &window) {
+    restoreAwaitedDirectory(window);
+    if (window.caltrip() || !window.fileNameDialog().isCounterMode())
+        return;
+    skipExistingPictures(window);
+}
+
+} // namespace pixlo

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace pixlo {
+
+class MainWindow;
+
+// Settles where a grabbed picture goes, just before its name is handed to
+// the device:
+// - a stored output directory that was missing at start-up is in force again
+//   as soon as it is there, so an unattended run goes back to it;
+// - in Counter mode the counter moves past every number whose file already
+//   exists (after the program ended without saving its counter, say), so no
+//   earlier picture is replaced. At the last number there is nowhere further
+//   to go, and the save step refuses to write over it.
+// Each change is told once, by a notice.
+void settleSnapDestination(MainWindow &window);
+
+} // namespace pixlo
