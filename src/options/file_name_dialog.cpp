@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QTreeView>
@@ -392,6 +393,16 @@ void FileNameDialog::installDirectoryModel(bool watch) {
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this] { m_modelRemovingRows = true; });
     connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { m_modelRemovingRows = false; });
+    // The listing comes in after the dialog is shown, and the rows listed
+    // above the output directory push it out of view: once its siblings are
+    // in, sort them now (the model would a moment later) and scroll to it.
+    connect(model, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        if (!m_scrollPending || loaded != QFileInfo(m_directory).absolutePath())
+            return;
+        m_scrollPending = false;
+        m_dirModel->sort(0);
+        m_dirs->scrollTo(m_dirs->currentIndex());
+    });
     model->setRootPath(QStringLiteral("/"));
 
     QItemSelectionModel *oldSelection = m_dirs->selectionModel();
@@ -413,14 +424,19 @@ void FileNameDialog::installDirectoryModel(bool watch) {
 void FileNameDialog::showEvent(QShowEvent *event) {
     // The folders as they are now: a fresh listing, watched while the dialog
     // is open. A listing kept from an earlier opening, or made while hidden,
-    // would miss folders made since.
-    installDirectoryModel(true);
-    showDirectoryInTree();
+    // would miss folders made since. The window system's own show and hide
+    // (another desktop) leave the open dialog's listing as it is.
+    if (!event->spontaneous()) {
+        installDirectoryModel(true);
+        showDirectoryInTree();
+        m_scrollPending = true;
+    }
     QDialog::showEvent(event);
 }
 
 void FileNameDialog::hideEvent(QHideEvent *event) {
-    m_dirModel->setOption(QFileSystemModel::DontWatchForChanges, true);
+    if (!event->spontaneous())
+        m_dirModel->setOption(QFileSystemModel::DontWatchForChanges, true);
     QDialog::hideEvent(event);
 }
 

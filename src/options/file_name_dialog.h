@@ -128,6 +128,7 @@ private:
     QHash<QString, QString> m_lastPicked; // drive root -> directory last picked on it
     bool m_settingDirectory = false;
     bool m_modelRemovingRows = false;
+    bool m_scrollPending = false; // the output directory waits for its listing
 };
 
 } // namespace pixlo
