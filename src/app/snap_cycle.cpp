@@ -152,9 +152,8 @@ bool SnapCycle::advanceCounter(bool calibrationSnap) {
     const CounterAdvance next = pixlo::advanceCounter(m_window.FILEN->text(), !calibrationSnap);
     if (next.stopRun)
         m_window.autoRun().stop();
-    FileNameDialog &naming = m_window.fileNameDialog();
-    naming.setFstart(next.counterText);
-    m_window.FILEN->setText(naming.finput() + naming.fstart());
+    // From the naming in force, never from text typed into the dialog.
+    m_window.FILEN->setText(m_window.fileNameDialog().advanceCounter(next.counterText));
     return next.stopRun;
 }
 

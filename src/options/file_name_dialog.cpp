@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QTreeView>
@@ -68,7 +69,8 @@ FileNameDialog::FileNameDialog(QWidget *parent, const QStringList &driveRoots)
     if (applyDrive(currentDrive) != DriveOutcome::Applied)
         setDirectory(currentDirectory);
     selectCounterMode();
-    setFinput(QStringLiteral("PX_"));
+    setFinput(naming::defaultName());
+    putBoxesInForce();
     m_loadDrive = currentDrive;
 }
 
@@ -106,26 +108,12 @@ void FileNameDialog::buildWidgets(const QStringList &driveRoots) {
     for (const QString &root : driveRoots)
         m_drives->addItem(root, root);
 
-    m_dirModel = new QFileSystemModel(this);
-    m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_dirModel->setReadOnly(true);
-    // A directory vanishing from under the list moves the view's current row
-    // to a neighbour; that is no pick by the user and must not move the
-    // output directory. Connected before the view's own selection model.
-    connect(m_dirModel, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this] { m_modelRemovingRows = true; });
-    connect(m_dirModel, &QAbstractItemModel::rowsRemoved, this,
-            [this] { m_modelRemovingRows = false; });
-    // Watching directories costs CPU whenever they change; the dialog is
-    // hidden for most of a run, so it watches only while shown.
-    m_dirModel->setOption(QFileSystemModel::DontWatchForChanges, true);
-    m_dirModel->setRootPath(QStringLiteral("/"));
     m_dirs = new QTreeView(this);
     m_dirs->setObjectName(QStringLiteral("Dir1"));
-    m_dirs->setModel(m_dirModel);
-    for (int column = 1; column < m_dirModel->columnCount(); ++column)
-        m_dirs->hideColumn(column);
     m_dirs->setHeaderHidden(true);
+    // Watching directories costs CPU whenever they change; the dialog is
+    // hidden for most of a run, so it watches only while shown.
+    installDirectoryModel(false);
     m_dirs->setMinimumHeight(160);
 
     auto *overwriteNote =
@@ -163,8 +151,6 @@ void FileNameDialog::buildWidgets(const QStringList &driveRoots) {
     connect(m_fstart, &QLineEdit::textChanged, this, &FileNameDialog::onFstartChanged);
     connect(m_drives, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &FileNameDialog::onDriveChanged);
-    connect(m_dirs->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &FileNameDialog::onDirectoryPicked);
     connect(ok, &QPushButton::clicked, this, &FileNameDialog::onOkClicked);
     connect(cancel, &QPushButton::clicked, this, &FileNameDialog::onCancelClicked);
 }
@@ -194,15 +180,34 @@ QString FileNameDialog::directoryPath() const {
 }
 
 bool FileNameDialog::isCounterMode() const {
-    return m_counterOption->isChecked();
+    return m_counterModeInForce;
 }
 
 bool FileNameDialog::isSameFilename() const {
-    return m_sameOption->isChecked();
+    return !m_counterModeInForce;
 }
 
 QString FileNameDialog::composedFileName() const {
-    return naming::composedFileName(isCounterMode(), finput(), fstart());
+    return naming::composedFileName(m_counterModeInForce, m_nameInForce, m_counterInForce);
+}
+
+QString FileNameDialog::advanceCounter(const QString &counterText) {
+    setFstart(counterText);
+    m_counterInForce = fstart();
+    return composedFileName();
+}
+
+void FileNameDialog::putBoxesInForce() {
+    m_counterModeInForce = m_counterOption->isChecked();
+    m_nameInForce = finput();
+    m_counterInForce = fstart();
+}
+
+void FileNameDialog::showNamingInForce() {
+    (m_counterModeInForce ? m_counterOption : m_sameOption)->setChecked(true);
+    m_finput->setLimit(naming::nameLimit(m_counterModeInForce));
+    m_finput->setText(m_nameInForce);
+    m_fstart->setText(m_counterInForce);
 }
 
 QString FileNameDialog::applyStoredNaming(double modeFlag, const QString &nameLine,
@@ -216,7 +221,8 @@ QString FileNameDialog::applyStoredNaming(double modeFlag, const QString &nameLi
     }
     setFinput(stored.name);
     setFstart(stored.counter);
-    return stored.fileName;
+    putBoxesInForce();
+    return composedFileName();
 }
 
 bool FileNameDialog::selectStoredDirectory(const QString &path) {
@@ -245,11 +251,21 @@ void FileNameDialog::onOkClicked() {
     if (finput().isEmpty())
         return;
     setFinput(naming::normalizedName(finput()));
+    // The program's own file names are refused like an empty name: the
+    // dialog stays open, the name marked for retyping.
+    if (naming::isReservedFileName(
+            naming::composedFileName(m_counterOption->isChecked(), finput(), fstart()))) {
+        m_finput->setFocus();
+        m_finput->selectAll();
+        return;
+    }
+    putBoxesInForce();
     emit fileNameAccepted(composedFileName());
     accept();
 }
 
 void FileNameDialog::onCancelClicked() {
+    showNamingInForce();
     done(QDialog::Rejected);
 }
 
@@ -321,13 +337,7 @@ void FileNameDialog::setDirectory(const QString &path) {
     m_lastPicked.insert(m_shownDrive, m_directory);
     showDriveSilently(m_shownDrive);
 
-    m_settingDirectory = true;
-    const QModelIndex index = m_dirModel->index(m_directory);
-    if (index.isValid()) {
-        m_dirs->setCurrentIndex(index);
-        m_dirs->scrollTo(index);
-    }
-    m_settingDirectory = false;
+    showDirectoryInTree();
 
     // In force at once, whether the dialog is then left with OK or Cancel.
     m_filepath->setText(naming::directoryWithSeparator(m_directory));
@@ -373,13 +383,71 @@ void FileNameDialog::showDriveSilently(const QString &root) {
     m_drives->setCurrentIndex(index);
 }
 
+void FileNameDialog::showDirectoryInTree() {
+    m_settingDirectory = true;
+    const QModelIndex index = m_dirModel->index(m_directory);
+    if (index.isValid()) {
+        m_dirs->setCurrentIndex(index);
+        m_dirs->scrollTo(index);
+    }
+    m_settingDirectory = false;
+}
+
+void FileNameDialog::installDirectoryModel(bool watch) {
+    auto *model = new QFileSystemModel(this);
+    model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    model->setReadOnly(true);
+    model->setOption(QFileSystemModel::DontWatchForChanges, !watch);
+    // A directory vanishing from under the list moves the view's current row
+    // to a neighbour; that is no pick by the user and must not move the
+    // output directory. Connected before the view's own selection model.
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this] { m_modelRemovingRows = true; });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { m_modelRemovingRows = false; });
+    // The listing comes in after the dialog is shown, and the rows listed
+    // above the output directory push it out of view: once its siblings are
+    // in, sort them now (the model would a moment later) and scroll to it.
+    connect(model, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        if (!m_scrollPending || loaded != QFileInfo(m_directory).absolutePath())
+            return;
+        m_scrollPending = false;
+        m_dirModel->sort(0);
+        m_dirs->scrollTo(m_dirs->currentIndex());
+    });
+    model->setRootPath(QStringLiteral("/"));
+
+    QItemSelectionModel *oldSelection = m_dirs->selectionModel();
+    QFileSystemModel *oldModel = m_dirModel;
+    m_dirs->setModel(model);
+    m_dirModel = model;
+    delete oldSelection;
+    if (oldModel) {
+        disconnect(oldModel, nullptr, this, nullptr);
+        delete oldModel;
+    }
+    m_modelRemovingRows = false;
+    for (int column = 1; column < model->columnCount(); ++column)
+        m_dirs->hideColumn(column);
+    connect(m_dirs->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &FileNameDialog::onDirectoryPicked);
+}
+
 void FileNameDialog::showEvent(QShowEvent *event) {
-    m_dirModel->setOption(QFileSystemModel::DontWatchForChanges, false);
+    // The folders as they are now: a fresh listing, watched while the dialog
+    // is open. A listing kept from an earlier opening, or made while hidden,
+    // would miss folders made since. The window system's own show and hide
+    // (another desktop) leave the open dialog's listing as it is.
+    if (!event->spontaneous()) {
+        installDirectoryModel(true);
+        showDirectoryInTree();
+        m_scrollPending = true;
+    }
     QDialog::showEvent(event);
 }
 
 void FileNameDialog::hideEvent(QHideEvent *event) {
-    m_dirModel->setOption(QFileSystemModel::DontWatchForChanges, true);
+    if (!event->spontaneous())
+        m_dirModel->setOption(QFileSystemModel::DontWatchForChanges, true);
     QDialog::hideEvent(event);
 }
 

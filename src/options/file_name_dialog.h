@@ -33,23 +33,32 @@ public:
 
     static QStringList mountedDriveRoots();
 
+    // The name and counter boxes as they show, typed text included.
     QString finput() const;
     QString fstart() const;
     // Writes the name box, cut to the present mode's limit.
     void setFinput(const QString &text);
-    // Writes the counter box, cut to five characters and filtered to digits
-    // (the counter advance uses this).
+    // Writes the counter box, cut to five characters and filtered to digits.
     void setFstart(const QString &text);
     // The output directory ending in exactly one "/".
     QString filepath() const;
     // The directory as the settings file stores it: the one picked, or a
     // stored one that is awaited (see below).
     QString directoryPath() const;
+
+    // The naming in force: what snaps, the counter advance and Save Settings
+    // use. Only OK, the stored naming and the counter advance change it; what
+    // is typed or chosen in the open dialog is not in force, and Cancel puts
+    // the naming in force back into the boxes.
     bool isCounterMode() const;
     bool isSameFilename() const;
-    // The file name as the present fields give it (name + counter in Counter
-    // mode, name alone otherwise): what the counter advance publishes.
+    QString nameInForce() const { return m_nameInForce; }
+    QString counterInForce() const { return m_counterInForce; }
+    // Name + counter in Counter mode, the name alone otherwise.
     QString composedFileName() const;
+    // The counter advance: writes the counter box (cut and filtered), puts
+    // it in force and returns the new file name.
+    QString advanceCounter(const QString &counterText);
     // The drive shown at the first load; the fall-back for a drive that is
     // not ready.
     QString loadDrive() const { return m_loadDrive; }
@@ -99,6 +108,10 @@ private:
     void onFstartChanged(const QString &text);
     void onDriveChanged(int index);
     void onDirectoryPicked(const QModelIndex &current);
+    void putBoxesInForce();
+    void showNamingInForce();
+    void installDirectoryModel(bool watch);
+    void showDirectoryInTree();
     DriveOutcome applyDrive(const QString &root);
     void setDirectory(const QString &path);
     QString driveHolding(const QString &path) const;
@@ -115,6 +128,10 @@ private:
     QFileSystemModel *m_dirModel = nullptr;
     QLabel *m_filepath = nullptr;
 
+    bool m_counterModeInForce = true;
+    QString m_nameInForce;
+    QString m_counterInForce;
+
     QString m_directory;  // the path of the directory list
     QString m_shownDrive; // the drive whose directory is in force
     QString m_loadDrive;
@@ -122,6 +139,7 @@ private:
     QHash<QString, QString> m_lastPicked; // drive root -> directory last picked on it
     bool m_settingDirectory = false;
     bool m_modelRemovingRows = false;
+    bool m_scrollPending = false; // the output directory waits for its listing
 };
 
 } // namespace pixlo

@@ -55,12 +55,23 @@ QString finalFileName(const QString &filepath, const QString &filen, const QStri
     return filepath + filen + QLatin1Char('.') + type;
 }
 
+namespace {
+
+constexpr QLatin1String TemporaryName("PIXLOZZZ");
+constexpr QLatin1String TestName("PIXLOTES");
+
+} // namespace
+
 QString temporaryFileName(const QString &filepath, const QString &type) {
-    return filepath + QStringLiteral("PIXLOZZZ.") + type;
+    return filepath + TemporaryName + QLatin1Char('.') + type;
 }
 
 QString testFileName(const QString &filepath) {
-    return filepath + QStringLiteral("PIXLOTES.T00");
+    return filepath + TestName + QStringLiteral(".T00");
+}
+
+bool isReservedFileName(const QString &fileName) {
+    return fileName == TemporaryName || fileName == TestName;
 }
 
 StoredNaming storedNaming(double modeFlag, const QString &nameLine, double counter) {
@@ -72,6 +83,10 @@ StoredNaming storedNaming(double modeFlag, const QString &nameLine, double count
     naming.counter =
         paddedCounter(filteredCounter(cutToLimit(plainNumber(counter), CounterLength)));
     naming.fileName = composedFileName(naming.counterMode, naming.name, naming.counter);
+    if (isReservedFileName(naming.fileName)) {
+        naming.name = defaultName();
+        naming.fileName = composedFileName(naming.counterMode, naming.name, naming.counter);
+    }
     return naming;
 }
 

@@ -6,6 +6,12 @@
 // the counter advance and every path handed to the capture device.
 namespace pixlo::naming {
 
+// The name of the first load, and what stands in for a stored fixed name
+// that cannot be used.
+inline QString defaultName() {
+    return QStringLiteral("PX_");
+}
+
 // Length limits of the name box (by mode) and of the counter box.
 constexpr int CounterPrefixLimit = 3;
 constexpr int SameFilenameLimit = 8;
@@ -46,6 +52,12 @@ QString temporaryFileName(const QString &filepath, const QString &type);
 // filepath + "PIXLOTES.T00": what a calibration snap writes.
 QString testFileName(const QString &filepath);
 
+// Whether a file name (without directory and extension) is one of the
+// program's own: the temporary file of Same Filename mode or the calibration's
+// test file. A fixed name equal to the temporary file's would have the
+// fixed-name replace delete each picture just after saving it.
+bool isReservedFileName(const QString &fileName);
+
 // The naming state rebuilt from the settings file's mode flag (non-zero:
 // Counter mode), name line and counter number.
 struct StoredNaming {
@@ -57,7 +69,8 @@ struct StoredNaming {
 
 // Applies the stored naming as the boxes would take it: the name cut to the
 // mode's limit and normalised; the counter written as plain decimal text, cut
-// to five characters, filtered and padded. An empty name is kept.
+// to five characters, filtered and padded. An empty name is kept; a reserved
+// file name gives way to the default name.
 StoredNaming storedNaming(double modeFlag, const QString &nameLine, double counter);
 
 } // namespace pixlo::naming

@@ -27,8 +27,8 @@ StoredSettings collectSettings(const MainWindow &window) {
     s.snapWidth = device.snapWidth;
     s.snapHeight = device.snapHeight;
     s.counterMode = naming.isCounterMode();
-    s.name = naming.finput();
-    s.counter = naming.fstart();
+    s.name = naming.nameInForce();
+    s.counter = naming.counterInForce();
     s.directory = naming.directoryPath();
     s.calval = timing.calvalText();
     s.exactMode = timing.isExactMode();

@@ -1,9 +1,16 @@
+#include "app/main_window.h"
+#include "app/snap_cycle.h"
 #include "options/file_name_dialog.h"
+#include "test_files.h"
+#include "window_fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,7 +19,8 @@
 #include <QTreeView>
 #include <QtTest>
 
-using pixlo::FileNameDialog;
+using namespace pixlo;
+using namespace pixlo::test;
 
 namespace {
 
@@ -36,6 +44,37 @@ void chooseDrive(FileNameDialog &dialog, const QString &root) {
 
 QString shownDrive(FileNameDialog &dialog) {
     return control<QComboBox>(&dialog, "Drive1")->currentData().toString();
+}
+
+void click(QObject *dialog, const char *name) {
+    QTest::mouseClick(control<QAbstractButton>(dialog, name), Qt::LeftButton);
+}
+
+// One snap through the device events and the save step.
+void snap(WindowFixture &f) {
+    f.device.autoDeliver = false;
+    f.device.snap();
+    f.device.deliverPicture();
+    f.window->snapCycle().saveStep();
+}
+
+// Every file under the directory, as paths relative to it.
+QStringList filesUnder(const QString &directory) {
+    QStringList files;
+    QDirIterator it(directory, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(directory).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// Lines 9 to 11 of the settings file: naming mode, name and counter.
+QStringList storedNamingLines(const QString &ini) {
+    const QList<QByteArray> lines = readFile(ini).split('\n');
+    QStringList naming;
+    for (int i = 8; i < 11 && i < lines.size(); ++i)
+        naming << QString::fromUtf8(lines[i]).chopped(1);
+    return naming;
 }
 
 } // namespace
@@ -79,7 +118,101 @@ private slots:
         QTest::mouseClick(control<QPushButton>(&dialog, "Cancel"), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(accepted.count(), 0);
-        QCOMPARE(dialog.finput(), QString("ab")); // kept for the next opening
+        QCOMPARE(dialog.finput(), QString("PX_")); // Cancel puts back the name in force
+    }
+
+    // Whatever is typed or chosen and then cancelled never reaches a file
+    // name or the settings file, not even through a snap while the dialog is
+    // open. A null text leaves that box untouched.
+    void cancelLeavesTheNamingAsItWas_data() {
+        QTest::addColumn<QString>("typedName");
+        QTest::addColumn<QString>("typedCounter");
+        QTest::addColumn<bool>("clickSameFilename");
+        QTest::addColumn<bool>("snapWhileOpen");
+        QTest::newRow("name leading out of the directory") << "../" << QString() << false << false;
+        QTest::newRow("lower case and blank") << "a b" << QString() << false << false;
+        QTest::newRow("counter") << QString() << "7" << false << false;
+        QTest::newRow("Same Filename") << QString() << QString() << true << false;
+        QTest::newRow("everything, snapping while open") << "../"
+                                                         << "7" << true << true;
+    }
+    void cancelLeavesTheNamingAsItWas() {
+        QFETCH(QString, typedName);
+        QFETCH(QString, typedCounter);
+        QFETCH(bool, clickSameFilename);
+        QFETCH(bool, snapWhileOpen);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        FileNameDialog &dialog = w.fileNameDialog();
+        // Pictures go one level down, so a name leading out stays in view.
+        QVERIFY(QDir(f.dir.path()).mkdir("pics"));
+        QVERIFY(dialog.selectStoredDirectory(f.path("pics")));
+
+        dialog.show();
+        if (clickSameFilename)
+            click(&dialog, "Option1");
+        if (!typedName.isNull())
+            retype(control<QLineEdit>(&dialog, "FINPUT"), typedName);
+        if (!typedCounter.isNull())
+            retype(control<QLineEdit>(&dialog, "FSTART"), typedCounter);
+        if (snapWhileOpen) {
+            snap(f);
+            snap(f);
+        }
+        click(&dialog, "Cancel");
+        QVERIFY(!dialog.isVisible());
+
+        const QString counter = snapWhileOpen ? "00002" : "00000";
+        w.MNU_SAVE->trigger();
+        QCOMPARE(storedNamingLines(f.path("pixlo.ini")), QStringList({"1", "PX_", counter}));
+        if (!snapWhileOpen) {
+            snap(f);
+            snap(f);
+        }
+        QCOMPARE(w.FILEN->text(), QString("PX_00002"));
+        QCOMPARE(filesUnder(f.dir.path()),
+                 QStringList({"pics/PX_00000.PCX", "pics/PX_00001.PCX", "pixlo.ini"}));
+
+        dialog.show(); // the next opening shows the naming in force
+        QVERIFY(control<QRadioButton>(&dialog, "Option2")->isChecked());
+        QCOMPARE(dialog.finput(), QString("PX_"));
+        QCOMPARE(dialog.fstart(), QString("00002"));
+    }
+
+    // The temporary file and the calibration's test file are the program's
+    // own: a fixed name equal to either is refused, as an empty one is.
+    void reservedFixedNameIsRefused_data() {
+        QTest::addColumn<QString>("typedName");
+        QTest::addColumn<bool>("thenCounter");
+        QTest::addColumn<QString>("filen"); // null: refused
+        QTest::newRow("temporary file's name") << "pixlozzz" << false << QString();
+        QTest::newRow("test file's name") << "PIXLOTES" << false << QString();
+        QTest::newRow("one letter short") << "pixlozz" << false << "PIXLOZZ";
+        QTest::newRow("cut to a Counter prefix") << "pixlozzz" << true << "PIX00000";
+    }
+    void reservedFixedNameIsRefused() {
+        QFETCH(QString, typedName);
+        QFETCH(bool, thenCounter);
+        QFETCH(QString, filen);
+        FileNameDialog dialog;
+        QSignalSpy accepted(&dialog, &FileNameDialog::fileNameAccepted);
+        dialog.show();
+        click(&dialog, "Option1");
+        retype(control<QLineEdit>(&dialog, "FINPUT"), typedName);
+        if (thenCounter)
+            click(&dialog, "Option2");
+        click(&dialog, "OK");
+
+        if (filen.isNull()) {
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(accepted.count(), 0);
+            QCOMPARE(dialog.composedFileName(), QString("PX_00000"));
+            QVERIFY(dialog.isCounterMode());
+        } else {
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(accepted.count(), 1);
+            QCOMPARE(accepted.at(0).at(0).toString(), filen);
+        }
     }
 
     // Typing into the boxes, choosing the mode and pressing OK. A null
@@ -233,6 +366,34 @@ private slots:
         QVERIFY(root.rmdir("pics"));
         QTRY_COMPARE(model->rowCount(parent), 1);
         QCOMPARE(dialog.filepath(), pics + "/");
+    }
+
+    // Folders made while the dialog is open, or while it was hidden after
+    // their parent had been listed, show in the tree.
+    void folderTreeShowsNewFolders() {
+        QTemporaryDir base;
+        QDir root(base.path());
+        QVERIFY(root.mkpath("a"));
+        FileNameDialog dialog;
+        QVERIFY(dialog.selectStoredDirectory(root.filePath("a")));
+        auto *tree = control<QTreeView>(&dialog, "Dir1");
+        const auto foldersShown = [&] {
+            auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+            return model->rowCount(model->index(base.path()));
+        };
+
+        dialog.show();
+        QTRY_COMPARE(foldersShown(), 1);
+        QVERIFY(root.mkdir("b"));
+        QTRY_COMPARE(foldersShown(), 2);
+
+        click(&dialog, "Cancel");
+        QVERIFY(root.mkdir("c"));
+        dialog.show();
+        QTRY_COMPARE(foldersShown(), 3);
+        QVERIFY(root.mkdir("d"));
+        QTRY_COMPARE(foldersShown(), 4);
+        QCOMPARE(dialog.directoryPath(), root.filePath("a"));
     }
 
     void storedDirectory() {

@@ -250,6 +250,51 @@ private slots:
         QVERIFY(f.messages.shown.isEmpty());
     }
 
+    // A stored fixed name equal to the temporary file's or the test file's
+    // name would have every picture deleted after it is saved: the reader
+    // keeps the mode and counter and gives the name the start-up default.
+    void reservedFixedNameFromTheFile_data() {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("filen");
+        QTest::addColumn<QByteArray>("savedName");
+        QTest::newRow("temporary file's name")
+            << QByteArray("0") << QByteArray("PIXLOZZZ") << "PX_" << QByteArray("PX_");
+        QTest::newRow("test file's name, lower case")
+            << QByteArray("0") << QByteArray("pixlotes") << "PX_" << QByteArray("PX_");
+        QTest::newRow("Counter mode cuts it to a prefix")
+            << QByteArray("1") << QByteArray("PIXLOZZZ") << "PIX00042" << QByteArray("PIX");
+    }
+    void reservedFixedNameFromTheFile() {
+        QFETCH(QByteArray, mode);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, filen);
+        QFETCH(QByteArray, savedName);
+        Unstarted f;
+        QList<QByteArray> lines = linesOf(defaultSettingsFile(kVersion));
+        lines[8] = mode;
+        lines[9] = name;
+        lines[10] = "42";
+        QVERIFY(writeFile(f.ini(), fileOf(lines)));
+        f.window->startUp();
+        MainWindow &w = *f.window;
+        QCOMPARE(w.FILEN->text(), filen);
+        QVERIFY(!QFile::exists(f.ini() + QStringLiteral(".bak"))); // not taken as damaged
+
+        f.device.autoDeliver = false;
+        f.device.snap();
+        f.device.deliverPicture();
+        w.snapCycle().saveStep();
+        QVERIFY(QFile::exists(f.path(filen + QStringLiteral(".PCX"))));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("PIXLOZZZ.PCX"))));
+
+        w.MNU_SAVE->trigger();
+        const QList<QByteArray> saved = linesOf(readFile(f.ini()));
+        QCOMPARE(saved.size(), 37);
+        QCOMPARE(saved[8], mode);
+        QCOMPARE(saved[9], savedName);
+    }
+
     void fileEndingAfterLine20() {
         Unstarted f;
         QList<QByteArray> lines = linesOf(defaultSettingsFile(kVersion));
