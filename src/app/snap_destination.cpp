@@ -71,8 +71,7 @@ void skipExistingPictures(MainWindow &window) {
     if (counter == first)
         return;
 
-    naming.setFstart(counterText(counter));
-    window.FILEN->setText(prefix + counterText(counter));
+    window.FILEN->setText(naming.advanceCounter(counterText(counter)));
     if (isTaken(fileFor(counter)))
         return; // every number is taken: the save step says so
     const QString taken =
