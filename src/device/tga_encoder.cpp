@@ -11,6 +11,7 @@ namespace pixlo {
 namespace {
 
 constexpr int kHeaderSize = 18;
+constexpr uchar kTopLeftOrigin = 0x20;
 
 bool writeAll(QIODevice *device, const uchar *data, size_t size) {
     return device->write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size);
@@ -37,7 +38,11 @@ bool writeTgaOf(const QImage &image, int mapEntries, QIODevice *device) {
     head[13] = uchar(w >> 8);
     head[14] = uchar(h & 0xFF);
     head[15] = uchar(h >> 8);
-    head[16] = mapped ? 8 : 24; // bits a pixel; descriptor 0: no alpha, bottom-left origin
+    head[16] = mapped ? 8 : 24; // bits a pixel
+    // No alpha, top-left origin. Readers that keep the default bottom-left
+    // origin as a mere orientation tag (ImageMagick) would otherwise hand the
+    // picture on upside down.
+    head[17] = kTopLeftOrigin;
     const QVector<QRgb> table = image.colorTable();
     for (int i = 0; i < mapEntries && i < table.size(); ++i)
         putBgr(&head[size_t(kHeaderSize + i * 3)], table[i]);
@@ -45,7 +50,7 @@ bool writeTgaOf(const QImage &image, int mapEntries, QIODevice *device) {
         return false;
 
     std::vector<uchar> row(size_t(w) * (mapped ? 1 : 3));
-    for (int y = h - 1; y >= 0; --y) {
+    for (int y = 0; y < h; ++y) {
         if (mapped) {
             std::copy_n(image.constScanLine(y), w, row.data());
         } else {

@@ -6,8 +6,8 @@ class QIODevice;
 
 namespace pixlo {
 
-// Writes image as an uncompressed Targa to device, rows from the bottom up
-// (the format's own origin, which every reader knows):
+// Writes image as an uncompressed Targa to device, rows from the top down
+// (the header says so, and every reader follows it):
 //  - Format_Indexed8 (and one bit a pixel): colour-mapped (image type 1), one
 //    byte an index, a 24-bit colour map of 16 entries for up to 16 colours,
 //    else of 256 (entries past the image's colours are black, so every index

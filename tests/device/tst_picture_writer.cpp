@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(little16(file, 12), 640);
         QCOMPARE(little16(file, 14), 480);
         QCOMPARE(int(file[16]), pixelBits);
-        QCOMPARE(int(file[17]), 0); // bottom-left origin, no alpha
+        QCOMPARE(int(file[17]), 0x20); // top-left origin, no alpha
         const QImage back = QImageReader(path, "tga").read();
         QCOMPARE(back.convertToFormat(QImage::Format_RGB32),
                  image.convertToFormat(QImage::Format_RGB32));
