@@ -1,15 +1,16 @@
 #include "device/picture_writer.h"
 
 #include "device/bmp_encoder.h"
+#include "device/file_replacement.h"
 #include "device/pcx_encoder.h"
 #include "device/tga_encoder.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImageIOPlugin>
 #include <QImageWriter>
 #include <QPluginLoader>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -31,10 +32,10 @@ QVector<QRgb> greyTable() {
 }
 
 // Brings the image into a form the writer of `format` handles correctly: a
-// grey picture stays grey (indexed through a grey palette in PCX and BMP),
-// and formats the writers do not know become RGB.
+// grey picture stays grey (indexed through a grey palette in PCX, BMP and
+// Targa), and formats the writers do not know become RGB.
 QImage writableImage(const QImage &image, const QByteArray &format) {
-    const bool indexedFormat = format == "pcx" || format == "bmp";
+    const bool indexedFormat = format == "pcx" || format == "bmp" || format == "tga";
     switch (image.format()) {
     case QImage::Format_Indexed8:
     case QImage::Format_Mono:
@@ -149,21 +150,15 @@ bool writePicture(const QImage &image, const QString &path, const QString &type,
     if (imageFormatForType(type).isEmpty())
         return fail(error, path, QStringLiteral("unknown picture type \"%1\"").arg(type));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, path, file.errorString());
+    // The whole picture is encoded first, so that the file is written, synced
+    // and renamed in one go and a failure carries the system's own reason.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
     QString reason;
-    if (!encodePicture(image, type, jpegQuality, &file, &reason)) {
-        file.cancelWriting();
+    if (!encodePicture(image, type, jpegQuality, &buffer, &reason) ||
+        !replaceFileWith(path, encoded, &reason))
         return fail(error, path, reason);
-    }
-    // commit() alone does not see a failed flush of the last buffered bytes
-    // (a full disk) and would put a cut-off picture in place.
-    if (!file.flush() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(error, path, reason);
-    }
     return true;
 }
 

@@ -6,10 +6,15 @@ class QIODevice;
 
 namespace pixlo {
 
-// Writes image as an uncompressed 24-bit Targa (true colour, image type 2) to
-// device, rows from the bottom up (the format's own origin, which every
-// reader knows). Any format is first brought to RGB; alpha is dropped. False
-// when the device refuses the data.
+// Writes image as an uncompressed Targa to device, rows from the top down
+// (the header says so, and every reader follows it):
+//  - Format_Indexed8 (and one bit a pixel): colour-mapped (image type 1), one
+//    byte an index, a 24-bit colour map of 16 entries for up to 16 colours,
+//    else of 256 (entries past the image's colours are black, so every index
+//    has one);
+//  - anything else: true colour (image type 2), 24 bits a pixel; alpha is
+//    dropped.
+// False when the device refuses the data.
 bool writeTga(const QImage &image, QIODevice *device);
 
 } // namespace pixlo

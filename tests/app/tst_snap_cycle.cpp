@@ -350,6 +350,18 @@ private slots:
         QVERIFY(QDir(fixed).removeRecursively());
         QVERIFY(retryFixedNameReplace(temporary, fixed));
         QCOMPARE(readFile(fixed), QByteArray("three"));
+
+        // A link at the fixed name is replaced itself: the file it points to
+        // stays as it was.
+        QTemporaryDir elsewhere;
+        const QString precious = elsewhere.filePath("precious");
+        QVERIFY(writeFile(precious, "precious"));
+        QVERIFY(QFile::remove(fixed) && QFile::link(precious, fixed));
+        QVERIFY(writeFile(temporary, "four"));
+        QCOMPARE(replaceFixedName(temporary, fixed), ReplaceOutcome::Replaced);
+        QVERIFY(!QFileInfo(fixed).isSymLink());
+        QCOMPARE(readFile(fixed), QByteArray("four"));
+        QCOMPARE(readFile(precious), QByteArray("precious"));
     }
 };
 

@@ -1,4 +1,7 @@
+#include "device/file_replacement.h"
 #include "device/picture_writer.h"
+#include "file_size_limit.h"
+#include "test_files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -7,7 +10,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace pixlo;
+using namespace pixlo::test;
 
 namespace {
 
@@ -50,6 +57,16 @@ QImage indexedPicture(int width, int height, int colours) {
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, uint(y % 2 ? (x * 37 + y) % colours : x / 70 % colours));
     return image;
+}
+
+// What stands in a directory, hidden names included.
+QStringList entries(const QString &directory) {
+    return QDir(directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                     QDir::System);
+}
+
+int little16(const QByteArray &data, int at) {
+    return uchar(data[at]) | uchar(data[at + 1]) << 8;
 }
 
 } // namespace
@@ -149,8 +166,13 @@ private slots:
             << QImage::Format_Indexed8;
         QTest::newRow("TGA, odd width") << "TGA" << awkwardPicture(203, 7) << QImage::Format_RGB32;
         QTest::newRow("TGA, 1x1") << "TGA" << awkwardPicture(1, 1) << QImage::Format_RGB32;
-        QTest::newRow("TGA from indexed")
-            << "TGA" << indexedPicture(64, 4, 256) << QImage::Format_RGB32;
+        QTest::newRow("TGA 8 bit, odd width")
+            << "TGA" << indexedPicture(301, 4, 256) << QImage::Format_RGB32;
+        QTest::newRow("TGA 4 bit, odd width")
+            << "TGA" << indexedPicture(157, 5, 16) << QImage::Format_RGB32;
+        QTest::newRow("TGA from mono")
+            << "TGA" << indexedPicture(21, 3, 2).convertToFormat(QImage::Format_Mono)
+            << QImage::Format_RGB32;
     }
     void ownEncodersReadBackExactly() {
         QFETCH(QString, type);
@@ -167,6 +189,105 @@ private slots:
         QCOMPARE(back.size(), image.size());
         QCOMPARE(back.convertToFormat(QImage::Format_RGB32),
                  image.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // 8 and 4 bit pictures are colour-mapped Targa (a byte an index, a 24-bit
+    // map), as small as PCX and BMP make them; 24 bit stays true colour.
+    void targaLayout_data() {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<int>("imageType");
+        QTest::addColumn<int>("mapEntries");
+        QTest::addColumn<int>("pixelBits");
+        QTest::addColumn<qint64>("size");
+        const qint64 pixels = 640 * 480;
+        QTest::newRow("8 bit") << indexedPicture(640, 480, 256) << 1 << 256 << 8
+                               << 18 + 256 * 3 + pixels;
+        QTest::newRow("8 bit, 100 colours")
+            << indexedPicture(640, 480, 100) << 1 << 256 << 8 << 18 + 256 * 3 + pixels;
+        QTest::newRow("4 bit") << indexedPicture(640, 480, 16) << 1 << 16 << 8
+                               << 18 + 16 * 3 + pixels;
+        QTest::newRow("grey") << gradient(640, 480).convertToFormat(QImage::Format_Grayscale8) << 1
+                              << 256 << 8 << 18 + 256 * 3 + pixels;
+        QTest::newRow("24 bit") << gradient(640, 480) << 2 << 0 << 24 << 18 + 3 * pixels;
+    }
+    void targaLayout() {
+        QFETCH(QImage, image);
+        QFETCH(int, imageType);
+        QFETCH(int, mapEntries);
+        QFETCH(int, pixelBits);
+        QFETCH(qint64, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("PX_00001.TGA"));
+        QString error;
+        QVERIFY2(writePicture(image, path, "TGA", 60, &error), qPrintable(error));
+        const QByteArray file = readFile(path);
+        QCOMPARE(qint64(file.size()), size);
+        QCOMPARE(int(file[1]), mapEntries > 0 ? 1 : 0); // colour map present
+        QCOMPARE(int(file[2]), imageType);
+        QCOMPARE(little16(file, 3), 0); // first map entry
+        QCOMPARE(little16(file, 5), mapEntries);
+        QCOMPARE(int(file[7]), mapEntries > 0 ? 24 : 0);
+        QCOMPARE(little16(file, 12), 640);
+        QCOMPARE(little16(file, 14), 480);
+        QCOMPARE(int(file[16]), pixelBits);
+        QCOMPARE(int(file[17]), 0x20); // top-left origin, no alpha
+        const QImage back = QImageReader(path, "tga").read();
+        QCOMPARE(back.convertToFormat(QImage::Format_RGB32),
+                 image.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // A link at the picture's name is replaced by the picture; the file it
+    // points to is left alone, and a dangling one creates nothing elsewhere.
+    void linkAtTheNameIsReplaced_data() {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("link to a file elsewhere") << false;
+        QTest::newRow("dangling link") << true;
+    }
+    void linkAtTheNameIsReplaced() {
+        QFETCH(bool, dangling);
+        QTemporaryDir output, elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("precious.txt"));
+        if (!dangling)
+            QVERIFY(writeFile(target, "precious"));
+        const QString path = output.filePath(QStringLiteral("PX_00001.JPG"));
+        QVERIFY(QFile::link(target, path));
+        QString error;
+        QVERIFY2(writePicture(gradient(32, 24), path, "JPG", 60, &error), qPrintable(error));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(QImage(path).size(), QSize(32, 24));
+        QCOMPARE(entries(output.path()), QStringList{QStringLiteral("PX_00001.JPG")});
+        if (dangling) {
+            QVERIFY(entries(elsewhere.path()).isEmpty());
+        } else {
+            QCOMPARE(entries(elsewhere.path()), QStringList{QStringLiteral("precious.txt")});
+            QCOMPARE(readFile(target), QByteArray("precious"));
+        }
+    }
+
+    // A write the system refuses names the system's reason; the picture that
+    // was there stays, and no temporary file is left.
+    void systemReasonIsReported() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("PX_00001.TGA"));
+        QVERIFY(writeFile(path, "old"));
+        QString error;
+        {
+            FileSizeLimit full(64);
+            QVERIFY(!writePicture(gradient(64, 48), path, "TGA", 60, &error));
+        }
+        QCOMPARE(error, QStringLiteral("Cannot write %1: %2")
+                            .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QCOMPARE(readFile(path), QByteArray("old"));
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("PX_00001.TGA")});
+    }
+
+    void fullDiskIsNamed() {
+        QFile full(QStringLiteral("/dev/full"));
+        if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            QSKIP("this system has no /dev/full");
+        QString reason;
+        QVERIFY(!writeWholly(full.handle(), QByteArray(4096, 'x'), &reason));
+        QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
     }
 
     void writeFailureIsReported() {

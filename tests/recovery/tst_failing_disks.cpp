@@ -1,39 +1,14 @@
+#include "file_size_limit.h"
 #include "recovery_fixture.h"
 #include "test_files.h"
 
 #include <QCheckBox>
 #include <QFile>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <algorithm>
 
 using namespace pixlo;
 using namespace pixlo::test;
-
-namespace {
-
-// Files written by this process may not grow past the given size, as on a
-// disk with that much room left.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
-
-} // namespace
 
 // A disk that fills, a directory that goes away or a name taken by a
 // directory: the user is told, no partial picture stands under a picture's
@@ -58,6 +33,13 @@ private slots:
         QCOMPARE(w.FILEN->text(), QString("PX_00001"));
         QCOMPARE(readFile(program.path("pixlo.ini")), settings);
         QVERIFY(program.messages.notices.size() >= 2);
+        // The notice names the picture and the system's reason.
+        const auto &notices = program.messages.notices;
+        QVERIFY2(std::any_of(notices.begin(), notices.end(),
+                             [](const auto &notice) {
+                                 return notice.text.contains("PX_00001.PCX: File too large");
+                             }),
+                 qPrintable(notices.last().text));
         QVERIFY(program.messages.shown.isEmpty());
 
         QVERIFY(program.snapAndWait());
