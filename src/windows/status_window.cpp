@@ -3,6 +3,7 @@
 #include "windows/artwork.h"
 #include "windows/clickable_image.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -48,6 +49,12 @@ void StatusWindow::setLamp(const QPixmap &picture) {
 
 void StatusWindow::setCountdown(const QString &text) {
     m_tn->setText(text);
+}
+
+void StatusWindow::closeEvent(QCloseEvent *event) {
+    // Whoever swaps the windows hides this one.
+    event->ignore();
+    emit closeRequested();
 }
 
 QString StatusWindow::countdownText() const {
