@@ -422,10 +422,13 @@ void MainWindow::lockControls() {
 
 void MainWindow::unlockControls() {
     setControlsEnabled(true);
-    // Unless the user has put the focus somewhere meanwhile.
+    // Unless the user has put the focus somewhere meanwhile. The focus frame
+    // shows where a key now goes, also after a mouse click on SNAP NOW.
     if (m_controlsLocked && !focusWidget() && m_focusBeforeLock && m_focusBeforeLock->isEnabled() &&
-        m_focusBeforeLock->focusPolicy() != Qt::NoFocus)
+        m_focusBeforeLock->focusPolicy() != Qt::NoFocus) {
+        setAttribute(Qt::WA_KeyboardFocusChange);
         m_focusBeforeLock->setFocus(Qt::OtherFocusReason);
+    }
     m_controlsLocked = false;
 }
 

@@ -115,23 +115,26 @@ private slots:
     }
 
     // While a snap locks the controls no control has the focus (it used to
-    // drop into the Auto Event frame, cut off or not), and after the save step
-    // it is back where it was: a key presses SNAP NOW again.
+    // drop into the Auto Event frame, cut off or not). After the save step it
+    // is back where it was, with its focus frame (after a mouse click too),
+    // and a key presses SNAP NOW again.
     void focusComesBackAfterTheSave_data() {
+        QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("wide");
-        QTest::addColumn<bool>("timed");
-        QTest::newRow("SNAP NOW, frame cut off") << false << false;
-        QTest::newRow("SNAP NOW, frame shown") << true << false;
-        QTest::newRow("timed snap, focus on STOP") << true << true;
+        QTest::newRow("SNAP NOW by key, frame cut off") << "key" << false;
+        QTest::newRow("SNAP NOW by key, frame shown") << "key" << true;
+        QTest::newRow("SNAP NOW by mouse") << "mouse" << false;
+        QTest::newRow("timed snap, focus on STOP") << "timed" << true;
     }
     void focusComesBackAfterTheSave() {
+        QFETCH(QString, way);
         QFETCH(bool, wide);
-        QFETCH(bool, timed);
         WindowFixture f;
         MainWindow &w = *f.window;
         if (wide)
             w.AE->trigger();
         showActive(w);
+        const bool timed = way == QLatin1String("timed");
         QWidget *const focused = timed ? w.STOPEVENT : w.SNAPNOW;
         if (timed)
             w.autoRun().start(); // "No Delay on Start click": the first tick snaps
@@ -140,6 +143,8 @@ private slots:
 
         if (timed)
             w.autoRun().tick();
+        else if (way == QLatin1String("mouse"))
+            QTest::mouseClick(w.SNAPNOW, Qt::LeftButton);
         else
             QTest::keyClick(w.SNAPNOW, Qt::Key_Space);
         QVERIFY(!w.SNAPNOW->isEnabled());
@@ -147,6 +152,7 @@ private slots:
         f.device.deliverPicture();
         QTRY_COMPARE(w.windowTitle(), QString("Pixlo - Idle"));
         QCOMPARE(QApplication::focusWidget(), focused);
+        QVERIFY(w.testAttribute(Qt::WA_KeyboardFocusChange));
 
         w.SNAPNOW->setFocus(Qt::TabFocusReason);
         f.device.calls.clear();
