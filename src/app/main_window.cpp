@@ -322,8 +322,7 @@ void MainWindow::connectParts() {
     connect(MNU_READ, &QAction::triggered, this, [this] { showTextViewer(); });
     connect(m_statusWindow, &StatusWindow::lampClicked, this,
             &MainWindow::showInsteadOfStatusWindow);
-    connect(m_statusWindow, &StatusWindow::closeRequested, this,
-            &MainWindow::showInsteadOfStatusWindow);
+    connect(m_statusWindow, &StatusWindow::closed, this, &MainWindow::showInsteadOfStatusWindow);
 }
 
 void MainWindow::showInsteadOfStatusWindow() {
@@ -410,11 +409,13 @@ void MainWindow::setRunLamp(RunLamp lamp) {
 void MainWindow::lockControls() {
     if (!m_controlsLocked) {
         m_focusBeforeLock = focusWidget();
-        // A disabled control passes the focus on to the next one, which may be
-        // a time box of the Auto Event frame: the focus rather waits on no
-        // control until the unlock gives it back.
-        if (m_focusBeforeLock && !m_focusBeforeLock->isWindow())
-            m_focusBeforeLock->clearFocus();
+        // A disabled button passes the focus on to the next control, which
+        // may be a time box of the Auto Event frame: the focus rather waits on
+        // no control until the unlock gives it back.
+        for (QWidget *button : {STARTEVENT, STOPEVENT, SNAPNOW}) {
+            if (button == m_focusBeforeLock)
+                button->clearFocus();
+        }
     }
     m_controlsLocked = true;
     setControlsEnabled(false);

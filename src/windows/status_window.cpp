@@ -52,9 +52,8 @@ void StatusWindow::setCountdown(const QString &text) {
 }
 
 void StatusWindow::closeEvent(QCloseEvent *event) {
-    // Whoever swaps the windows hides this one.
-    event->ignore();
-    emit closeRequested();
+    QWidget::closeEvent(event);
+    emit closed();
 }
 
 QString StatusWindow::countdownText() const {

@@ -25,7 +25,7 @@ signals:
     void lampClicked();
     // Closed through the window manager: the main window comes back as for a
     // click, so the program never runs on with no window at all.
-    void closeRequested();
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
