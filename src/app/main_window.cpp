@@ -320,10 +320,14 @@ void MainWindow::connectParts() {
     });
     connect(MNU_about, &QAction::triggered, this, [this] { aboutBox().exec(); });
     connect(MNU_READ, &QAction::triggered, this, [this] { showTextViewer(); });
-    connect(m_statusWindow, &StatusWindow::lampClicked, this, [this] {
-        m_statusWindow->hide();
-        show();
-    });
+    connect(m_statusWindow, &StatusWindow::lampClicked, this,
+            &MainWindow::showInsteadOfStatusWindow);
+    connect(m_statusWindow, &StatusWindow::closed, this, &MainWindow::showInsteadOfStatusWindow);
+}
+
+void MainWindow::showInsteadOfStatusWindow() {
+    m_statusWindow->hide();
+    show();
 }
 
 void MainWindow::showTextViewer() {
@@ -369,6 +373,15 @@ void MainWindow::setAutoEventWidth(bool wide) {
     const int height = twips(kWindowHeight);
     centralWidget()->setFixedSize(width, height);
     setFixedSize(width, height + menuBar()->sizeHint().height());
+
+    // The narrow window cuts the frame off: its controls leave the tab chain,
+    // and a focus inside it goes back to the window's own controls.
+    const QList<QWidget *> frameControls{AE_start, AE_CSTART,   AE_stop,     AE_CSTOP,
+                                         ae_load,  ae_autoload, ae_autosave, ae_autostart};
+    for (QWidget *control : frameControls)
+        control->setFocusPolicy(wide ? Qt::StrongFocus : Qt::NoFocus);
+    if (!wide && Frame1->isAncestorOf(focusWidget()))
+        focusWidget()->clearFocus();
 }
 
 QPixmap MainWindow::lampPicture(RunLamp lamp) const {
@@ -391,6 +404,33 @@ void MainWindow::setRunLamp(RunLamp lamp) {
     const QPixmap picture = lampPicture(lamp);
     setWindowIcon(QIcon(picture));
     m_statusWindow->setLamp(picture);
+}
+
+void MainWindow::lockControls() {
+    if (!m_controlsLocked) {
+        m_focusBeforeLock = focusWidget();
+        // A disabled button passes the focus on to the next control, which
+        // may be a time box of the Auto Event frame: the focus rather waits on
+        // no control until the unlock gives it back.
+        for (QWidget *button : {STARTEVENT, STOPEVENT, SNAPNOW}) {
+            if (button == m_focusBeforeLock)
+                button->clearFocus();
+        }
+    }
+    m_controlsLocked = true;
+    setControlsEnabled(false);
+}
+
+void MainWindow::unlockControls() {
+    setControlsEnabled(true);
+    // Unless the user has put the focus somewhere meanwhile. The focus frame
+    // shows where a key now goes, also after a mouse click on SNAP NOW.
+    if (m_controlsLocked && !focusWidget() && m_focusBeforeLock && m_focusBeforeLock->isEnabled() &&
+        m_focusBeforeLock->focusPolicy() != Qt::NoFocus) {
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        m_focusBeforeLock->setFocus(Qt::OtherFocusReason);
+    }
+    m_controlsLocked = false;
 }
 
 void MainWindow::setControlsEnabled(bool enabled) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 #include "windows/clickable_image.h"
@@ -60,8 +61,10 @@ public:
     void setRunLamp(RunLamp lamp); // also the window icon and the status window's lamp
     RunLamp runLamp() const { return m_runLamp; }
     bool isRunActive() const { return m_runLamp != RunLamp::Red; }
-    void lockControls() { setControlsEnabled(false); }
-    void unlockControls() { setControlsEnabled(true); }
+    // Unlocking gives the focus back to the control that had it before the
+    // lock, unless the user has put it elsewhere meanwhile.
+    void lockControls();
+    void unlockControls();
     static QString titlePrefix() { return QStringLiteral("Pixlo - "); }
     void setStatus(const QString &statusText); // caption := title prefix + status text
     void setAutoEventWidth(bool wide);         // 9550 or 7480 twips
@@ -150,6 +153,7 @@ protected:
 
 private:
     void setControlsEnabled(bool enabled);
+    void showInsteadOfStatusWindow();
     void buildControls();
     void buildAutoEventFrame();
     void buildMenus();
@@ -163,6 +167,8 @@ private:
     RunLamp m_runLamp = RunLamp::Red;
     bool m_caltrip = false;
     bool m_doSave = false;
+    bool m_controlsLocked = false;
+    QPointer<QWidget> m_focusBeforeLock;
 
     SnapCycle *m_snapCycle = nullptr;
     SnapNowButton *m_snapNow = nullptr;

@@ -38,23 +38,62 @@ bool SnapNowButton::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_button && m_button->isEnabled()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-        case QEvent::KeyPress:
             press();
             break;
         case QEvent::MouseButtonRelease:
-        case QEvent::KeyRelease:
-            // A held key sends release and press pairs while it repeats; the
-            // snap belongs to the release that ends the hold.
-            if (event->type() == QEvent::KeyRelease &&
-                static_cast<const QKeyEvent *>(event)->isAutoRepeat())
-                break;
             release();
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (keyEvent(*static_cast<const QKeyEvent *>(event)))
+                return true;
+            break;
+        case QEvent::FocusOut:
+            // The releases of keys still held now go to another control.
+            m_heldKeys.clear();
             break;
         default:
             break;
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool SnapNowButton::keyEvent(const QKeyEvent &key) {
+    switch (key.key()) {
+    // Tab and Shift+Tab move the focus on; the modifiers alone are the first
+    // half of a combination (Shift+Tab, Ctrl+X, Alt and a menu's key). None of
+    // them is a press: its release would go to another control.
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return false;
+    default:
+        break;
+    }
+    if (key.type() == QEvent::KeyPress) {
+        m_heldKeys.insert(key.key());
+        press();
+    } else if (!key.isAutoRepeat() && m_heldKeys.contains(key.key())) {
+        // A held key sends release and press pairs while it repeats; the snap
+        // belongs to the release that ends the hold.
+        m_heldKeys.clear();
+        release();
+    }
+    // The arrow keys would move the focus to the next button as well.
+    switch (key.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void SnapNowButton::press() {
@@ -82,9 +121,10 @@ void SnapNowButton::press() {
 
 void SnapNowButton::release() {
     m_window.setStatus(QStringLiteral("Snap Now!"));
-    m_window.SNAPNOW->setEnabled(false);
-    m_window.clearPendingReplace();
+    // Locking disables SNAP NOW with the rest, and notes where the focus was
+    // before the disabled button passes it on.
     m_window.lockControls();
+    m_window.clearPendingReplace();
     if (!delayOptionSelected()) {
         m_window.setRunLamp(RunLamp::Red);
         m_window.Timersec->stop();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 
+class QKeyEvent;
 class QWidget;
 
 namespace pixlo {
@@ -28,11 +30,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Key events of the button; true when the button must not see the event.
+    bool keyEvent(const QKeyEvent &key);
+
     MainWindow &m_window;
     // The button, for the filter: while the window is destroyed, its children
     // still send events here after the MainWindow part (and, at the end, the
     // QPushButton part of the button) is gone.
     QWidget *const m_button;
+    // Keys whose press the button received and whose release has not come:
+    // only their release takes the picture.
+    QSet<int> m_heldKeys;
 };
 
 } // namespace pixlo

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 
 namespace pixlo {
@@ -17,6 +19,21 @@ ExitHandling::ExitHandling(MainWindow &window)
     : QObject(&window), quitApplication([] { QCoreApplication::exit(0); }), m_window(window) {
     connect(window.exit_pixlo, &QAction::triggered, this, &ExitHandling::exitWithoutSaving);
     connect(window.MNU_ES, &QAction::triggered, this, &ExitHandling::exitAndSave);
+    for (QLineEdit *box : {window.AE_start, window.AE_stop})
+        box->installEventFilter(this);
+}
+
+bool ExitHandling::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (QKeySequence(key->key() | int(key->modifiers())) == m_window.exit_pixlo->shortcut()) {
+            // Left to the shortcut, as a menu command's key is everywhere
+            // else in the window.
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool ExitHandling::isIdle() const {

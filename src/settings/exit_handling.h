@@ -36,6 +36,10 @@ public slots:
     // has been shown to the user and keeps the program open.
     void exitAndSave();
 
+protected:
+    // Ctrl+X in the Auto Event time boxes is Exit, not the boxes' Cut.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // No automatic run and no snap in progress.
     bool isIdle() const;

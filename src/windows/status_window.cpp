@@ -3,6 +3,7 @@
 #include "windows/artwork.h"
 #include "windows/clickable_image.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -48,6 +49,11 @@ void StatusWindow::setLamp(const QPixmap &picture) {
 
 void StatusWindow::setCountdown(const QString &text) {
     m_tn->setText(text);
+}
+
+void StatusWindow::closeEvent(QCloseEvent *event) {
+    QWidget::closeEvent(event);
+    emit closed();
 }
 
 QString StatusWindow::countdownText() const {

@@ -23,6 +23,12 @@ public:
 signals:
     // A click on the lamp picture; the main window swaps itself back in.
     void lampClicked();
+    // Closed through the window manager: the main window comes back as for a
+    // click, so the program never runs on with no window at all.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     ClickableImage *m_stat;

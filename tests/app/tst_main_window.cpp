@@ -1,18 +1,41 @@
 #include "app/main_window.h"
 #include "device/snappy.h"
 #include "fake_clock.h"
+#include "schedule/auto_run.h"
 #include "scripted_messages.h"
 #include "window_fixture.h"
 
 #include <QAction>
 #include <QDir>
+#include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
 using namespace pixlo;
 using namespace pixlo::test;
+
+namespace {
+
+void showActive(MainWindow &w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+// The controls that Tab visits from the current focus, in a few rounds.
+QSet<QWidget *> tabStops() {
+    QSet<QWidget *> stops;
+    for (int stroke = 0; stroke < 16; ++stroke) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.insert(QApplication::focusWidget());
+    }
+    return stops;
+}
+
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -72,6 +95,69 @@ private slots:
         QCOMPARE(w.width(), 9550 / 15);
         w.AE->trigger();
         QCOMPARE(w.width(), 7480 / 15);
+    }
+
+    // The Auto Event frame's controls take the focus only while the window
+    // is wide enough to show them.
+    void tabReachesTheAutoEventFrameOnlyWhenShown() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        showActive(w);
+        w.STARTEVENT->setFocus(Qt::TabFocusReason);
+        const QSet<QWidget *> narrow = tabStops();
+        QCOMPARE(narrow, (QSet<QWidget *>{w.STARTEVENT, w.STOPEVENT, w.SNAPNOW}));
+
+        w.AE->trigger();
+        QVERIFY(tabStops().contains(w.AE_start));
+        w.AE_start->setFocus(Qt::TabFocusReason);
+        w.AE->trigger();
+        QVERIFY(!w.Frame1->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // While a snap locks the controls no control has the focus (it used to
+    // drop into the Auto Event frame, cut off or not). After the save step it
+    // is back where it was, with its focus frame (after a mouse click too),
+    // and a key presses SNAP NOW again.
+    void focusComesBackAfterTheSave_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("SNAP NOW by key, frame cut off") << "key" << false;
+        QTest::newRow("SNAP NOW by key, frame shown") << "key" << true;
+        QTest::newRow("SNAP NOW by mouse") << "mouse" << false;
+        QTest::newRow("timed snap, focus on STOP") << "timed" << true;
+    }
+    void focusComesBackAfterTheSave() {
+        QFETCH(QString, way);
+        QFETCH(bool, wide);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        if (wide)
+            w.AE->trigger();
+        showActive(w);
+        const bool timed = way == QLatin1String("timed");
+        QWidget *const focused = timed ? w.STOPEVENT : w.SNAPNOW;
+        if (timed)
+            w.autoRun().start(); // "No Delay on Start click": the first tick snaps
+        focused->setFocus(Qt::TabFocusReason);
+        f.device.autoDeliver = false;
+
+        if (timed)
+            w.autoRun().tick();
+        else if (way == QLatin1String("mouse"))
+            QTest::mouseClick(w.SNAPNOW, Qt::LeftButton);
+        else
+            QTest::keyClick(w.SNAPNOW, Qt::Key_Space);
+        QVERIFY(!w.SNAPNOW->isEnabled());
+        QVERIFY(!QApplication::focusWidget());
+        f.device.deliverPicture();
+        QTRY_COMPARE(w.windowTitle(), QString("Pixlo - Idle"));
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QVERIFY(w.testAttribute(Qt::WA_KeyboardFocusChange));
+
+        w.SNAPNOW->setFocus(Qt::TabFocusReason);
+        f.device.calls.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(f.device.calls.count("Snap"), 1);
     }
 
     void snapNowWithTheRealDeviceWritesThePicture() {

@@ -21,6 +21,22 @@ void finishSave(WindowFixture &f) {
     f.window->snapCycle().saveStep();
 }
 
+// A shown, active window with the keyboard focus on SNAP NOW.
+void focusSnapNow(MainWindow &w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.SNAPNOW->setFocus(Qt::TabFocusReason);
+    QVERIFY(w.SNAPNOW->hasFocus());
+}
+
+// One stroke of a key as the keyboard makes it: the press goes to the control
+// that has the focus, the release to the one that has it afterwards.
+void strokeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyPress(QApplication::focusWidget(), key, modifiers);
+    QTest::keyRelease(QApplication::focusWidget(), key, modifiers);
+}
+
 } // namespace
 
 class SnapNowTest : public QObject {
@@ -137,6 +153,79 @@ private slots:
         QApplication::sendEvent(w.SNAPNOW, &repeatPress);
         QApplication::sendEvent(w.SNAPNOW, &release);
         QCOMPARE(f.device.calls.count("PrepareToSnap"), 2);
+        QCOMPARE(f.device.calls.count("Snap"), 1);
+    }
+
+    // Keys that move the focus on, and the modifier keys of a combination,
+    // neither press nor release SNAP NOW when they pass it: no picture, and a
+    // running countdown goes on.
+    void movingTheFocusPastSnapNowTakesNoPicture_data() {
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Tab") << int(Qt::NoModifier);
+        QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier);
+    }
+    void movingTheFocusPastSnapNowTakesNoPicture() {
+        QFETCH(int, modifiers);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        w.autoRun().start();
+        focusSnapNow(w);
+        f.device.calls.clear();
+
+        QSet<QWidget *> visited;
+        for (int stroke = 0; stroke < 12; ++stroke) {
+            strokeKey(Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
+            visited.insert(QApplication::focusWidget());
+        }
+        QCOMPARE(f.device.calls, QStringList());
+        QVERIFY(visited.contains(w.SNAPNOW));
+        QVERIFY(visited.contains(w.STARTEVENT));
+        QVERIFY(w.isRunActive());
+        QVERIFY(w.Timersec->isActive());
+        QVERIFY(w.STARTEVENT->isEnabled() && w.STOPEVENT->isEnabled());
+    }
+
+    // Any other key on the focused button presses it and its release takes
+    // the picture; the arrow keys stay on the button for their release.
+    void keyOnTheFocusedButtonTakesOnePicture_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("A") << int(Qt::Key_A);
+        QTest::newRow("Left") << int(Qt::Key_Left);
+        QTest::newRow("Down") << int(Qt::Key_Down);
+    }
+    void keyOnTheFocusedButtonTakesOnePicture() {
+        QFETCH(int, key);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        focusSnapNow(w);
+        f.device.calls.clear();
+        strokeKey(Qt::Key(key));
+        QCOMPARE(f.device.calls.count("PrepareToSnap"), 1);
+        QCOMPARE(f.device.calls.count("Snap"), 1);
+    }
+
+    // Only the release of a key whose press the button received counts; the
+    // second of two held keys does not snap again.
+    void releaseOfAKeyPressedElsewhereIsIgnored() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        focusSnapNow(w);
+        f.device.calls.clear();
+        QTest::keyRelease(w.SNAPNOW, Qt::Key_Space);
+        QCOMPARE(f.device.calls, QStringList());
+
+        QTest::keyPress(w.SNAPNOW, Qt::Key_A);
+        QTest::keyPress(w.SNAPNOW, Qt::Key_B);
+        QTest::keyRelease(w.SNAPNOW, Qt::Key_A);
+        QCOMPARE(f.device.calls.count("Snap"), 1);
+        finishSave(f);
+        QVERIFY(w.SNAPNOW->hasFocus());
+        QTest::keyRelease(w.SNAPNOW, Qt::Key_B);
         QCOMPARE(f.device.calls.count("Snap"), 1);
     }
 

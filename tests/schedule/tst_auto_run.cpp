@@ -192,7 +192,16 @@ private slots:
         QVERIFY(w.snerr);
     }
 
-    void lampClickSwapsToTheStatusWindow() {
+    // The status window gives way to the main window on a click on its lamp,
+    // and when the window manager closes it, so the program is never left
+    // running with no window; the run goes on.
+    void statusWindowSwapsBack_data() {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("lamp click") << false;
+        QTest::newRow("closed by the window manager") << true;
+    }
+    void statusWindowSwapsBack() {
+        QFETCH(bool, closed);
         WindowFixture f;
         MainWindow &w = *f.window;
         w.show();
@@ -200,9 +209,14 @@ private slots:
         w.autoRun().lampClicked();
         QVERIFY(!w.isVisible());
         QVERIFY(w.statusWindow().isVisible());
-        emit w.statusWindow().lampClicked();
+        if (closed)
+            w.statusWindow().close();
+        else
+            emit w.statusWindow().lampClicked();
         QVERIFY(w.isVisible());
         QVERIFY(!w.statusWindow().isVisible());
+        QVERIFY(w.isRunActive());
+        QVERIFY(w.Timersec->isActive());
     }
 };
 

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace pixlo;
@@ -140,13 +143,41 @@ private slots:
         QCOMPARE(f.quits, 1);
     }
 
+    // Ctrl+X works whenever Exit is enabled: also after the controls were
+    // locked for a snap and unlocked by its save step, and in a time box of
+    // the Auto Event frame (whose own Ctrl+X would be Cut).
+    void ctrlXIsExit_data() {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("at start") << "nothing";
+        QTest::newRow("after a SNAP NOW") << "SNAP NOW";
+        QTest::newRow("after an automatic run") << "run";
+        QTest::newRow("in the start time box") << "AE_start";
+    }
     void ctrlXIsExit() {
+        QFETCH(QString, before);
         ExitFixture f;
         MainWindow &w = *f.window;
         QCOMPARE(w.exit_pixlo->shortcut(), QKeySequence(Qt::CTRL + Qt::Key_X));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::keyClick(&w, Qt::Key_X, Qt::ControlModifier);
+        if (before == QLatin1String("SNAP NOW")) {
+            QTest::mouseClick(w.SNAPNOW, Qt::LeftButton);
+            QTRY_COMPARE(w.windowTitle(), QString("Pixlo - Idle"));
+        } else if (before == QLatin1String("run")) {
+            w.STARTEVENT->setFocus(Qt::TabFocusReason);
+            w.autoRun().start();
+            w.autoRun().tick();
+            QTRY_COMPARE(w.windowTitle(), QString("Pixlo - Idle"));
+            w.autoRun().stop();
+        } else if (before == QLatin1String("AE_start")) {
+            w.AE->trigger();
+            w.AE_start->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(w.AE_start, "08");
+        }
+        QVERIFY(w.exit_pixlo->isEnabled() && w.MNU_file->isEnabled());
+        // The keys go where the keyboard sends them: to the focused control.
+        QWidget *const focus = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+        QTest::keyClick(focus, Qt::Key_X, Qt::ControlModifier);
         QTRY_COMPARE(f.quits, 1);
         QVERIFY(!f.saved());
         QVERIFY(f.messages.shown.isEmpty());
