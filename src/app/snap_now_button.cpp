@@ -1,6 +1,7 @@
 #include "app/snap_now_button.h"
 
 #include "app/main_window.h"
+#include "app/snap_cycle.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
 #include "text/clock.h"
@@ -84,6 +85,7 @@ void SnapNowButton::release() {
     m_window.setStatus(QStringLiteral("Snap Now!"));
     m_window.SNAPNOW->setEnabled(false);
     m_window.clearPendingReplace();
+    m_window.snapCycle().beginSnap();
     m_window.lockControls();
     if (!delayOptionSelected()) {
         m_window.setRunLamp(RunLamp::Red);
