@@ -1,6 +1,7 @@
 #include "app/message_presenter.h"
 
 #include <QInputDialog>
+#include <QLabel>
 
 namespace pixlo {
 
@@ -27,21 +28,26 @@ QMessageBox::StandardButton DialogMessagePresenter::ask(QMessageBox::Icon icon,
 
 std::optional<QString> DialogMessagePresenter::askText(const QString &title, const QString &prompt,
                                                        const QString &defaultText) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, title, shownText(prompt),
-                                               QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(shownText(prompt));
+    dialog.setTextValue(defaultText);
+    // A long prompt wraps instead of widening the box past a small screen.
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        label->setWordWrap(true);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
-void DialogMessagePresenter::notify(const QString &title, const QString &text) {
+void DialogMessagePresenter::notify(const QString &title, const QString &text,
+                                    QMessageBox::Icon icon) {
     if (!m_notice) {
-        m_notice =
-            new QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Ok, m_parent);
+        m_notice = new QMessageBox(icon, title, QString(), QMessageBox::Ok, m_parent);
         m_notice->setModal(false);
         m_notice->setAttribute(Qt::WA_DeleteOnClose);
     }
+    m_notice->setIcon(icon);
     m_notice->setWindowTitle(title);
     m_notice->setText(shownText(text));
     m_notice->show();

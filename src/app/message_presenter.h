@@ -23,8 +23,10 @@ public:
     virtual std::optional<QString> askText(const QString &title, const QString &prompt,
                                            const QString &defaultText) = 0;
     // A report that must not pile up during an unattended run: a later one
-    // replaces the text of one still on screen.
-    virtual void notify(const QString &title, const QString &text) = 0;
+    // replaces the text of one still on screen. It does not wait for an
+    // answer, so the step that reports goes on at once.
+    virtual void notify(const QString &title, const QString &text,
+                        QMessageBox::Icon icon = QMessageBox::Warning) = 0;
 };
 
 // The real boxes, parented to the given window.
@@ -36,7 +38,8 @@ public:
                                     QMessageBox::StandardButton defaultButton) override;
     std::optional<QString> askText(const QString &title, const QString &prompt,
                                    const QString &defaultText) override;
-    void notify(const QString &title, const QString &text) override;
+    void notify(const QString &title, const QString &text,
+                QMessageBox::Icon icon = QMessageBox::Warning) override;
 
 private:
     QWidget *m_parent;

@@ -5,12 +5,52 @@
 #include "device/capture_device.h"
 
 #include <QAction>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QFile>
 
 #include <glib.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
 
 namespace pixlo {
+
+namespace {
+
+// In the child, before the program runs: its own session, so that it lives
+// on apart from Pixlo as a detached program does.
+void detachFromSession(gpointer) {
+    setsid();
+}
+
+// Starts the program without waiting for it, with the picture's path in
+// PIXLO_FILE. It gets standard input from /dev/null, shares standard output
+// and error, and no other descriptor: GLib closes the rest in the child, so
+// the program holds none of Pixlo's sockets or files.
+bool startDetached(const QStringList &words, const QString &pictureFile, QString *error) {
+    std::vector<QByteArray> encoded;
+    for (const QString &word : words)
+        encoded.push_back(QFile::encodeName(word));
+    std::vector<gchar *> argv;
+    for (QByteArray &word : encoded)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const std::unique_ptr<gchar *, decltype(&g_strfreev)> environment(
+        g_environ_setenv(g_get_environ(), "PIXLO_FILE", QFile::encodeName(pictureFile).constData(),
+                         TRUE),
+        &g_strfreev);
+    GError *spawnError = nullptr;
+    const auto flags = GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL);
+    if (g_spawn_async(nullptr, argv.data(), environment.get(), flags, detachFromSession, nullptr,
+                      nullptr, &spawnError))
+        return true;
+    *error = QString::fromUtf8(spawnError->message);
+    g_error_free(spawnError);
+    return false;
+}
+
+} // namespace
 
 PostSnapCommand::PostSnapCommand(MainWindow &window) : QObject(&window), m_window(window) {
     connect(window.MNU_CAS, &QAction::triggered, this, [this] {
@@ -54,22 +94,23 @@ std::optional<QStringList> PostSnapCommand::splitCommandLine(const QString &comm
 bool PostSnapCommand::runAfterSnap() {
     if (!m_window.MNU_CAS->isChecked())
         return true;
-    bool started = false;
+    QString error = tr("It names no program, or a quote is not closed.");
     if (const std::optional<QStringList> words = splitCommandLine(m_window.CAS)) {
-        QProcess process;
-        process.setProgram(words->first());
-        process.setArguments(words->mid(1));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PIXLO_FILE"),
-                           m_window.device().properties().saveFileName);
-        process.setProcessEnvironment(environment);
-        process.setStandardInputFile(QProcess::nullDevice());
-        started = process.startDetached();
+        if (startDetached(*words, m_window.device().properties().saveFileName, &error))
+            return true;
     }
-    if (!started)
-        m_window.messages().ask(QMessageBox::Critical, QStringLiteral("COMMAND NOT FOUND"),
-                                QStringLiteral("Command line to run after each snap not found!"));
-    return started;
+    const QString title = QStringLiteral("COMMAND NOT FOUND");
+    const QString text = QStringLiteral("Command line to run after each snap not found!");
+    if (m_window.isRunActive()) {
+        // Unattended: a box per snap would pile up and hold every save step
+        // open while the run goes on; one notice, renewed, says it instead.
+        m_window.messages().notify(
+            title, text + QStringLiteral("\r\r") + m_window.CAS + QStringLiteral("\r") + error,
+            QMessageBox::Critical);
+    } else {
+        m_window.messages().ask(QMessageBox::Critical, title, text);
+    }
+    return false;
 }
 
 } // namespace pixlo

@@ -22,7 +22,8 @@ public:
     // Sets CAS and the check mark, as the settings reader does.
     void setCommandLine(const QString &commandLine);
     // Starts the command when one is set; false when starting it failed (the
-    // message has then been shown).
+    // message has then been shown: a box, or during an automatic run the
+    // notice that does not wait for an answer).
     bool runAfterSnap();
 
     // Program and arguments of a command line; nullopt when it cannot be

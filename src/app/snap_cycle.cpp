@@ -69,6 +69,7 @@ void SnapCycle::armSave() {
 void SnapCycle::saveStep() {
     m_window.setStatus(QStringLiteral("Saving Picture"));
     m_window.sdelay->stop();
+    const quint64 snapsBegun = m_snapsBegun;
     const bool calibrationSnap = m_window.caltrip();
     CaptureDevice &device = m_window.device();
     FileNameDialog &naming = m_window.fileNameDialog();
@@ -121,7 +122,7 @@ void SnapCycle::saveStep() {
     const bool commandStarted = !saved || m_window.postSnapCommand().runAfterSnap();
     if (commandStarted)
         applySnapNowDelay();
-    finishCycle(calibrationSnap);
+    finishCycle(calibrationSnap, snapsBegun);
 }
 
 void SnapCycle::onSnapFailed(const QString &reason) {
@@ -139,13 +140,16 @@ void SnapCycle::onSnapFailed(const QString &reason) {
     m_window.messages().notify(QStringLiteral("Pixlo"),
                                tr("No picture could be taken:\r%1").arg(reason));
     applySnapNowDelay();
-    finishCycle(m_window.caltrip());
+    finishCycle(m_window.caltrip(), m_snapsBegun);
 }
 
-void SnapCycle::finishCycle(bool calibrationSnap) {
+void SnapCycle::finishCycle(bool calibrationSnap, quint64 snapsBegunBefore) {
     if (calibrationSnap)
         m_window.setCaltrip(false);
-    m_window.device().abort();
+    // A message box of this cycle runs the timers behind it: a snap begun
+    // meanwhile owns the device now, and aborting it would drop its grab.
+    if (m_snapsBegun == snapsBegunBefore)
+        m_window.device().abort();
 }
 
 bool SnapCycle::advanceCounter(bool calibrationSnap) {

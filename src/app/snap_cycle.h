@@ -17,6 +17,10 @@ public:
 
     // Any change of the do_save flag: arm the save step.
     void armSave();
+    // Every starter calls this as it starts a snap, so that the save step of
+    // an earlier snap, still open behind a message box, leaves the device to
+    // the newer one.
+    void beginSnap() { ++m_snapsBegun; }
 
 public slots:
     void onReadyToSnap();
@@ -37,9 +41,11 @@ private:
     void applySnapNowDelay();
     // True when the picture waits for a retry (no auto-save then).
     bool replaceFixedFile();
-    void finishCycle(bool calibrationSnap);
+    // The cycle's last step; snapsBegunBefore is the count when it began.
+    void finishCycle(bool calibrationSnap, quint64 snapsBegunBefore);
 
     MainWindow &m_window;
+    quint64 m_snapsBegun = 0;
 };
 
 } // namespace pixlo

@@ -1,6 +1,7 @@
 #include "app/snap_now_button.h"
 
 #include "app/main_window.h"
+#include "app/snap_cycle.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
 #include "text/clock.h"
@@ -123,6 +124,7 @@ void SnapNowButton::release() {
     m_window.setStatus(QStringLiteral("Snap Now!"));
     // Locking disables SNAP NOW with the rest, and notes where the focus was
     // before the disabled button passes it on.
+    m_window.snapCycle().beginSnap();
     m_window.lockControls();
     m_window.clearPendingReplace();
     if (!delayOptionSelected()) {

@@ -32,7 +32,9 @@ class CaptureDevice : public QObject {
 public:
     using QObject::QObject;
 
-    // Stops whatever is prepared or under way; harmless when idle.
+    // Stops whatever is prepared or under way; harmless when idle. A snap
+    // dropped before its pictureReady() ends with snapFailed(), emitted
+    // later, so that every snap cycle reaches its end.
     virtual void abort() = 0;
     // Gets ready to grab; readiness comes back as readyToSnap().
     virtual void prepareToSnap() = 0;

@@ -98,6 +98,14 @@ void Snappy::abort() {
     m_prepare = Prepare::None;
     if (m_source->isRunning())
         m_lingerTimer.start(); // close it unless it is wanted again soon
+    if (m_snapInFlight) {
+        // The dropped grab still ends its snap cycle, as a failed one does,
+        // later and never inside this call.
+        m_snapInFlight = false;
+        QTimer::singleShot(0, this, [this] {
+            emit snapFailed(QStringLiteral("The snap was stopped before its picture was ready."));
+        });
+    }
 }
 
 void Snappy::prepareToSnap() {
@@ -117,6 +125,7 @@ void Snappy::snap() {
         return; // one grab at a time
     m_grab = Grab{};
     m_grab.pending = true;
+    m_snapInFlight = true;
     m_grab.needed = properties().stillVideo == 1 ? kStillFrames : 1;
     m_grab.time = QTime::currentTime();
 
@@ -220,6 +229,7 @@ void Snappy::deliver(int generation, const Grab &grab, bool stamp) {
     }
     m_picture = std::move(picture);
     m_pictureCaptureTimeUs = grab.captureTimeUs;
+    m_snapInFlight = false;
     emit pictureReady();
 }
 
@@ -229,6 +239,7 @@ void Snappy::failGrab(const QString &reason) {
     m_lingerTimer.stop();
     m_grab = Grab{};
     m_prepare = Prepare::None;
+    m_snapInFlight = false;
     m_source->stop(); // a source that failed is started afresh next time
     emit snapFailed(reason);
 }

@@ -23,9 +23,11 @@ namespace pixlo {
 //    after processing, picture() holds the result and pictureReady() follows.
 //    No frame within kGrabTimeoutMs, or a source that cannot start or fails,
 //    gives snapFailed(reason) instead.
-//  - abort() drops whatever is pending; the source then stays open for
-//    kLingerMs (so snaps a second or two apart do not pay its start-up), and
-//    closes unless it is wanted again.
+//  - abort() drops whatever is pending; a snap it drops before its
+//    pictureReady() gets snapFailed() instead, later, so that every snap()
+//    has an end. The source then stays open for kLingerMs (so snaps a second
+//    or two apart do not pay its start-up), and closes unless it is wanted
+//    again.
 class Snappy : public CaptureDevice {
     Q_OBJECT
 public:
@@ -79,7 +81,8 @@ private:
     QTimer m_lingerTimer;
     Prepare m_prepare = Prepare::None;
     Grab m_grab;
-    int m_generation = 0; // bumped by abort and failure: stale work is dropped
+    int m_generation = 0;        // bumped by abort and failure: stale work is dropped
+    bool m_snapInFlight = false; // from snap() until its pictureReady() or snapFailed()
     QImage m_picture;
     qint64 m_pictureCaptureTimeUs = 0;
 };

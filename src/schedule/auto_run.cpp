@@ -79,6 +79,7 @@ void AutoRun::takeSnap(double interval) {
     m_window.tonext->setText(plainNumber(interval));
     m_window.statusWindow().setCountdown(m_window.tonext->text());
     m_window.setStatus(QStringLiteral("Taking Snap"));
+    m_window.snapCycle().beginSnap();
     m_window.lockControls();
     m_window.qsa = wholePart(m_window.clock().secondsSinceMidnight());
     m_window.Timersec->stop();

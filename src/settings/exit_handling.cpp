@@ -38,7 +38,7 @@ bool ExitHandling::eventFilter(QObject *watched, QEvent *event) {
 
 bool ExitHandling::isIdle() const {
     // A snap keeps the controls locked until its save step; aborting the
-    // device under it would drop the grab and leave the window locked.
+    // device under it would drop a picture the user asked for.
     return !m_window.isRunActive() && m_window.MNU_file->menuAction()->isEnabled();
 }
 

@@ -3,12 +3,19 @@
 #include "app/snap_cycle.h"
 #include "app/snap_now_button.h"
 #include "schedule/auto_run.h"
+#include "test_files.h"
 #include "window_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
+#include <QTimer>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace pixlo;
 using namespace pixlo::test;
@@ -68,34 +75,112 @@ private slots:
         QTRY_COMPARE(recorded(), f.path("PX_00000.PCX"));
     }
 
+    // Every snap is saved and followed by the report; while idle it is the
+    // message box, during a run the notice that holds no save step open.
+    void missingProgramIsReportedAfterEverySnap_data() {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("timed");
+        QTest::newRow("SNAP NOW while idle: the box") << false << false;
+        QTest::newRow("SNAP NOW during a run: the notice") << true << false;
+        QTest::newRow("timed snap: the notice") << true << true;
+    }
     void missingProgramIsReportedAfterEverySnap() {
+        QFETCH(bool, running);
+        QFETCH(bool, timed);
         WindowFixture f;
         MainWindow &w = *f.window;
         f.device.autoDeliver = false;
-        w.postSnapCommand().setCommandLine("/nonexistent/program --flag");
+        const QString commandLine("/nonexistent/program --flag");
+        w.postSnapCommand().setCommandLine(commandLine);
         w.snapNow().selectDelayOption();
-        w.autoRun().start();
-        w.tonext->setText("8");
-        f.clock.set(100);
-        w.snapNow().press();
-        w.snapNow().release();
-        f.clock.set(103.5);
-        f.device.deliverPicture();
-        w.snapCycle().saveStep();
-        QCOMPARE(f.messages.shown.size(), 1);
-        QCOMPARE(f.messages.shown.last().title, QString("COMMAND NOT FOUND"));
-        QCOMPARE(f.messages.shown.last().text,
-                 QString("Command line to run after each snap not found!"));
-        QCOMPARE(f.messages.shown.last().icon, QMessageBox::Critical);
-        QCOMPARE(w.tonext->text(), QString("8")); // the snap-now adjustment was skipped
-        QVERIFY(QFile::exists(f.path("PX_00000.PCX")));
+        if (running)
+            w.autoRun().start();
+        const auto snap = [&] {
+            w.tonext->setText(QStringLiteral("8"));
+            f.clock.set(100);
+            if (timed) {
+                w.tonext->setText(QStringLiteral("1"));
+                w.autoRun().tick();
+            } else {
+                w.snapNow().press();
+                w.snapNow().release();
+            }
+            f.clock.set(103.5);
+            f.device.deliverPicture();
+            w.snapCycle().saveStep();
+        };
+        const QList<ScriptedMessages::Shown> &reports =
+            running ? f.messages.notices : f.messages.shown;
 
-        f.device.snap();
-        f.device.deliverPicture();
-        w.snapCycle().saveStep();
-        QCOMPARE(f.messages.shown.size(), 2);
+        snap();
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports.last().title, QString("COMMAND NOT FOUND"));
+        QCOMPARE(reports.last().icon, QMessageBox::Critical);
+        const QString text("Command line to run after each snap not found!");
+        if (running) {
+            QVERIFY(f.messages.shown.isEmpty());
+            QVERIFY(reports.last().text.startsWith(text + "\r"));
+            QVERIFY(reports.last().text.contains(commandLine)); // names what could not start
+        } else {
+            QCOMPARE(reports.last().text, text);
+        }
+        if (running && !timed)
+            QCOMPARE(w.tonext->text(), QString("8")); // the snap-now adjustment was skipped
+        QVERIFY(QFile::exists(f.path("PX_00000.PCX")));
+        QCOMPARE(w.isRunActive(), running);
+
+        snap();
+        QCOMPARE(reports.size(), 2);
         QVERIFY(QFile::exists(f.path("PX_00001.PCX")));
         QVERIFY(w.MNU_CAS->isChecked());
+    }
+
+    // The command gets standard input, output and error, and none of the
+    // program's other descriptors.
+    void commandGetsOnlyTheStandardDescriptors() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        // One the program holds open without close-on-exec.
+        const int held = ::open("/dev/null", O_RDONLY);
+        QVERIFY(held > 2);
+        const QString record = f.path("fds.txt");
+        w.postSnapCommand().setCommandLine(
+            QString("/bin/sh -c 'ls /proc/self/fd > \"$0.new\" && mv \"$0.new\" \"$0\"' '%1'")
+                .arg(record));
+        w.snapNow().press();
+        w.snapNow().release();
+        QTRY_VERIFY(QFile::exists(record));
+        ::close(held);
+        const QStringList descriptors =
+            QString::fromUtf8(readFile(record)).split('\n', Qt::SkipEmptyParts);
+        // ls holds one more while it lists: the directory it reads.
+        QCOMPARE(descriptors.mid(0, 3), (QStringList{"0", "1", "2"}));
+        QVERIFY2(descriptors.size() <= 4, qPrintable(descriptors.join(' ')));
+    }
+
+    // The input box with its long prompt fits a 1024 x 768 screen.
+    void commandLineBoxFitsASmallScreen() {
+        FakeClock clock;
+        FakeDevice device;
+        QTemporaryDir dir;
+        MainWindow w(clock, device, nullptr, dir.path()); // the real boxes
+        QSize shownSize;
+        QString prompt;
+        QTimer::singleShot(0, &w, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QInputDialog *>(window);
+                if (box && box->isVisible()) {
+                    shownSize = box->size();
+                    prompt = box->labelText();
+                    box->reject();
+                }
+            }
+        });
+        w.MNU_CAS->trigger();
+        QVERIFY(prompt.startsWith("Enter fully qualilfied command line"));
+        QVERIFY(prompt.endsWith("Selecting CANCEL will delete command line!"));
+        QVERIFY2(shownSize.width() <= 1024 && shownSize.height() <= 768,
+                 qPrintable(QString("%1 x %2").arg(shownSize.width()).arg(shownSize.height())));
     }
 };
 

@@ -1,9 +1,11 @@
 #include "app/fixed_name_replace.h"
 #include "app/main_window.h"
+#include "app/post_snap_command.h"
 #include "app/snap_cycle.h"
 #include "app/snap_now_button.h"
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
+#include "schedule/auto_events.h"
 #include "schedule/auto_run.h"
 #include "test_files.h"
 #include "window_fixture.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -237,6 +240,68 @@ private slots:
         QVERIFY(f.device.savedFiles.isEmpty());
         QCOMPARE(f.messages.notices.size(), 1);
         QCOMPARE(f.device.calls.last(), QString("Abort"));
+    }
+
+    // Whoever aborts a grab in flight, the cycle ends as a failed snap does,
+    // later, and leaves the run as the caller left it.
+    void abortOfAGrabInFlightEndsTheCycle_data() {
+        QTest::addColumn<bool>("stopTime");
+        QTest::newRow("STOP") << false;
+        QTest::newRow("stop time") << true;
+    }
+    void abortOfAGrabInFlightEndsTheCycle() {
+        QFETCH(bool, stopTime);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        f.clock.setTime(17, 0, 30);
+        w.snapNow().selectDelayOption();
+        w.autoRun().start();
+        w.snapNow().press();
+        w.snapNow().release();
+        if (stopTime) {
+            w.AE_stop->setText(QStringLiteral("17:00"));
+            w.AE_timer->stop(); // its tick is given by hand
+            w.autoEvents().tick();
+        } else {
+            w.autoRun().stop();
+        }
+        QVERIFY(!w.isRunActive());
+        QVERIFY(controlsLocked(w));
+
+        QTRY_VERIFY(controlsUnlocked(w));
+        QVERIFY(w.IR->isVisibleTo(&w));
+        QVERIFY(!w.Timersec->isActive());
+        QVERIFY(w.tonext->text().isEmpty());
+        QVERIFY(f.device.savedFiles.isEmpty());
+        QCOMPARE(f.messages.notices.size(), 1);
+        QCOMPARE(f.device.calls.count(QStringLiteral("Snap")), 1);
+    }
+
+    // A save step held open by a message box runs the timers behind it; a
+    // snap begun meanwhile keeps the device, is saved, and ends its cycle.
+    void saveStepNeverAbortsALaterSnap() {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.device.autoDeliver = false;
+        w.postSnapCommand().setCommandLine(QStringLiteral("/nonexistent/program"));
+        w.snapNow().press();
+        w.snapNow().release();
+        f.device.deliverPicture();
+        f.messages.whileAsking = [&w] { takeTimedSnap(w); };
+        w.snapCycle().saveStep();
+        f.messages.whileAsking = nullptr;
+        QCOMPARE(f.messages.titles(), QStringList{"COMMAND NOT FOUND"});
+        QCOMPARE(f.device.calls.last(), QString("Snap"));
+        QVERIFY(f.device.snapInFlight());
+        QVERIFY(controlsLocked(w));
+
+        f.device.deliverPicture();
+        w.snapCycle().saveStep();
+        QCOMPARE(f.device.savedFiles,
+                 (QStringList{f.path("PX_00000.PCX"), f.path("PX_00001.PCX")}));
+        QVERIFY(controlsUnlocked(w));
+        QVERIFY(w.Timersec->isActive());
     }
 
     void typeAndSizeMenusKeepLabelAndDeviceInStep_data() {

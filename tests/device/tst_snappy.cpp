@@ -181,15 +181,16 @@ private slots:
         QVERIFY(!error.isEmpty());
 
         m_device->snap();
-        m_device->abort(); // the first grab is dropped ...
-        m_device->snap();  // ... and only this one delivers
-        QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
+        m_device->abort(); // the first grab is dropped: it ends as a failure, later ...
+        QVERIFY(log.events.isEmpty());
+        m_device->snap(); // ... and only this one delivers
+        QTRY_COMPARE(log.events, (QStringList{"failed", "snapped", "picture"}));
         QVERIFY(m_device->isSourceOpen());
 
-        m_device->abort(); // the source lingers, then closes
+        m_device->abort(); // nothing in flight: no event; the source lingers, then closes
         QVERIFY(m_device->isSourceOpen());
         QTRY_VERIFY_WITH_TIMEOUT(!m_device->isSourceOpen(), Snappy::kLingerMs + 3000);
-        QCOMPARE(log.events, (QStringList{"snapped", "picture"}));
+        QCOMPARE(log.events, (QStringList{"failed", "snapped", "picture"}));
     }
 
     void badSourceFails_data() {

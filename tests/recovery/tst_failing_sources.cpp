@@ -1,5 +1,13 @@
 #include "recovery_fixture.h"
 
+#include "app/snap_now_button.h"
+#include "schedule/auto_events.h"
+#include "text/clock.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+
 using namespace pixlo;
 using namespace pixlo::test;
 
@@ -32,6 +40,47 @@ private slots:
         QVERIFY(program.snapAndWait());
         QCOMPARE(program.pictures(), QStringList{"PX_00000.PCX"});
         QCOMPARE(w.FILEN->text(), QString("PX_00001"));
+    }
+
+    // An abort that meets a grab a slow source has not yet answered ends that
+    // snap cycle as a failed snap does, later, with the run as the abort's
+    // caller left it.
+    void abortDuringASlowGrabEndsTheCycle_data() {
+        QTest::addColumn<bool>("stopTime");
+        QTest::newRow("STOP during a timed snap") << false;
+        QTest::newRow("stop time during a delayed SNAP NOW") << true;
+    }
+    void abortDuringASlowGrabEndsTheCycle() {
+        QFETCH(bool, stopTime);
+        RunningProgram program("videotestsrc is-live=true ! video/x-raw,framerate=1/2");
+        MainWindow &w = *program.window;
+        QSignalSpy failures(program.device.get(), &CaptureDevice::snapFailed);
+        if (stopTime) {
+            w.AE_stop->setText(hourMinuteText(program.clock.timeOfDay()));
+            w.AE_timer->stop(); // its tick is given by hand
+            w.snapNow().selectDelayOption();
+            w.snapNow().press();
+            w.snapNow().release();
+            QVERIFY(w.isRunActive());
+            w.autoEvents().tick();
+        } else {
+            w.tonext->setText("1");
+            w.autoRun().tick();
+            w.autoRun().stop();
+        }
+        QVERIFY(!w.isRunActive());
+        QVERIFY(failures.isEmpty()); // never inside the call
+        QVERIFY(!w.STARTEVENT->isEnabled());
+
+        QTRY_VERIFY(w.STARTEVENT->isEnabled());
+        QVERIFY(w.SNAPNOW->isEnabled() && w.MNU_file->menuAction()->isEnabled());
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(!w.isRunActive());
+        QVERIFY(!w.Timersec->isActive());
+        QVERIFY(w.tonext->text().isEmpty());
+        QVERIFY(program.pictures().isEmpty());
+        QCOMPARE(program.messages.notices.size(), 1);
+        QVERIFY(program.messages.shown.isEmpty());
     }
 
     void sourceThatEndsIsStartedAgain_data() {

@@ -9,6 +9,12 @@ FakeDevice::FakeDevice(QObject *parent) : CaptureDevice(parent) {}
 
 void FakeDevice::abort() {
     calls << QStringLiteral("Abort");
+    ++m_generation; // a delivery still queued is dropped
+    if (m_snapInFlight) {
+        // As the real device: the dropped snap ends with a failure, later.
+        m_snapInFlight = false;
+        QTimer::singleShot(0, this, [this] { emit snapFailed(QStringLiteral("aborted")); });
+    }
 }
 
 void FakeDevice::prepareToSnap() {
@@ -19,11 +25,16 @@ void FakeDevice::prepareToSnap() {
 
 void FakeDevice::snap() {
     calls << QStringLiteral("Snap");
+    m_snapInFlight = true;
     if (autoDeliver)
-        QTimer::singleShot(0, this, [this] { deliverPicture(); });
+        QTimer::singleShot(0, this, [this, generation = m_generation] {
+            if (generation == m_generation)
+                deliverPicture();
+        });
 }
 
 void FakeDevice::deliverPicture() {
+    m_snapInFlight = false;
     m_picture = QImage(properties().snapWidth, properties().snapHeight, QImage::Format_RGB32);
     m_picture.fill(Qt::darkCyan);
     emit imageSnapped();
@@ -31,6 +42,7 @@ void FakeDevice::deliverPicture() {
 }
 
 void FakeDevice::failSnap(const QString &reason) {
+    m_snapInFlight = false;
     emit snapFailed(reason);
 }
 

@@ -8,7 +8,8 @@ namespace pixlo::test {
 
 // A scripted capture device: records every call in calls(), answers with its
 // events through the event loop (or holds them back for the test to release),
-// and writes a small real file on savePicture.
+// and writes a small real file on savePicture. Like the real device, an abort
+// of a snap still waiting for its picture ends it with snapFailed, later.
 class FakeDevice : public CaptureDevice {
     Q_OBJECT
 public:
@@ -23,7 +24,7 @@ public:
     QString sourceDescription() const override { return QStringLiteral("fake source"); }
 
     // With autoDeliver off, snap() only records the call; the test then calls
-    // deliverPicture() or failSnap() itself.
+    // deliverPicture() or failSnap() itself (or abort()).
     bool autoDeliver = true;
     // When set, savePicture fails with this reason and writes nothing.
     QString saveError;
@@ -34,8 +35,13 @@ public:
     QStringList calls; // "Abort", "PrepareToSnap", "Snap", "SavePicture:<path>", "CopyToClipboard"
     QStringList savedFiles; // every path written by savePicture
 
+    // A snap has been asked for and has not ended yet.
+    bool snapInFlight() const { return m_snapInFlight; }
+
 private:
     QImage m_picture;
+    bool m_snapInFlight = false;
+    int m_generation = 0;
 };
 
 } // namespace pixlo::test

@@ -29,7 +29,8 @@ public:
                                     QMessageBox::StandardButton defaultButton) override;
     std::optional<QString> askText(const QString &title, const QString &prompt,
                                    const QString &defaultText) override;
-    void notify(const QString &title, const QString &text) override;
+    void notify(const QString &title, const QString &text,
+                QMessageBox::Icon icon = QMessageBox::Warning) override;
 
     QStringList titles() const;
     QString lastDefaultText; // the default text of the latest input box
