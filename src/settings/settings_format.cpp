@@ -527,13 +527,15 @@ SettingsFileContent readSettingsFile(const QString &path) {
         ::close(fd);
         return fail(file.errorString());
     }
-    content.bytes = file.read(kMaxSettingsFileBytes + 1);
+    // One byte more than expected shows a file that is larger (or has grown).
+    const qint64 limit = qMin<qint64>(status.st_size, kMaxSettingsFileBytes);
+    content.bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
-    content.whole = content.bytes.size() <= kMaxSettingsFileBytes;
+    content.whole = content.bytes.size() <= limit && status.st_size <= kMaxSettingsFileBytes;
     if (!content.whole) {
         // Only complete lines: a line cut short would be read as another value.
-        content.bytes.truncate(kMaxSettingsFileBytes);
+        content.bytes.truncate(int(limit));
         content.bytes.truncate(content.bytes.lastIndexOf('\n') + 1);
     }
     content.read = true;

@@ -550,6 +550,23 @@ private slots:
         QVERIFY(S_ISFIFO(status.st_mode));
     }
 
+    // Settings kept elsewhere (a dotfile repository) through a link: both
+    // the reader and a save follow it, and the link stays a link.
+    void aLinkToARegularFileIsFollowed() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("pixlo.ini"));
+        const QString kept = dir.filePath(QStringLiteral("dotfiles.ini"));
+        QVERIFY(writeRaw(kept, "old"));
+        QVERIFY(QFile::link(kept, path));
+
+        QCOMPARE(readSettingsFile(path).bytes, QByteArray("old"));
+        QString error;
+        QVERIFY2(writeSettingsFileAtomically(path, kDefaultFile, &error), qPrintable(error));
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(readFile(kept), kDefaultFile);
+    }
+
     // A file larger than the reader takes gives its first complete lines
     // and is never copied, so it is never replaced; one at the limit is whole.
     void fileTooLargeToReadWhole_data() {
