@@ -1,12 +1,47 @@
 #include "app/main_window.h"
+#include "app/message_presenter.h"
+#include "app/single_instance.h"
 #include "device/snappy.h"
 #include "text/clock.h"
 
 #include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+// Said on stderr, and in a box where someone can see one: without a screen
+// (the offscreen platform) a box would wait for ever.
+void tellUser(const QString &text) {
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    std::fprintf(stderr, "pixlo: %s\n", line.toLocal8Bit().constData());
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        pixlo::DialogMessagePresenter(nullptr).ask(QMessageBox::Warning, QStringLiteral("Pixlo"),
+                                                   text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+} // namespace
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixlo"));
+
+    // The program directory is the current one, as the main window takes it.
+    pixlo::SingleInstance instance(QDir::currentPath());
+    switch (instance.claim()) {
+    case pixlo::SingleInstance::Claim::Held:
+        break;
+    case pixlo::SingleInstance::Claim::AlreadyRunning:
+        tellUser(instance.message());
+        return 1;
+    case pixlo::SingleInstance::Claim::Unguarded:
+        std::fprintf(stderr, "pixlo: %s\n", instance.message().toLocal8Bit().constData());
+        break;
+    }
+
     pixlo::SystemClock clock;
     pixlo::Snappy device;
     pixlo::MainWindow window(clock, device);

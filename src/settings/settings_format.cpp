@@ -8,8 +8,14 @@
 #include <QStringList>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pixlo {
 
@@ -478,46 +484,115 @@ SettingsReadResult readSettings(const QByteArray &content, const QString &progra
     return result;
 }
 
+namespace {
+
+QString systemReason(int errorNumber) {
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+// Why a path that exists cannot be read or written as a settings file.
+QString notARegularFile(const QFileInfo &info) {
+    return info.isDir() ? QStringLiteral("it is a directory")
+                        : QStringLiteral("it is not a regular file");
+}
+
+} // namespace
+
+SettingsFileContent readSettingsFile(const QString &path) {
+    SettingsFileContent content;
+    const auto fail = [&](const QString &why) {
+        content.error = QStringLiteral("Cannot read %1: %2").arg(path, why);
+        return content;
+    };
+    // Only a regular file is opened: opening a FIFO waits for a writer that
+    // may never come, and a device may act on being opened.
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(systemReason(ENOENT));
+    if (!info.isFile())
+        return fail(notARegularFile(info));
+    // Should something else have taken the file's place meanwhile, the open
+    // still returns at once, and what was opened is looked at again.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(systemReason(errno));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return fail(notARegularFile(info));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+    // One byte more than expected shows a file that is larger (or has grown).
+    const qint64 limit = qMin<qint64>(status.st_size, kMaxSettingsFileBytes);
+    content.bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    content.whole = content.bytes.size() <= limit && status.st_size <= kMaxSettingsFileBytes;
+    if (!content.whole) {
+        // Only complete lines: a line cut short would be read as another value.
+        content.bytes.truncate(int(limit));
+        content.bytes.truncate(content.bytes.lastIndexOf('\n') + 1);
+    }
+    content.read = true;
+    return content;
+}
+
 bool writeSettingsFileAtomically(const QString &path, const QByteArray &bytes, QString *error) {
+    // The rename that puts the new file in place would replace whatever
+    // stands there (through a link as well): a FIFO or a device such as
+    // /dev/null is never swapped for a regular file.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, notARegularFile(target));
+        return false;
+    }
     QSaveFile file(path);
     const auto fail = [&] {
         if (error)
             *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that each write goes to the file at once and a failed
+    // one carries the system's reason. A buffered flush that gets only part
+    // of the bytes onto a full disk fails without any reason at all.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail();
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            return fail();
+        written += count;
+    }
     // An uncommitted QSaveFile removes its temporary file and leaves the
-    // target as it was. The buffer is flushed first: commit() would put a
-    // file in place whose buffered tail could not be written (a full disk).
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+    // target as it was.
+    if (!file.commit())
         return fail();
     return true;
 }
 
 bool keepUnreadableFile(const QString &path, QString *error) {
-    const QFileInfo info(path);
-    if (!info.exists())
+    if (!QFileInfo::exists(path))
         return true;
-    if (info.isDir()) {
+    const SettingsFileContent content = readSettingsFile(path);
+    if (!content.read) {
         if (error)
-            *error = QStringLiteral("Cannot keep %1: it is a directory").arg(path);
+            *error = content.error;
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!content.whole) {
         if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("Cannot keep a copy of %1: it is larger than %2 bytes")
+                         .arg(path)
+                         .arg(kMaxSettingsFileBytes);
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    file.close();
-    return writeSettingsFileAtomically(path + QStringLiteral(".bak"), bytes, error);
+    return writeSettingsFileAtomically(path + QStringLiteral(".bak"), content.bytes, error);
 }
 
 } // namespace pixlo

@@ -84,14 +84,36 @@ struct SettingsReadResult {
 // before the comma.
 SettingsReadResult readSettings(const QByteArray &content, const QString &programVersionCaption);
 
+// The largest settings file that is read whole. Its 37 lines are short; the
+// limit keeps a huge file out of memory.
+constexpr qint64 kMaxSettingsFileBytes = 16 * 1024 * 1024;
+
+struct SettingsFileContent {
+    bool read = false; // false: missing, not a regular file, or unreadable
+    // The file's bytes, whole when `whole`; of a file larger than
+    // kMaxSettingsFileBytes only its first part, cut after its last complete
+    // line (a file's lines after the last one are never looked at).
+    QByteArray bytes;
+    bool whole = false;
+    QString error; // why it could not be read
+};
+
+// Reads the settings file without ever blocking: what is not a regular file
+// (a FIFO, a device, a directory, or a link to one) is not opened at all.
+SettingsFileContent readSettingsFile(const QString &path);
+
 // Writes bytes to path through a temporary file renamed into place, so a
-// crash or a full disk leaves the previous file whole. On failure returns
-// false and, when error is given, the reason.
+// crash or a full disk leaves the previous file whole. A link is followed to
+// a regular file; what is not one (a FIFO, a device) is left alone and the
+// write fails. On failure returns false and, when error is given, the reason,
+// with the system's own words for a failed write ("No space left on device").
 bool writeSettingsFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
 
 // Keeps a copy of an unreadable settings file as path + ".bak" (replacing an
 // older one) before the default file is written over it. A missing file
-// needs no keeping and gives true.
+// needs no keeping and gives true. Without a whole copy (the file is not a
+// regular one, cannot be read, or is too large to read whole) it gives false,
+// and the file must stay as it is.
 bool keepUnreadableFile(const QString &path, QString *error);
 
 } // namespace pixlo

@@ -8,7 +8,6 @@
 #include "windows/about_box.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
 
 namespace pixlo {
@@ -17,15 +16,6 @@ namespace {
 
 const QString kSaveTitle = QStringLiteral("Save Settings");
 const QString kFileTitle = QStringLiteral("Pixlo Settings");
-
-// Reads the whole file; false when there is none or it cannot be read.
-bool readWholeFile(const QString &path, QByteArray *bytes) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return false;
-    *bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
-}
 
 } // namespace
 
@@ -44,13 +34,13 @@ QString SettingsStore::versionCaption() const {
 void SettingsStore::readAtStartUp() {
     const QString path = filePath();
     const bool fileExists = QFileInfo::exists(path);
-    QByteArray bytes;
-    if (!readWholeFile(path, &bytes)) {
+    const SettingsFileContent content = readSettingsFile(path);
+    if (!content.read) {
         replaceWithDefaultFile(fileExists);
         return;
     }
 
-    const SettingsReadResult read = readSettings(bytes, versionCaption());
+    const SettingsReadResult read = readSettings(content.bytes, versionCaption());
     applySettings(m_window, read.values, read.lastLineApplied);
     if (!read.complete) {
         replaceWithDefaultFile(true);

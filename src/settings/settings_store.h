@@ -26,7 +26,9 @@ public:
     // Reads the settings file and applies it through the window's own
     // operations. A missing or unreadable file is kept beside it as
     // pixlo.ini.bak (when there is one) and replaced by the default file;
-    // a file of an older version is saved again at once.
+    // one of which no whole copy can be kept (not a regular file, too large
+    // to read whole) is left as it is and the user told. A file of an older
+    // version is saved again at once.
     void readAtStartUp();
 
     // Save Settings: every value as it stands at this moment, written

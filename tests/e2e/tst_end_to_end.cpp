@@ -137,6 +137,49 @@ private slots:
                  QFileInfo(out).canonicalFilePath());
         QVERIFY(read.values.startOnLoad);
     }
+
+    // One program per program directory: a second one says that the first
+    // runs there and ends at once, before it reads or writes anything; once
+    // the first is killed, its lock keeps no one out.
+    void secondProgramInTheSameDirectoryEnds() {
+        QTemporaryDir programDirectory;
+        const QString ini = programDirectory.filePath(QStringLiteral("pixlo.ini"));
+        RunningPixlo first(programDirectory.path());
+        QVERIFY(first.started());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ini), kStartTimeoutMs);
+        const QByteArray settings = readFile(ini);
+        const QStringList entries =
+            QDir(programDirectory.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("PIXLO_SOURCE"), QStringLiteral("videotestsrc"));
+        second.setProcessEnvironment(environment);
+        second.setWorkingDirectory(programDirectory.path());
+        second.start(RunningPixlo::binary(), QStringList());
+        const bool ended = second.waitForFinished(kStartTimeoutMs);
+        if (!ended)
+            second.kill();
+        QVERIFY(ended);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QVERIFY(second.exitCode() != 0);
+        const QString said = QString::fromLocal8Bit(second.readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("already running")), qPrintable(said));
+        QVERIFY2(said.contains(QDir::toNativeSeparators(programDirectory.path())),
+                 qPrintable(said));
+        QCOMPARE(readFile(ini), settings);
+        QCOMPARE(QDir(programDirectory.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 entries);
+        QVERIFY(first.isRunning());
+
+        first.stop(); // SIGKILL: no chance to remove its lock
+        QVERIFY(QFile::remove(ini));
+        RunningPixlo next(programDirectory.path());
+        QVERIFY(next.started());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ini), kStartTimeoutMs);
+        QVERIFY(next.isRunning());
+    }
 };
 
 QTEST_MAIN(EndToEndTest)

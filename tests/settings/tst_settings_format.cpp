@@ -1,8 +1,11 @@
+#include "file_size_limit.h"
 #include "settings/settings_format.h"
 #include "test_files.h"
 
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using namespace pixlo;
@@ -480,6 +483,117 @@ private slots:
         QVERIFY(!writeSettingsFileAtomically(dir.filePath(QStringLiteral("gone/pixlo.ini")),
                                              kDefaultFile, &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // A write that stores only the first part of the file, as on a disk that
+    // fills up, fails with the system's reason, and the previous file stays.
+    void failedWriteGivesTheSystemsReason_data() {
+        QTest::addColumn<int>("fits"); // bytes the file may grow to
+        QTest::newRow("nothing fits") << 0;
+        QTest::newRow("the first part fits") << 16;
+    }
+    void failedWriteGivesTheSystemsReason() {
+        QFETCH(int, fits);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("pixlo.ini"));
+        QVERIFY(writeRaw(path, "previous"));
+
+        bool limited = false;
+        bool written = true;
+        QString error;
+        {
+            // Nothing else writes while the limit holds, the test's log included.
+            const FileSizeLimit limit(fits);
+            limited = limit.isActive();
+            written = writeSettingsFileAtomically(path, kDefaultFile, &error);
+        }
+        QVERIFY(limited);
+        QVERIFY(!written);
+        QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(error));
+        QVERIFY2(error.contains(path), qPrintable(error));
+        QCOMPARE(readFile(path), QByteArray("previous"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QStringLiteral("pixlo.ini")});
+    }
+
+    // What is not a regular file is not even opened, so reading returns at
+    // once; no copy is made of it, and a save does not put a regular file in
+    // its place (behind a link that could be /dev/null).
+    void fifoIsNeitherReadNorReplaced_data() {
+        QTest::addColumn<bool>("behindALink");
+        QTest::newRow("FIFO") << false;
+        QTest::newRow("link to a FIFO") << true;
+    }
+    void fifoIsNeitherReadNorReplaced() {
+        QFETCH(bool, behindALink);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("pixlo.ini"));
+        const QString fifo = behindALink ? dir.filePath(QStringLiteral("elsewhere")) : path;
+        QVERIFY(makeFifo(fifo));
+        if (behindALink)
+            QVERIFY(QFile::link(fifo, path));
+
+        const SettingsFileContent content = readSettingsFile(path);
+        QVERIFY(!content.read);
+        QVERIFY2(content.error.contains(path), qPrintable(content.error));
+        QString error;
+        QVERIFY(!keepUnreadableFile(path, &error));
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".bak")));
+        QVERIFY(!writeSettingsFileAtomically(path, kDefaultFile, &error));
+        QVERIFY2(error.contains(QStringLiteral("not a regular file")), qPrintable(error));
+
+        QCOMPARE(QFileInfo(path).isSymLink(), behindALink);
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+    }
+
+    // Settings kept elsewhere (a dotfile repository) through a link: both
+    // the reader and a save follow it, and the link stays a link.
+    void aLinkToARegularFileIsFollowed() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("pixlo.ini"));
+        const QString kept = dir.filePath(QStringLiteral("dotfiles.ini"));
+        QVERIFY(writeRaw(kept, "old"));
+        QVERIFY(QFile::link(kept, path));
+
+        QCOMPARE(readSettingsFile(path).bytes, QByteArray("old"));
+        QString error;
+        QVERIFY2(writeSettingsFileAtomically(path, kDefaultFile, &error), qPrintable(error));
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(readFile(kept), kDefaultFile);
+    }
+
+    // A file larger than the reader takes gives its first complete lines
+    // and is never copied, so it is never replaced; one at the limit is whole.
+    void fileTooLargeToReadWhole_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("at the limit") << kMaxSettingsFileBytes << true;
+        QTest::newRow("one byte more") << kMaxSettingsFileBytes + 1 << false;
+        QTest::newRow("over 2 GB") << (qint64(3) << 30) << false;
+    }
+    void fileTooLargeToReadWhole() {
+        QFETCH(qint64, size);
+        QFETCH(bool, whole);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("pixlo.ini"));
+        QVERIFY(makeSparseFile(path, size, kDefaultFile));
+
+        const SettingsFileContent content = readSettingsFile(path);
+        QVERIFY2(content.read, qPrintable(content.error));
+        QCOMPARE(content.whole, whole);
+        QCOMPARE(content.bytes.size(), whole ? size : kDefaultFile.size());
+        QVERIFY(content.bytes.startsWith(kDefaultFile));
+
+        QString error;
+        QCOMPARE(keepUnreadableFile(path, &error), whole);
+        QCOMPARE(QFileInfo(path + QStringLiteral(".bak")).size(), whole ? size : 0);
+        QCOMPARE(QFileInfo(path).size(), size);
     }
 
     void keepUnreadableFileReplacesAnOlderCopy() {

@@ -2,6 +2,7 @@
 #include "app/post_snap_command.h"
 #include "app/snap_cycle.h"
 #include "device/capture_device.h"
+#include "file_size_limit.h"
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
 #include "options/source_options.h"
@@ -22,6 +23,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace pixlo;
 using namespace pixlo::test;
@@ -567,6 +571,81 @@ private slots:
         QCOMPARE(f.messages.notices.size(), 2);
         QVERIFY(QFileInfo(f.ini()).isDir());
         QVERIFY(!w.exitHandling().isEnding());
+    }
+
+    // A save that a full disk cuts short names the system's reason; the limit
+    // on the file's size stands in for the disk (root ignores permissions).
+    void failedSaveNamesTheSystemsReason() {
+        WindowFixture f;
+        const QByteArray before = readFile(f.path(QStringLiteral("pixlo.ini")));
+        bool limited = false;
+        {
+            const FileSizeLimit limit(16);
+            limited = limit.isActive();
+            f.window->MNU_SAVE->trigger();
+        }
+        QVERIFY(limited);
+        QCOMPARE(f.messages.shown.size(), 1);
+        const QString text = f.messages.shown.first().text;
+        QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Unknown error")), qPrintable(text));
+        QCOMPARE(readFile(f.path(QStringLiteral("pixlo.ini"))), before);
+    }
+
+    // Reading never waits, and a file of which no whole copy can be kept is
+    // left as it is, with one notice; the run goes on with the start-up
+    // settings, and no save replaces a FIFO either.
+    void oddFileIsLeftAsItIs_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to a FIFO") << "link";
+        QTest::newRow("garbage over 2 GB") << "huge";
+    }
+    void oddFileIsLeftAsItIs() {
+        QFETCH(QString, kind);
+        const qint64 huge = qint64(3) << 30;
+        Unstarted f;
+        const QString fifo = f.path(QStringLiteral("settings-pipe"));
+        if (kind == QLatin1String("huge")) {
+            QVERIFY(makeSparseFile(f.ini(), huge, "garbage"));
+        } else {
+            QVERIFY(makeFifo(kind == QLatin1String("link") ? fifo : f.ini()));
+            if (kind == QLatin1String("link"))
+                QVERIFY(QFile::link(fifo, f.ini()));
+        }
+
+        f.window->startUp();
+
+        QVERIFY(f.messages.shown.isEmpty());
+        QCOMPARE(f.messages.notices.size(), 1);
+        QCOMPARE(f.window->FILEN->text(), QString("PX_00000"));
+        QVERIFY(!QFileInfo::exists(f.ini() + QStringLiteral(".bak")));
+        if (kind == QLatin1String("huge")) {
+            QCOMPARE(QFileInfo(f.ini()).size(), huge);
+            QFile file(f.ini());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.read(7), QByteArray("garbage"));
+            return;
+        }
+        QVERIFY(!f.window->settingsStore().saveSettings(SaveReport::Notify));
+        QCOMPARE(QFileInfo(f.ini()).isSymLink(), kind == QLatin1String("link"));
+        QVERIFY(QFileInfo::exists(f.ini()) && !QFileInfo(f.ini()).isFile());
+    }
+
+    // The reader takes the first part of a file too large to read whole: its
+    // 37 lines are applied and what follows them is ignored, as after the
+    // last line of any file; the file is not touched.
+    void settingsBeforeAHugeTailAreRead() {
+        Unstarted f;
+        const qint64 huge = qint64(3) << 30;
+        QVERIFY(makeSparseFile(f.ini(), huge, defaultWithLine(7, "BMP")));
+
+        f.window->startUp();
+
+        QCOMPARE(f.window->SAVETYPE->text(), QString("BMP"));
+        QVERIFY(f.messages.notices.isEmpty());
+        QCOMPARE(QFileInfo(f.ini()).size(), huge);
+        QVERIFY(!QFileInfo::exists(f.ini() + QStringLiteral(".bak")));
     }
 
     // The save after each snap of a run reports through the notice, which
