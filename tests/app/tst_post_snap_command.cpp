@@ -107,6 +107,7 @@ private slots:
             }
             f.clock.set(103.5);
             f.device.deliverPicture();
+            f.device.sendPendingPicture();
             w.snapCycle().saveStep();
         };
         const QList<ScriptedMessages::Shown> &reports =

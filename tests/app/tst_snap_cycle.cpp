@@ -69,7 +69,10 @@ private slots:
         QVERIFY(!w.Timersec->isActive());
         QCOMPARE(w.windowTitle(), QString("Pixlo - Taking Snap"));
 
-        f.device.deliverPicture();
+        f.device.deliverPicture(); // the picture itself comes in a later turn
+        QCOMPARE(w.windowTitle(), QString("Pixlo - Image Snapped"));
+        QVERIFY(w.isnapped->isVisibleTo(&w) && !w.isave->isVisibleTo(&w));
+        f.device.sendPendingPicture();
         QVERIFY(w.isave->isVisibleTo(&w));
         QVERIFY(w.sdelay->isActive());
         w.snapCycle().saveStep();
@@ -105,6 +108,7 @@ private slots:
 
         takeTimedSnap(w);
         f.device.deliverPicture();
+        f.device.sendPendingPicture();
         w.snapCycle().saveStep();
         QCOMPARE(w.FILEN->text(), QString("PX_99999"));
         QVERIFY(!w.isRunActive());
@@ -113,6 +117,7 @@ private slots:
         // The last number is used once...
         f.device.snap();
         f.device.deliverPicture();
+        f.device.sendPendingPicture();
         w.snapCycle().saveStep();
         QVERIFY(QFile::exists(f.path("PX_99999.PCX")));
         QCOMPARE(w.FILEN->text(), QString("PX_99999"));
@@ -121,6 +126,7 @@ private slots:
         QVERIFY(writeFile(f.path("PX_99999.PCX"), "first"));
         f.device.snap();
         f.device.deliverPicture();
+        f.device.sendPendingPicture();
         w.snapCycle().saveStep();
         QCOMPARE(readFile(f.path("PX_99999.PCX")), QByteArray("first"));
         QCOMPARE(f.messages.notices.size(), 1);
@@ -169,6 +175,7 @@ private slots:
         for (int i = 0; i < snaps; ++i) {
             f.device.snap();
             f.device.deliverPicture();
+            f.device.sendPendingPicture();
             w.snapCycle().saveStep();
         }
 
@@ -195,6 +202,7 @@ private slots:
         auto snapNow = [&] {
             f.device.snap();
             f.device.deliverPicture();
+            f.device.sendPendingPicture();
             f.window->snapCycle().saveStep();
         };
         snapNow();
@@ -219,6 +227,7 @@ private slots:
         f.device.saveError = QStringLiteral("No space left on device");
         takeTimedSnap(w);
         f.device.deliverPicture();
+        f.device.sendPendingPicture();
         w.snapCycle().saveStep();
         QCOMPARE(w.FILEN->text(), QString("PX_00000"));
         QCOMPARE(w.LASTSNAP->text(), QString("none"));
@@ -288,6 +297,7 @@ private slots:
         w.snapNow().press();
         w.snapNow().release();
         f.device.deliverPicture();
+        f.device.sendPendingPicture();
         f.messages.whileAsking = [&w] { takeTimedSnap(w); };
         w.snapCycle().saveStep();
         f.messages.whileAsking = nullptr;
@@ -297,6 +307,7 @@ private slots:
         QVERIFY(controlsLocked(w));
 
         f.device.deliverPicture();
+        f.device.sendPendingPicture();
         w.snapCycle().saveStep();
         QCOMPARE(f.device.savedFiles,
                  (QStringList{f.path("PX_00000.PCX"), f.path("PX_00001.PCX")}));
@@ -360,6 +371,7 @@ private slots:
         w.snapNow().release();
         QCOMPARE(f.device.properties().saveFileName, f.path("PIXLOZZZ.PCX"));
         f.device.deliverPicture();
+        f.device.sendPendingPicture();
         w.snapCycle().saveStep();
         QVERIFY(QFile::exists(f.path("CAM.PCX")));
         QVERIFY(!QFile::exists(f.path("PIXLOZZZ.PCX")));
@@ -373,6 +385,7 @@ private slots:
         w.tonext->setText("1");
         w.autoRun().tick();
         f.device.deliverPicture();
+        f.device.sendPendingPicture();
         w.snapCycle().saveStep();
         QVERIFY(w.snerr);
         QVERIFY(w.snd->isVisibleTo(&w));

@@ -18,6 +18,7 @@ namespace {
 
 void finishSave(WindowFixture &f) {
     f.device.deliverPicture();
+    f.device.sendPendingPicture();
     f.window->snapCycle().saveStep();
 }
 

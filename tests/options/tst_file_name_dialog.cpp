@@ -55,6 +55,7 @@ void snap(WindowFixture &f) {
     f.device.autoDeliver = false;
     f.device.snap();
     f.device.deliverPicture();
+    f.device.sendPendingPicture();
     f.window->snapCycle().saveStep();
 }
 

@@ -55,6 +55,7 @@ private slots:
         QVERIFY(w.IG->isVisibleTo(&w));
         QCOMPARE(w.windowTitle(), QString("Pixlo - Taking Snap"));
         f.device.deliverPicture();
+        f.device.sendPendingPicture();
         w.snapCycle().saveStep();
         QCOMPARE(w.tonext->text(), countdowns.last());
         QVERIFY(w.IY->isVisibleTo(&w));
@@ -101,6 +102,7 @@ private slots:
             QVERIFY(!w.Timersec->isActive());
             f.clock.advance(snapTimes[snapStarts.size() % snapTimes.size()]);
             f.device.deliverPicture();
+            f.device.sendPendingPicture();
             w.snapCycle().saveStep();
             QVERIFY(w.Timersec->isActive());
             nextTick = f.clock.secondsSinceMidnight() + 1;
@@ -137,6 +139,7 @@ private slots:
         if (takenDuringSnap) {
             QVERIFY(writeFile(last, "first"));
             f.device.deliverPicture();
+            f.device.sendPendingPicture();
             w.snapCycle().saveStep();
         }
         QCOMPARE(f.device.calls.count(QStringLiteral("Snap")), snaps);

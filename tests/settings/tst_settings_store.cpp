@@ -288,6 +288,7 @@ private slots:
         f.device.autoDeliver = false;
         f.device.snap();
         f.device.deliverPicture();
+        f.device.sendPendingPicture();
         w.snapCycle().saveStep();
         QVERIFY(QFile::exists(f.path(filen + QStringLiteral(".PCX"))));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("PIXLOZZZ.PCX"))));
@@ -521,6 +522,7 @@ private slots:
             w.tonext->setText(QStringLiteral("1"));
             w.autoRun().tick();
             f.device.deliverPicture();
+            f.device.sendPendingPicture();
             w.snapCycle().saveStep();
         };
         auto storedLine = [&](int line) { return linesOf(readFile(f.ini())).at(line - 1); };
@@ -663,6 +665,7 @@ private slots:
         w.tonext->setText(QStringLiteral("1"));
         w.autoRun().tick();
         f.device.deliverPicture();
+        f.device.sendPendingPicture();
         w.snapCycle().saveStep();
 
         QVERIFY(f.messages.shown.isEmpty());
@@ -729,6 +732,7 @@ private slots:
         w.tonext->setText(QStringLiteral("1"));
         w.autoRun().tick();
         f.device.deliverPicture();
+        f.device.sendPendingPicture();
         w.snapCycle().saveStep();
 
         const SettingsReadResult read =

@@ -10,6 +10,7 @@ FakeDevice::FakeDevice(QObject *parent) : CaptureDevice(parent) {}
 void FakeDevice::abort() {
     calls << QStringLiteral("Abort");
     ++m_generation; // a delivery still queued is dropped
+    m_picturePending = false;
     if (m_snapInFlight) {
         // As the real device: the dropped snap ends with a failure, later.
         m_snapInFlight = false;
@@ -34,15 +35,30 @@ void FakeDevice::snap() {
 }
 
 void FakeDevice::deliverPicture() {
+    m_picturePending = true;
+    const int generation = m_generation;
+    emit imageSnapped();
+    if (generation != m_generation)
+        return; // aborted from a slot
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_generation)
+            sendPendingPicture();
+    });
+}
+
+void FakeDevice::sendPendingPicture() {
+    if (!m_picturePending)
+        return;
+    m_picturePending = false;
     m_snapInFlight = false;
     m_picture = QImage(properties().snapWidth, properties().snapHeight, QImage::Format_RGB32);
     m_picture.fill(Qt::darkCyan);
-    emit imageSnapped();
     emit pictureReady();
 }
 
 void FakeDevice::failSnap(const QString &reason) {
     m_snapInFlight = false;
+    m_picturePending = false;
     emit snapFailed(reason);
 }
 

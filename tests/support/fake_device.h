@@ -29,7 +29,12 @@ public:
     // When set, savePicture fails with this reason and writes nothing.
     QString saveError;
 
+    // As the real device: imageSnapped now, and pictureReady in a later turn
+    // of the event loop (unless an abort comes first).
     void deliverPicture();
+    // Sends the pictureReady that deliverPicture left for a later turn now,
+    // for tests that drive the cycle by direct calls.
+    void sendPendingPicture();
     void failSnap(const QString &reason);
 
     QStringList calls; // "Abort", "PrepareToSnap", "Snap", "SavePicture:<path>", "CopyToClipboard"
@@ -41,6 +46,7 @@ public:
 private:
     QImage m_picture;
     bool m_snapInFlight = false;
+    bool m_picturePending = false; // imageSnapped sent, pictureReady not yet
     int m_generation = 0;
 };
 
