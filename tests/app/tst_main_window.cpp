@@ -1,12 +1,8 @@
 #include "app/main_window.h"
-#include "device/snappy.h"
-#include "fake_clock.h"
 #include "schedule/auto_run.h"
-#include "scripted_messages.h"
 #include "window_fixture.h"
 
 #include <QAction>
-#include <QDir>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
@@ -161,26 +157,17 @@ private slots:
     }
 
     void snapNowWithTheRealDeviceWritesThePicture() {
-        QTemporaryDir dir;
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        qunsetenv("PIXLO_SOURCE");
-        {
-            FakeClock clock;
-            ScriptedMessages messages;
-            Snappy device;
-            MainWindow w(clock, device, &messages, dir.path());
-            w.startUp();
-            w.show();
-            QTest::mousePress(w.SNAPNOW, Qt::LeftButton);
-            QTest::mouseRelease(w.SNAPNOW, Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(w.FILEN->text() == "PX_00001", 10000);
-            QImageReader reader(dir.filePath("PX_00000.PCX"));
-            QCOMPARE(reader.read().size(), QSize(320, 240));
-            QVERIFY(messages.notices.isEmpty());
-            QTRY_COMPARE(w.windowTitle(), QString("Pixlo - Idle"));
-        }
-        QDir::setCurrent(previous);
+        WindowFixture f(true, WindowFixture::Device::Real);
+        QCOMPARE(f.snappy->sourceDescription(), QString("built-in test source"));
+        MainWindow &w = f.w();
+        w.show();
+        QTest::mousePress(w.SNAPNOW, Qt::LeftButton);
+        QTest::mouseRelease(w.SNAPNOW, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(w.FILEN->text() == "PX_00001", 10000);
+        QImageReader reader(f.path("PX_00000.PCX"));
+        QCOMPARE(reader.read().size(), QSize(320, 240));
+        QVERIFY(f.messages.notices.isEmpty());
+        QTRY_COMPARE(w.windowTitle(), QString("Pixlo - Idle"));
     }
 };
 

@@ -1,58 +1,27 @@
 #pragma once
 
-#include "app/main_window.h"
 #include "app/snap_cycle.h"
-#include "device/snappy.h"
-#include "fake_clock.h"
 #include "options/file_name_dialog.h"
 #include "schedule/auto_run.h"
-#include "scripted_messages.h"
+#include "window_fixture.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 namespace pixlo::test {
 
-// The program as it runs unattended: the real device with a source chosen
-// by PIXLO_SOURCE (unset: the built-in test source), a run with a
-// one-second interval whose ticks the test gives by hand.
-struct RunningProgram {
-    QTemporaryDir programDir;
-    QString previousDir = QDir::currentPath();
-    FakeClock clock;
-    ScriptedMessages messages;
-    std::unique_ptr<Snappy> device;
-    std::unique_ptr<MainWindow> window;
-
-    explicit RunningProgram(const QByteArray &source = QByteArray()) {
-        setSource(source);
-        QDir::setCurrent(programDir.path());
-        device = std::make_unique<Snappy>();
-        device->properties().printerPort = 0; // never a camera of the test machine
-        window = std::make_unique<MainWindow>(clock, *device, &messages, programDir.path());
-        window->startUp();
+// The program as it runs unattended: the real device on the given source
+// (empty: the built-in test source), a run with a one-second interval whose
+// ticks the test gives by hand.
+struct RunningProgram : WindowFixture {
+    explicit RunningProgram(const QByteArray &source = QByteArray())
+        : WindowFixture(true, Device::Real, source) {
         window->interval->setText("1");
         window->autoRun().start();
     }
-    ~RunningProgram() {
-        window.reset();
-        device.reset();
-        QDir::setCurrent(previousDir);
-        qunsetenv("PIXLO_SOURCE");
-    }
-
-    static void setSource(const QByteArray &source) {
-        if (source.isEmpty())
-            qunsetenv("PIXLO_SOURCE");
-        else
-            qputenv("PIXLO_SOURCE", source);
-    }
-
-    QString path(const QString &name) const { return programDir.filePath(name); }
 
     // One countdown tick that takes a snap; true once the cycle has ended
     // (window unlocked, countdown running again).
@@ -65,7 +34,7 @@ struct RunningProgram {
     }
 
     QStringList pictures(const QString &directory = QString()) const {
-        return QDir(directory.isEmpty() ? programDir.path() : directory)
+        return QDir(directory.isEmpty() ? dir.path() : directory)
             .entryList({"PX_*", "*.PCX", "*.tmp", "*.new"},
                        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     }

@@ -36,7 +36,7 @@ private slots:
         QVERIFY(program.messages.shown.isEmpty()); // no modal box
         QVERIFY(w.isRunActive());
 
-        RunningProgram::setSource(QByteArray());
+        program.useSource(QByteArray());
         QVERIFY(program.snapAndWait());
         QCOMPARE(program.pictures(), QStringList{"PX_00000.PCX"});
         QCOMPARE(w.FILEN->text(), QString("PX_00001"));
@@ -54,7 +54,7 @@ private slots:
         QFETCH(bool, stopTime);
         RunningProgram program("videotestsrc is-live=true ! video/x-raw,framerate=1/2");
         MainWindow &w = *program.window;
-        QSignalSpy failures(program.device.get(), &CaptureDevice::snapFailed);
+        QSignalSpy failures(program.snappy.get(), &CaptureDevice::snapFailed);
         if (stopTime) {
             w.AE_stop->setText(hourMinuteText(program.clock.timeOfDay()));
             w.AE_timer->stop(); // its tick is given by hand
@@ -95,7 +95,7 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             QVERIFY(program.snapAndWait());
             if (closedBetweenSnaps)
-                QTRY_VERIFY_WITH_TIMEOUT(!program.device->isSourceOpen(), 10000);
+                QTRY_VERIFY_WITH_TIMEOUT(!program.snappy->isSourceOpen(), 10000);
         }
         // A snap may meet the end of the tape, but the next one starts it again.
         QVERIFY(program.pictures().size() >= 2);

@@ -1,5 +1,5 @@
 #include "schedule/auto_events.h"
-#include "schedule_fixture.h"
+#include "window_fixture.h"
 #include "windows/artwork.h"
 
 #include <QAction>
@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest>
 
 using namespace pixlo;
 using namespace pixlo::test;
@@ -31,7 +32,7 @@ class AutoEventsTest : public QObject {
     Q_OBJECT
 private slots:
     void typingATimeArmsItAtTheFifthKey() {
-        ScheduleFixture f;
+        WindowFixture f;
         MainWindow &w = f.w();
         AutoEvents &events = w.autoEvents();
         QVERIFY(showsPicture(w.ae_istart, Artwork::Unarmed));
@@ -96,7 +97,7 @@ private slots:
         QFETCH(bool, startFirst);
         QFETCH(bool, latchStarted);
 
-        ScheduleFixture f;
+        WindowFixture f;
         MainWindow &w = f.w();
         QVERIFY(w.autoEvents().latchStarted());
         QCOMPARE(clockColour(w), yellow);
@@ -116,7 +117,7 @@ private slots:
     }
 
     void automaticStartAndStop() {
-        ScheduleFixture f;
+        WindowFixture f;
         MainWindow &w = f.w();
         AutoEvents &events = w.autoEvents();
         w.AE_start->setText(QStringLiteral("08:00"));
@@ -165,7 +166,7 @@ private slots:
     }
 
     void equalStartAndStopTimesStartAndStopInTheSameTick() {
-        ScheduleFixture f;
+        WindowFixture f;
         MainWindow &w = f.w();
         w.AE_start->setText(QStringLiteral("12:00"));
         w.AE_stop->setText(QStringLiteral("12:00"));
@@ -221,7 +222,7 @@ private slots:
         QFETCH(bool, started);
         QFETCH(bool, latchStarted);
 
-        ScheduleFixture f;
+        WindowFixture f;
         MainWindow &w = f.w();
         w.AESTART = start;
         w.AESTOP = stop;
@@ -236,7 +237,7 @@ private slots:
     }
 
     void loadTimesBringsBackTheStoredTimes() {
-        ScheduleFixture f;
+        WindowFixture f;
         MainWindow &w = f.w();
         w.AESTART = QStringLiteral("08:00");
         w.AESTOP = QString();
@@ -270,7 +271,7 @@ private slots:
     }
     void menuRule() {
         QFETCH(QString, control);
-        ScheduleFixture f;
+        WindowFixture f;
         MainWindow &w = f.w();
         const int narrow = w.width();
         QVERIFY(w.AE->isEnabled() && !w.AE->isChecked());
@@ -303,7 +304,7 @@ private slots:
     }
 
     void menuClickTogglesTheFrame() {
-        ScheduleFixture f;
+        WindowFixture f;
         MainWindow &w = f.w();
         const int narrow = w.width();
         QCOMPARE(narrow, twips(7480));

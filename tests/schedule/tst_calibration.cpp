@@ -1,7 +1,7 @@
 #include "options/file_name_dialog.h"
 #include "schedule/interval_dialog.h"
-#include "schedule_fixture.h"
 #include "test_files.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QFile>
@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QtTest>
 
 using namespace pixlo;
 using namespace pixlo::test;
@@ -56,7 +57,7 @@ private slots:
         QFETCH(QString, calval);
         QFETCH(QString, seti);
 
-        ScheduleFixture f;
+        WindowFixture f;
         MainWindow &w = f.w();
         w.interval->setText(interval);
         w.MNU_INTERVAL->trigger();
@@ -70,12 +71,12 @@ private slots:
         f.messages.answers.enqueue(QMessageBox::Ok);
         // The test snap goes to its own file: a picture under the counter's
         // name does not move the counter either.
-        QVERIFY(writeFile(f.programDir.filePath("PX_00000.PCX"), "earlier"));
+        QVERIFY(writeFile(f.path("PX_00000.PCX"), "earlier"));
 
         QTest::mouseClick(dialog.Command1, Qt::LeftButton);
 
-        QCOMPARE(f.messages.boxes.size(), 1);
-        const RecordingMessages::Box intro = f.messages.boxes.first();
+        QCOMPARE(f.messages.shown.size(), 1);
+        const ScriptedMessages::Shown intro = f.messages.shown.first();
         QCOMPARE(intro.icon, QMessageBox::Warning);
         QCOMPARE(intro.title, calibrateTitle);
         QCOMPARE(intro.buttons, QMessageBox::Ok | QMessageBox::Cancel);
@@ -112,7 +113,7 @@ private slots:
         QVERIFY(f.device.savedFiles.contains(w.testFileName()));
         QVERIFY(!QFile::exists(w.testFileName()));
         QCOMPARE(dialog.calvalText(), calval);
-        const QList<RecordingMessages::Box> done = f.messages.withTitle(doneTitle);
+        const QList<ScriptedMessages::Shown> done = f.messages.withTitle(doneTitle);
         QCOMPARE(done.size(), 1);
         QCOMPARE(done.first().icon, QMessageBox::Information);
         QCOMPARE(done.first().buttons, QMessageBox::Ok | QMessageBox::Cancel);
@@ -137,7 +138,7 @@ private slots:
     }
 
     void calibrationLeavesTheFixedFileAlone() {
-        ScheduleFixture f;
+        WindowFixture f;
         MainWindow &w = f.w();
         w.FILEN->setText(w.fileNameDialog().applyStoredNaming(0, QStringLiteral("FIXED"), 0));
         QVERIFY(w.fileNameDialog().isSameFilename());
@@ -158,7 +159,7 @@ private slots:
     }
 
     void cancelSelectsSnapEndToNext() {
-        ScheduleFixture f;
+        WindowFixture f;
         IntervalDialog &dialog = f.w().intervalDialog();
         dialog.setExactMode(true);
         dialog.setCalvalText(QStringLiteral("4"));
@@ -185,7 +186,7 @@ private slots:
     }
     void failedCalibrationKeepsTheMinimum() {
         QFETCH(QString, failure);
-        ScheduleFixture f;
+        WindowFixture f;
         MainWindow &w = f.w();
         IntervalDialog &dialog = w.intervalDialog();
         dialog.setCalvalText(QStringLiteral("4"));
@@ -208,7 +209,7 @@ private slots:
 
         QCOMPARE(dialog.calvalText(), QStringLiteral("4"));
         QVERIFY(f.messages.withTitle(doneTitle).isEmpty());
-        const QList<RecordingMessages::Box> boxes = f.messages.withTitle(calibrateTitle);
+        const QList<ScriptedMessages::Shown> boxes = f.messages.withTitle(calibrateTitle);
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes.last().icon, QMessageBox::Warning);
         QVERIFY(boxes.last().text.startsWith(

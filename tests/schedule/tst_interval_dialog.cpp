@@ -1,5 +1,5 @@
 #include "schedule/interval_dialog.h"
-#include "schedule_fixture.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QtTest>
 
 using namespace pixlo;
 using namespace pixlo::test;
@@ -48,7 +49,7 @@ class IntervalDialogTest : public QObject {
     Q_OBJECT
 private slots:
     void controlsAndDefaults() {
-        ScheduleFixture f;
+        WindowFixture f;
         QVERIFY(!f.w().hasIntervalDialog()); // loaded when first needed
         IntervalDialog &dialog = f.w().intervalDialog();
         QCOMPARE(dialog.objectName(), QStringLiteral("inter"));
@@ -155,7 +156,7 @@ private slots:
         QFETCH(QString, seti);
         QFETCH(QString, accepted);
 
-        ScheduleFixture f;
+        WindowFixture f;
         IntervalDialog &dialog = openDialog(f.w());
         dialog.setAddMode(addMode);
         dialog.setExactMode(exactMode);
@@ -183,7 +184,7 @@ private slots:
     }
 
     void cancelAndEscapeCloseWithoutAccepting() {
-        ScheduleFixture f;
+        WindowFixture f;
         IntervalDialog &dialog = openDialog(f.w());
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.seti->setText(QStringLiteral("30"));
@@ -200,7 +201,7 @@ private slots:
     }
 
     void activationRefillsSeti() {
-        ScheduleFixture f;
+        WindowFixture f;
         f.w().show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         IntervalDialog &dialog = openDialog(f.w());
@@ -228,7 +229,7 @@ private slots:
     }
 
     void intervalMenuStopsTheRunBeforeShowing() {
-        ScheduleFixture f;
+        WindowFixture f;
         ShowProbe probe(f.w(), &f.w().intervalDialog());
         f.w().STARTEVENT->click();
         QVERIFY(f.w().isRunActive());

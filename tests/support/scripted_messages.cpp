@@ -8,7 +8,7 @@ QMessageBox::StandardButton ScriptedMessages::ask(QMessageBox::Icon icon, const 
                                                   QMessageBox::StandardButton defaultButton) {
     if (whileAsking)
         whileAsking();
-    shown.append({icon, title, text});
+    shown.append({icon, title, text, buttons});
     if (!answers.isEmpty())
         return answers.dequeue();
     if (defaultButton != QMessageBox::NoButton)
@@ -34,6 +34,15 @@ QStringList ScriptedMessages::titles() const {
     for (const Shown &box : shown)
         result << box.title;
     return result;
+}
+
+QList<ScriptedMessages::Shown> ScriptedMessages::withTitle(const QString &title) const {
+    QList<Shown> found;
+    for (const Shown &box : shown) {
+        if (box.title == title)
+            found.append(box);
+    }
+    return found;
 }
 
 } // namespace pixlo::test

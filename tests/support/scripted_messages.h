@@ -17,6 +17,7 @@ public:
         QMessageBox::Icon icon;
         QString title;
         QString text;
+        QMessageBox::StandardButtons buttons = QMessageBox::NoButton; // a message box's
     };
 
     QQueue<QMessageBox::StandardButton> answers;
@@ -33,6 +34,8 @@ public:
                 QMessageBox::Icon icon = QMessageBox::Warning) override;
 
     QStringList titles() const;
+    // The boxes with this title, in the order shown.
+    QList<Shown> withTitle(const QString &title) const;
     QString lastDefaultText; // the default text of the latest input box
     // Runs while a message box is open, before it is answered, as a timer
     // firing behind a modal box would.

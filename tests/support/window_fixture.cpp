@@ -4,22 +4,48 @@
 
 namespace pixlo::test {
 
-WindowFixture::WindowFixture(bool startUp) : m_previousDirectory(QDir::currentPath()) {
+WindowFixture::WindowFixture(bool startUp, Device deviceKind, const QByteArray &source)
+    : m_previousDirectory(QDir::currentPath()) {
     QDir::setCurrent(dir.path());
-    window = std::make_unique<MainWindow>(clock, device, &messages, dir.path());
+    if (deviceKind == Device::Real) {
+        snappy = std::make_unique<Snappy>();
+        useSource(source);
+    }
+    window = std::make_unique<MainWindow>(clock, captureDevice(), &messages, dir.path());
     if (startUp)
         window->startUp();
 }
 
 WindowFixture::~WindowFixture() {
     window.reset();
+    if (snappy) {
+        snappy.reset();
+        qunsetenv("PIXLO_SOURCE");
+    }
     QDir::setCurrent(m_previousDirectory);
 }
 
 void WindowFixture::restart() {
     window.reset();
-    window = std::make_unique<MainWindow>(clock, device, &messages, dir.path());
+    window = std::make_unique<MainWindow>(clock, captureDevice(), &messages, dir.path());
     window->startUp();
+}
+
+// The one place a test's source is chosen: the environment variable wins
+// over the port, and port 0 names no camera node, so an empty source is the
+// built-in one whatever the machine or the test's environment has.
+void WindowFixture::useSource(const QByteArray &source) {
+    snappy->properties().printerPort = 0;
+    if (source.isEmpty())
+        qunsetenv("PIXLO_SOURCE");
+    else
+        qputenv("PIXLO_SOURCE", source);
+}
+
+CaptureDevice &WindowFixture::captureDevice() {
+    if (snappy)
+        return *snappy;
+    return device;
 }
 
 } // namespace pixlo::test

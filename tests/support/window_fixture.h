@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "device/snappy.h"
 #include "fake_clock.h"
 #include "fake_device.h"
 #include "scripted_messages.h"
@@ -10,25 +11,40 @@
 
 namespace pixlo::test {
 
-// A main window on a fake clock and device in a fresh program directory,
-// which is also the current directory (as at a real start).
+// A main window on a fake clock with scripted message boxes, in a fresh
+// program directory that is also the current directory (as at a real start).
+// It drives the scripted device, or the real one on a source the fixture
+// chooses, so that no test reaches a camera of the machine it runs on.
 class WindowFixture {
 public:
-    // startUp: run the start-up sequence as the program does.
-    explicit WindowFixture(bool startUp = true);
+    enum class Device { Fake, Real };
+
+    // startUp: run the start-up sequence as the program does. With the real
+    // device, `source` is its GStreamer launch line (empty: the built-in test
+    // source).
+    explicit WindowFixture(bool startUp = true, Device device = Device::Fake,
+                           const QByteArray &source = QByteArray());
     ~WindowFixture();
+    WindowFixture(const WindowFixture &) = delete;
+    WindowFixture &operator=(const WindowFixture &) = delete;
 
     QString path(const QString &fileName) const { return dir.filePath(fileName); }
+    MainWindow &w() { return *window; }
     // The window, re-created in the same program directory (a restart).
     void restart();
+    // The real device's source from now on (empty: the built-in test source).
+    void useSource(const QByteArray &source);
 
     QTemporaryDir dir;
     FakeClock clock;
-    FakeDevice device;
+    FakeDevice device;              // the scripted device (unused with the real one)
+    std::unique_ptr<Snappy> snappy; // the real device, when asked for
     ScriptedMessages messages;
     std::unique_ptr<MainWindow> window;
 
 private:
+    CaptureDevice &captureDevice();
+
     QString m_previousDirectory;
 };
 
