@@ -19,14 +19,14 @@ const QString kVersion = QStringLiteral("version 2.08");
 constexpr int kStartTimeoutMs = 20000;
 constexpr int kSnapsTimeoutMs = 30000;
 
-// The built program, started in its own program directory with the
-// built-in test source, and killed when the test is done with it.
+// The built program, started in its own program directory on a test source
+// (never a camera of the machine), and killed when the test is done with it.
 class RunningPixlo {
 public:
     explicit RunningPixlo(const QString &programDirectory) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.remove(QStringLiteral("PIXLO_SOURCE"));
+        environment.insert(QStringLiteral("PIXLO_SOURCE"), QStringLiteral("videotestsrc"));
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(programDirectory);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
