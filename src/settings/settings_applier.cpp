@@ -19,16 +19,18 @@ namespace pixlo {
 
 namespace {
 
-// "TGA" selects Targa; anything else selects PCX first, and then "JPG" or
-// "BMP" their own type: a misspelt type still leaves a valid one selected.
-void applyFileType(FileTypeMenu &menu, const QString &type) {
-    if (type == QLatin1String("TGA")) {
-        menu.selectType(type);
+// Targa is selected at once; any other text selects PCX first, and then its
+// own type when it names one exactly: a misspelt type ("jpg") still leaves a
+// valid one selected.
+void applyFileType(FileTypeMenu &menu, const QString &text) {
+    const std::optional<PictureType> type = pictureTypeNamed(text);
+    if (type == PictureType::Tga) {
+        menu.selectType(*type);
         return;
     }
-    menu.selectType(QStringLiteral("PCX"));
-    if (type == QLatin1String("JPG") || type == QLatin1String("BMP"))
-        menu.selectType(type);
+    menu.selectType(PictureType::Pcx);
+    if (type && *type != PictureType::Pcx)
+        menu.selectType(*type);
 }
 
 // The whole line first, as the writer wrote it, so that a path with a comma
