@@ -290,11 +290,10 @@ void MainWindow::buildMenus() {
     MNU_PPS = item(Options, "MNU_PPS", QStringLiteral("Printer Port Setting"));
 
     MNU_type = menu("MNU_type", QStringLiteral("File t&ype"));
-    MNU_JPG = item(MNU_type, "MNU_JPG", QStringLiteral("JPG (aka J-Peg)"), true);
-    MNU_pcx = item(MNU_type, "MNU_pcx", QStringLiteral("PCX"), true);
-    MNU_bmp = item(MNU_type, "MNU_bmp", QStringLiteral("BMP"), true);
-    MNU_targa = item(MNU_type, "MNU_targa", QStringLiteral("Targa"), true);
-    MNU_pcx->setChecked(true);
+    for (const PictureTypeRow &row : pictureTypes())
+        m_fileTypeItems[row.type] =
+            item(MNU_type, row.menuItem, QLatin1String(row.menuCaption), true);
+    fileTypeItem(kDefaultPictureType)->setChecked(true);
 
     MNU_SNAP_SIZE = menu("MNU_SNAP_SIZE", QStringLiteral("Snap Si&ze"));
     MNU_320 = item(MNU_SNAP_SIZE, "MNU_320", QStringLiteral("320 x 240"), true);
@@ -340,7 +339,7 @@ void MainWindow::startUp() {
     m_snapNow->selectStopOption();
     setStatus(tr("Idle - using %1").arg(m_device.sourceDescription()));
     Timersec->setInterval(1000);
-    m_fileTypeMenu->selectType(QStringLiteral("PCX"));
+    m_fileTypeMenu->selectType(kDefaultPictureType);
     m_fileTypeMenu->selectSize(320);
     m_sourceOptions->clickMovingVideo();
     m_sourceOptions->clickTapeInput();
@@ -356,7 +355,7 @@ void MainWindow::startUp() {
 
     m_settingsStore->readAtStartUp();
 
-    MNU_JPG->setEnabled(true);
+    fileTypeItem(PictureType::Jpg)->setEnabled(true);
     setAutoEventWidth(AE->isChecked());
     m_statusWindow->hide();
     if (ae_autoload->isChecked())

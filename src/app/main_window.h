@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <memory>
 
+#include "device/picture_type.h"
 #include "windows/clickable_image.h"
+#include <QMap>
 #include <QPixmap>
 
 class QAction;
@@ -141,7 +143,8 @@ public:
             *MNU_SOS = nullptr, *MNU_SN_STOP = nullptr, *MNU_SN_DONOT = nullptr;
     QAction *MNU_VMOVING = nullptr, *MNU_VSTILL = nullptr, *MNU_ITAPE = nullptr,
             *MNU_ICAMERA = nullptr, *MNU_BW = nullptr, *no_monitor = nullptr, *MNU_PPS = nullptr;
-    QAction *MNU_JPG = nullptr, *MNU_pcx = nullptr, *MNU_bmp = nullptr, *MNU_targa = nullptr;
+    // The "File t&ype" menu's item of a picture type.
+    QAction *fileTypeItem(PictureType type) const { return m_fileTypeItems.value(type); }
     QAction *MNU_320 = nullptr, *MNU_500 = nullptr, *MNU_640 = nullptr, *MNU_800 = nullptr,
             *MNU_1500 = nullptr;
     QAction *MNU_about = nullptr, *MNU_READ = nullptr;
@@ -178,6 +181,7 @@ private:
     Calibration *m_calibration = nullptr;
     AutoEvents *m_autoEvents = nullptr;
     FileTypeMenu *m_fileTypeMenu = nullptr;
+    QMap<PictureType, QAction *> m_fileTypeItems;
     SourceOptions *m_sourceOptions = nullptr;
     FileNameDialog *m_fileNameDialog = nullptr;
     SettingsStore *m_settingsStore = nullptr;

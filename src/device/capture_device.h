@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/picture_type.h"
+
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -9,8 +11,8 @@ namespace pixlo {
 // The settings a capture device holds. Each reads back as last set.
 struct DeviceProperties {
     QString saveFileName;
-    int jpegQuality = 60;                         // 40..100
-    QString saveFileType = QStringLiteral("PCX"); // "PCX", "BMP", "TGA", "JPG"
+    int jpegQuality = 60;                                        // 40..100
+    QString saveFileType = pictureTypeText(kDefaultPictureType); // a picture type's text
     bool optimizePalette = true;
     int stillVideo = 0;       // 0 moving, 1 still video
     int printerPort = 1;      // 1..3 (LPT1..LPT3)

@@ -8,18 +8,20 @@ class QIODevice;
 
 namespace pixlo {
 
-// The QImageWriter format for a picture type ("PCX" -> "pcx", "TGA" -> "tga",
-// "BMP" -> "bmp", "JPG" -> "jpeg"; case does not matter); empty for any other.
+// The image reader format of a picture type's text ("PCX" -> "pcx", "JPG" ->
+// "jpeg", as the picture types give them; case does not matter); empty for any
+// other text.
 QByteArray imageFormatForType(const QString &type);
 
-// Writes image to path as type ("PCX", "BMP", "TGA" or "JPG", the last with
-// jpegQuality 0..100), through a temporary file in the same directory that is
-// synced and renamed into place: a file under the picture's name is always
-// whole, a link at the name is replaced rather than written through, and a
-// failure leaves whatever was there before. Indexed images (Format_Indexed8,
-// Format_Mono, and Format_Grayscale8 as a grey palette) stay indexed in PCX,
-// BMP and TGA (PCX and BMP 4 bit up to 16 colours, else 8 bit); JPG gets RGB
-// (and keeps a grey picture grey). Returns false with the reason in *error
+// Writes image to path as type (the text of a picture type: "PCX", "BMP",
+// "TGA" or "JPG", the last with jpegQuality 0..100; case does not matter),
+// through a temporary file in the same directory that is synced and renamed
+// into place: a file under the picture's name is always whole, a link at the
+// name is replaced rather than written through, and a failure leaves whatever
+// was there before. Indexed images (Format_Indexed8, Format_Mono, and
+// Format_Grayscale8 as a grey palette) stay indexed in the indexed types
+// (PCX, BMP and TGA; PCX and BMP 4 bit up to 16 colours, else 8 bit); JPG
+// gets RGB (and keeps a grey picture grey). Returns false with the reason in *error
 // when it could not, the system's own where the system refused.
 bool writePicture(const QImage &image, const QString &path, const QString &type, int jpegQuality,
                   QString *error);

@@ -26,13 +26,10 @@ constexpr SnapSize kSizes[] = {{320, 240, "320 x 240"},
 } // namespace
 
 FileTypeMenu::FileTypeMenu(MainWindow &window) : QObject(&window), m_window(window) {
-    const std::pair<QAction *, const char *> types[] = {{window.MNU_JPG, "JPG"},
-                                                        {window.MNU_pcx, "PCX"},
-                                                        {window.MNU_bmp, "BMP"},
-                                                        {window.MNU_targa, "TGA"}};
-    for (const auto &[action, type] : types) {
-        const QString text = QLatin1String(type);
-        connect(action, &QAction::triggered, this, [this, text] { selectType(text); });
+    for (const PictureTypeRow &row : pictureTypes()) {
+        const PictureType type = row.type;
+        connect(window.fileTypeItem(type), &QAction::triggered, this,
+                [this, type] { selectType(type); });
     }
     const QAction *sizeItems[] = {window.MNU_320, window.MNU_500, window.MNU_640, window.MNU_800,
                                   window.MNU_1500};
@@ -43,17 +40,15 @@ FileTypeMenu::FileTypeMenu(MainWindow &window) : QObject(&window), m_window(wind
     connect(window.MNU_JPEGQ, &QAction::triggered, this, &FileTypeMenu::editJpegQuality);
 }
 
-void FileTypeMenu::selectType(const QString &type) {
-    m_window.MNU_JPG->setChecked(type == QLatin1String("JPG"));
-    m_window.MNU_pcx->setChecked(type == QLatin1String("PCX"));
-    m_window.MNU_bmp->setChecked(type == QLatin1String("BMP"));
-    m_window.MNU_targa->setChecked(type == QLatin1String("TGA"));
-    m_window.device().properties().saveFileType = type;
-    m_window.SAVETYPE->setText(type);
-    const bool jpeg = type == QLatin1String("JPG");
-    m_window.Label2->setEnabled(jpeg);
-    m_window.JPG_QU->setEnabled(jpeg);
-    m_window.MNU_JPEGQ->setEnabled(jpeg);
+void FileTypeMenu::selectType(PictureType type) {
+    for (const PictureTypeRow &row : pictureTypes())
+        m_window.fileTypeItem(row.type)->setChecked(row.type == type);
+    const PictureTypeRow &chosen = pictureTypeRow(type);
+    m_window.device().properties().saveFileType = QLatin1String(chosen.text);
+    m_window.SAVETYPE->setText(QLatin1String(chosen.text));
+    m_window.Label2->setEnabled(chosen.takesQuality);
+    m_window.JPG_QU->setEnabled(chosen.takesQuality);
+    m_window.MNU_JPEGQ->setEnabled(chosen.takesQuality);
 }
 
 bool FileTypeMenu::selectSize(int width) {

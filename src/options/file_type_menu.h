@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/picture_type.h"
+
 #include <QObject>
 
 namespace pixlo {
@@ -13,8 +15,7 @@ class FileTypeMenu : public QObject {
 public:
     explicit FileTypeMenu(MainWindow &window);
 
-    // type is "JPG", "PCX", "BMP" or "TGA".
-    void selectType(const QString &type);
+    void selectType(PictureType type);
     // width is 320, 500, 640, 800 or 1500; false (and nothing changed) for
     // any other width.
     bool selectSize(int width);

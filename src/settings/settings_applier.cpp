@@ -19,16 +19,18 @@ namespace pixlo {
 
 namespace {
 
-// "TGA" selects Targa; anything else selects PCX first, and then "JPG" or
-// "BMP" their own type: a misspelt type still leaves a valid one selected.
-void applyFileType(FileTypeMenu &menu, const QString &type) {
-    if (type == QLatin1String("TGA")) {
-        menu.selectType(type);
+// Targa is selected at once; any other text selects PCX first, and then its
+// own type when it names one exactly: a misspelt type ("jpg") still leaves a
+// valid one selected.
+void applyFileType(FileTypeMenu &menu, const QString &text) {
+    const std::optional<PictureType> type = pictureTypeNamed(text);
+    if (type == PictureType::Tga) {
+        menu.selectType(*type);
         return;
     }
-    menu.selectType(QStringLiteral("PCX"));
-    if (type == QLatin1String("JPG") || type == QLatin1String("BMP"))
-        menu.selectType(type);
+    menu.selectType(PictureType::Pcx);
+    if (type && *type != PictureType::Pcx)
+        menu.selectType(*type);
 }
 
 // The whole line first, as the writer wrote it, so that a path with a comma
@@ -54,134 +56,135 @@ void applyDirectory(MainWindow &window, const StoredSettings &s) {
             .arg(s.directoryLine, naming.filepath()));
 }
 
-void applyLine(MainWindow &window, const StoredSettings &s, int line) {
+// Every line has its case: one left out does not build.
+#pragma GCC diagnostic error "-Wswitch"
+
+void applyLine(MainWindow &window, const StoredSettings &s, SettingsLine line) {
     DeviceProperties &device = window.device().properties();
     SourceOptions &source = window.sourceOptions();
     switch (line) {
-    case 2:
+    case SettingsLine::StillVideo:
         if (s.stillVideo)
             source.clickStillVideo();
         else
             source.clickMovingVideo();
         break;
-    case 3:
+    case SettingsLine::TapeInput:
         if (s.tapeInput)
             source.clickTapeInput();
         else
             source.clickCameraInput();
         break;
-    case 4:
+    case SettingsLine::NoMonitor:
         window.no_monitor->setChecked(s.noMonitor);
         device.monitorConnected = s.noMonitor ? 0 : 1;
         break;
-    case 5:
+    case SettingsLine::JpegQuality:
         window.JPG_QU->setText(s.jpegQualityText);
         device.jpegQuality = s.jpegQuality;
         break;
-    case 6:
+    case SettingsLine::Interval:
         window.interval->setText(s.interval);
         break;
-    case 7:
+    case SettingsLine::FileType:
         applyFileType(window.fileTypeMenu(), s.fileType);
         break;
-    case 8:
+    case SettingsLine::SnapSize:
         // Any width but the five sizes' leaves the size as it is.
         window.fileTypeMenu().selectSize(s.snapWidth);
         break;
-    case 9:
-    case 10:
-        break; // the naming is applied with its counter, line 11
-    case 11:
+    case SettingsLine::CounterMode:
+    case SettingsLine::Name:
+        break; // the naming is applied with its counter
+    case SettingsLine::Counter:
         window.FILEN->setText(window.fileNameDialog().applyStoredNaming(
             s.counterMode ? 1 : 0, s.name, numericValue(s.counter)));
         break;
-    case 12:
+    case SettingsLine::Directory:
         applyDirectory(window, s);
         break;
-    case 13:
+    case SettingsLine::Calval:
         window.intervalDialog().setCalvalText(s.calval);
         break;
-    case 14:
+    case SettingsLine::ExactMode:
         window.intervalDialog().setExactMode(s.exactMode);
         break;
-    case 15:
+    case SettingsLine::QuickAdd:
         window.intervalDialog().setAddMode(s.quickAdd);
         break;
     // The three options run their click effects when their value changes.
-    case 16:
+    case SettingsLine::AutoLoad:
         window.ae_autoload->setChecked(s.autoLoad);
         break;
-    case 17:
+    case SettingsLine::AutoSave:
         window.ae_autosave->setChecked(s.autoSave);
         break;
-    case 18:
+    case SettingsLine::StartOnLoad:
         window.ae_autostart->setChecked(s.startOnLoad);
         break;
     // The times wait for LOAD TIMES; the boxes stay as they are.
-    case 19:
+    case SettingsLine::AeStart:
         window.AESTART = s.aeStart;
         break;
-    case 20:
+    case SettingsLine::AeStop:
         window.AESTOP = s.aeStop;
         break;
-    case 21:
+    case SettingsLine::AePanel:
         // The check mark alone: start-up sets the width from it afterwards.
         window.AE->setChecked(s.aePanel);
         break;
-    case 22:
+    case SettingsLine::Command:
         window.postSnapCommand().setCommandLine(s.command);
         break;
-    case 23:
+    case SettingsLine::ColorMode:
         device.colorMode = s.colorMode;
         window.MNU_BW->setChecked(!device.colorMode);
         break;
-    case 24:
+    case SettingsLine::Brightness:
         device.brightness = s.brightness;
         break;
-    case 25:
+    case SettingsLine::Contrast:
         device.contrast = s.contrast;
         break;
-    case 26:
+    case SettingsLine::PictureLevel:
         device.pictureLevel = s.pictureLevel;
         break;
-    case 27:
+    case SettingsLine::Sharpness:
         device.sharpness = s.sharpness;
         break;
-    case 28:
+    case SettingsLine::NoDelayOnStart:
         window.MNU_SOS->setChecked(s.noDelayOnStart);
         break;
-    case 29:
+    case SettingsLine::SnapNowDelay:
         if (s.snapNowDelay)
             window.snapNow().selectDelayOption();
         else
             window.snapNow().selectStopOption();
         break;
-    case 30:
+    case SettingsLine::Color:
         device.color = s.color;
         break;
-    case 31:
+    case SettingsLine::Hue:
         device.hue = s.hue;
         break;
-    case 32:
+    case SettingsLine::Red:
         device.red = s.red;
         break;
-    case 33:
+    case SettingsLine::Green:
         device.green = s.green;
         break;
-    case 34:
+    case SettingsLine::Blue:
         device.blue = s.blue;
         break;
-    case 35:
+    case SettingsLine::PrinterPort:
         if (s.printerPort)
             device.printerPort = *s.printerPort;
         break;
-    case 36:
+    case SettingsLine::OptimizePalette:
         device.optimizePalette = s.optimizePalette;
         break;
-    case 37:
+    case SettingsLine::ColorDepth:
         device.colorDepth = s.colorDepth;
-        break;
-    default:
         break;
     }
 }
@@ -189,8 +192,11 @@ void applyLine(MainWindow &window, const StoredSettings &s, int line) {
 } // namespace
 
 void applySettings(MainWindow &window, const StoredSettings &settings, int lastLine) {
-    for (int line = 2; line <= lastLine; ++line)
-        applyLine(window, settings, line);
+    for (const SettingsLineRow &row : settingsLines()) {
+        if (lineNumber(row.line) > lastLine)
+            break;
+        applyLine(window, settings, row.line);
+    }
 }
 
 } // namespace pixlo

@@ -6,10 +6,11 @@ namespace pixlo {
 
 class MainWindow;
 
-// Applies lines 2..lastLine of the read values in file order, each through
-// the operation a user would run (menu commands, check boxes, the naming
-// and directory of the file-name dialog), so that their side effects follow.
-// The naming (lines 9 to 11) is applied as one step, once line 11 is read.
+// Applies the read values of every line up to the one numbered lastLine, in
+// file order, each through the operation a user would run (menu commands,
+// check boxes, the naming and directory of the file-name dialog), so that
+// their side effects follow. The naming (mode, name and counter) is applied
+// as one step, once the counter's line is read.
 void applySettings(MainWindow &window, const StoredSettings &settings, int lastLine);
 
 } // namespace pixlo

@@ -12,49 +12,143 @@
 
 namespace pixlo {
 
-StoredSettings collectSettings(const MainWindow &window) {
-    const DeviceProperties &device = window.device().properties();
-    const FileNameDialog &naming = window.fileNameDialog();
-    const IntervalDialog &timing = window.intervalDialog();
+namespace {
 
+// Where the values come from.
+struct Sources {
+    const MainWindow &window;
+    const DeviceProperties &device;
+    const FileNameDialog &naming;
+    const IntervalDialog &timing;
+};
+
+// Every line has its case: one left out does not build.
+#pragma GCC diagnostic error "-Wswitch"
+
+void collectLine(const Sources &from, StoredSettings &s, SettingsLine line) {
+    const MainWindow &window = from.window;
+    const DeviceProperties &device = from.device;
+    switch (line) {
+    case SettingsLine::StillVideo:
+        s.stillVideo = !window.MNU_VMOVING->isChecked();
+        break;
+    case SettingsLine::TapeInput:
+        s.tapeInput = window.MNU_ITAPE->isChecked();
+        break;
+    case SettingsLine::NoMonitor:
+        s.noMonitor = window.no_monitor->isChecked();
+        break;
+    case SettingsLine::JpegQuality:
+        s.jpegQuality = device.jpegQuality;
+        break;
+    case SettingsLine::Interval:
+        s.interval = window.interval->text();
+        break;
+    case SettingsLine::FileType:
+        s.fileType = device.saveFileType;
+        break;
+    case SettingsLine::SnapSize:
+        s.snapWidth = device.snapWidth;
+        s.snapHeight = device.snapHeight;
+        break;
+    case SettingsLine::CounterMode:
+        s.counterMode = from.naming.isCounterMode();
+        break;
+    case SettingsLine::Name:
+        s.name = from.naming.nameInForce();
+        break;
+    case SettingsLine::Counter:
+        s.counter = from.naming.counterInForce();
+        break;
+    case SettingsLine::Directory:
+        s.directory = from.naming.directoryPath();
+        break;
+    case SettingsLine::Calval:
+        s.calval = from.timing.calvalText();
+        break;
+    case SettingsLine::ExactMode:
+        s.exactMode = from.timing.isExactMode();
+        break;
+    case SettingsLine::QuickAdd:
+        s.quickAdd = from.timing.isAddMode();
+        break;
+    case SettingsLine::AutoLoad:
+        s.autoLoad = window.ae_autoload->isChecked();
+        break;
+    case SettingsLine::AutoSave:
+        s.autoSave = window.ae_autosave->isChecked();
+        break;
+    case SettingsLine::StartOnLoad:
+        s.startOnLoad = window.ae_autostart->isChecked();
+        break;
+    case SettingsLine::AeStart:
+        s.aeStart = window.autoEvents().startTimeToSave();
+        break;
+    case SettingsLine::AeStop:
+        s.aeStop = window.autoEvents().stopTimeToSave();
+        break;
+    case SettingsLine::AePanel:
+        s.aePanel = window.AE->isChecked();
+        break;
+    case SettingsLine::Command:
+        s.command = window.CAS;
+        break;
+    case SettingsLine::ColorMode:
+        s.colorMode = device.colorMode;
+        break;
+    case SettingsLine::Brightness:
+        s.brightness = device.brightness;
+        break;
+    case SettingsLine::Contrast:
+        s.contrast = device.contrast;
+        break;
+    case SettingsLine::PictureLevel:
+        s.pictureLevel = device.pictureLevel;
+        break;
+    case SettingsLine::Sharpness:
+        s.sharpness = device.sharpness;
+        break;
+    case SettingsLine::NoDelayOnStart:
+        s.noDelayOnStart = window.MNU_SOS->isChecked();
+        break;
+    case SettingsLine::SnapNowDelay:
+        s.snapNowDelay = window.MNU_SN_DONOT->isChecked();
+        break;
+    case SettingsLine::Color:
+        s.color = device.color;
+        break;
+    case SettingsLine::Hue:
+        s.hue = device.hue;
+        break;
+    case SettingsLine::Red:
+        s.red = device.red;
+        break;
+    case SettingsLine::Green:
+        s.green = device.green;
+        break;
+    case SettingsLine::Blue:
+        s.blue = device.blue;
+        break;
+    case SettingsLine::PrinterPort:
+        s.printerPort = device.printerPort;
+        break;
+    case SettingsLine::OptimizePalette:
+        s.optimizePalette = device.optimizePalette;
+        break;
+    case SettingsLine::ColorDepth:
+        s.colorDepth = device.colorDepth;
+        break;
+    }
+}
+
+} // namespace
+
+StoredSettings collectSettings(const MainWindow &window) {
+    const Sources from{window, window.device().properties(), window.fileNameDialog(),
+                       window.intervalDialog()};
     StoredSettings s;
-    s.stillVideo = !window.MNU_VMOVING->isChecked();
-    s.tapeInput = window.MNU_ITAPE->isChecked();
-    s.noMonitor = window.no_monitor->isChecked();
-    s.jpegQuality = device.jpegQuality;
-    s.interval = window.interval->text();
-    s.fileType = device.saveFileType;
-    s.snapWidth = device.snapWidth;
-    s.snapHeight = device.snapHeight;
-    s.counterMode = naming.isCounterMode();
-    s.name = naming.nameInForce();
-    s.counter = naming.counterInForce();
-    s.directory = naming.directoryPath();
-    s.calval = timing.calvalText();
-    s.exactMode = timing.isExactMode();
-    s.quickAdd = timing.isAddMode();
-    s.autoLoad = window.ae_autoload->isChecked();
-    s.autoSave = window.ae_autosave->isChecked();
-    s.startOnLoad = window.ae_autostart->isChecked();
-    s.aeStart = window.autoEvents().startTimeToSave();
-    s.aeStop = window.autoEvents().stopTimeToSave();
-    s.aePanel = window.AE->isChecked();
-    s.command = window.CAS;
-    s.colorMode = device.colorMode;
-    s.brightness = device.brightness;
-    s.contrast = device.contrast;
-    s.pictureLevel = device.pictureLevel;
-    s.sharpness = device.sharpness;
-    s.noDelayOnStart = window.MNU_SOS->isChecked();
-    s.snapNowDelay = window.MNU_SN_DONOT->isChecked();
-    s.color = device.color;
-    s.hue = device.hue;
-    s.red = device.red;
-    s.green = device.green;
-    s.blue = device.blue;
-    s.printerPort = device.printerPort;
-    s.optimizePalette = device.optimizePalette;
-    s.colorDepth = device.colorDepth;
+    for (const SettingsLineRow &row : settingsLines())
+        collectLine(from, s, row.line);
     return s;
 }
 

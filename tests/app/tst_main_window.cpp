@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
@@ -40,6 +41,15 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         QCOMPARE(w.SAVETYPE->text(), QString("PCX"));
+        // The type menu: its items in order, all enabled, PCX checked.
+        QStringList typeItems;
+        for (QAction *action : w.MNU_type->actions())
+            typeItems << QStringLiteral("%1 %2 %3%4")
+                             .arg(action->objectName(), action->text())
+                             .arg(action->isEnabled() ? "on" : "off")
+                             .arg(action->isChecked() ? " checked" : "");
+        QCOMPARE(typeItems, (QStringList{"MNU_JPG JPG (aka J-Peg) on", "MNU_pcx PCX on checked",
+                                         "MNU_bmp BMP on", "MNU_targa Targa on"}));
         QCOMPARE(w.SSIZE->text(), QString("320 x 240"));
         QCOMPARE(w.JPG_QU->text(), QString("60"));
         QCOMPARE(w.interval->text(), QString("10"));

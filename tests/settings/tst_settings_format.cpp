@@ -147,6 +147,18 @@ class SettingsFormatTest : public QObject {
 private slots:
     void defaultFileIsByteForByte() { QCOMPARE(defaultSettingsFile(kVersion), kDefaultFile); }
 
+    // The reader takes each line's place from the table's order: a row out
+    // of place, missing or doubled would read every later value wrongly.
+    void linesStandInFileOrder() {
+        QList<int> numbers;
+        for (const SettingsLineRow &row : settingsLines())
+            numbers << lineNumber(row.line);
+        QList<int> expected;
+        for (int line = 2; line <= 37; ++line)
+            expected << line;
+        QCOMPARE(numbers, expected);
+    }
+
     void defaultFileReadsAsTheDefaults() {
         const SettingsReadResult r = readSettings(kDefaultFile, kVersion);
         QVERIFY2(r.complete, qPrintable(r.failure));

@@ -100,7 +100,7 @@ private slots:
         a.device().properties().jpegQuality = 85;
         a.JPG_QU->setText(QStringLiteral("85"));
         a.interval->setText(QStringLiteral("2.5"));
-        a.fileTypeMenu().selectType(QStringLiteral("JPG"));
+        a.fileTypeMenu().selectType(PictureType::Jpg);
         a.fileTypeMenu().selectSize(640);
         a.FILEN->setText(a.fileNameDialog().applyStoredNaming(0, QStringLiteral("camera"), 42));
         QVERIFY(a.fileNameDialog().selectStoredDirectory(pictures));
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(b.JPG_QU->text(), QString("85"));
         QCOMPARE(b.interval->text(), QString("2.5"));
         QCOMPARE(b.SAVETYPE->text(), QString("JPG"));
-        QVERIFY(b.MNU_JPG->isChecked());
+        QVERIFY(b.fileTypeItem(PictureType::Jpg)->isChecked());
         QCOMPARE(restored.saveFileType, QString("JPG"));
         QCOMPARE(b.SSIZE->text(), QString("640 x 480"));
         QCOMPARE(restored.snapWidth, 640);

@@ -1,0 +1,58 @@
+#include "device/picture_type.h"
+
+#include "device/bmp_encoder.h"
+#include "device/jpeg_encoder.h"
+#include "device/pcx_encoder.h"
+#include "device/tga_encoder.h"
+
+namespace pixlo {
+
+// PCX, Targa and BMP have encoders of their own: Qt's plugins write PCX and
+// Targa byte by byte (35 and 180 ms at 1500 x 1125), and QImageWriter loads
+// every image plugin installed before it writes anything.
+const std::vector<PictureTypeRow> &pictureTypes() {
+    // clang-format off
+    static const std::vector<PictureTypeRow> rows = {
+        {PictureType::Jpg, "JPG", "MNU_JPG",   "JPG (aka J-Peg)", "jpeg", true,  false,
+         [](const QImage &image, int quality, QIODevice *device, QString *error) {
+             return writeJpeg(image, quality, device, error);
+         }},
+        {PictureType::Pcx, "PCX", "MNU_pcx",   "PCX",             "pcx",  false, true,
+         [](const QImage &image, int, QIODevice *device, QString *) {
+             return writePcx(image, device);
+         }},
+        {PictureType::Bmp, "BMP", "MNU_bmp",   "BMP",             "bmp",  false, true,
+         [](const QImage &image, int, QIODevice *device, QString *) {
+             return writeBmp(image, device);
+         }},
+        {PictureType::Tga, "TGA", "MNU_targa", "Targa",           "tga",  false, true,
+         [](const QImage &image, int, QIODevice *device, QString *) {
+             return writeTga(image, device);
+         }},
+    };
+    // clang-format on
+    return rows;
+}
+
+const PictureTypeRow &pictureTypeRow(PictureType type) {
+    for (const PictureTypeRow &row : pictureTypes()) {
+        if (row.type == type)
+            return row;
+    }
+    Q_UNREACHABLE();
+    return pictureTypes().front();
+}
+
+std::optional<PictureType> pictureTypeNamed(const QString &text) {
+    for (const PictureTypeRow &row : pictureTypes()) {
+        if (text == QLatin1String(row.text))
+            return row.type;
+    }
+    return std::nullopt;
+}
+
+QString pictureTypeText(PictureType type) {
+    return QLatin1String(pictureTypeRow(type).text);
+}
+
+} // namespace pixlo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QImage;
+class QIODevice;
+
+namespace pixlo {
+
+// The picture types a snap can be saved as, in the order of the "File type"
+// menu.
+enum class PictureType { Jpg, Pcx, Bmp, Tga };
+
+// Encodes image into device, which is open for writing; jpegQuality (0..100)
+// matters to the types that take it. False when it could not, with the
+// reason in *error when there is one better than the device's own.
+using PictureEncoder = bool (*)(const QImage &image, int jpegQuality, QIODevice *device,
+                                QString *error);
+
+// Everything that differs from one picture type to the next.
+struct PictureTypeRow {
+    PictureType type;
+    // The SaveFileType property, the SAVETYPE caption and the file extension.
+    const char *text;
+    // Its item of the "File type" menu: objectName and caption.
+    const char *menuItem;
+    const char *menuCaption;
+    // The format name Qt's image readers know it by.
+    const char *readerFormat;
+    // Whether the JPEG quality controls apply while it is the current type.
+    bool takesQuality;
+    // Whether an indexed picture (and a grey one, through a grey palette) is
+    // written indexed; otherwise the encoder gets it as it is.
+    bool indexed;
+    PictureEncoder encode;
+};
+
+// Every type, one row each, in menu order.
+const std::vector<PictureTypeRow> &pictureTypes();
+
+const PictureTypeRow &pictureTypeRow(PictureType type);
+
+// The type whose text is exactly `text` (case matters: "jpg" is none).
+std::optional<PictureType> pictureTypeNamed(const QString &text);
+
+// The type's text: "JPG", "PCX", "BMP" or "TGA".
+QString pictureTypeText(PictureType type);
+
+// The type selected at start-up and written in the default settings file.
+constexpr PictureType kDefaultPictureType = PictureType::Pcx;
+
+} // namespace pixlo
