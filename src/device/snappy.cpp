@@ -41,7 +41,12 @@ void drawTimeOfDay(QImage &frame, const QTime &time) {
     painter.drawText(box, Qt::AlignCenter, text);
 }
 
-Snappy::Snappy(QObject *parent) : CaptureDevice(parent) {
+Snappy::Snappy(SourceResolver resolver, const Clock *clock, QObject *parent)
+    : CaptureDevice(parent), m_resolver(std::move(resolver)), m_clock(clock) {
+    if (!m_clock) {
+        m_ownClock = std::make_unique<SystemClock>();
+        m_clock = m_ownClock.get();
+    }
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
 
@@ -54,7 +59,7 @@ Snappy::Snappy(QObject *parent) : CaptureDevice(parent) {
     connect(&m_grabTimer, &QTimer::timeout, this, [this] {
         failGrab(QStringLiteral("No picture came from the video source (%1) within %2 seconds.")
                      .arg(m_source->choice().description())
-                     .arg(kGrabTimeoutMs / 1000));
+                     .arg(m_grabTimer.interval() / 1000.0));
     });
 
     m_lingerTimer.setSingleShot(true);
@@ -70,8 +75,26 @@ Snappy::~Snappy() {
     m_source = nullptr;
 }
 
+void Snappy::setSourceResolver(SourceResolver resolver) {
+    m_resolver = std::move(resolver);
+    m_choiceMade = false;
+}
+
 QString Snappy::sourceDescription() const {
-    return chooseSource(properties()).description();
+    return currentChoice().description();
+}
+
+// Decided again only when the port or the input has changed since the last
+// decision, so a snap does not probe the device nodes each time.
+const SourceChoice &Snappy::currentChoice() const {
+    const DeviceProperties &p = properties();
+    if (!m_choiceMade || p.printerPort != m_choicePort || p.cameraInput != m_choiceCameraInput) {
+        m_choice = m_resolver.choose(p.printerPort, p.cameraInput);
+        m_choicePort = p.printerPort;
+        m_choiceCameraInput = p.cameraInput;
+        m_choiceMade = true;
+    }
+    return m_choice;
 }
 
 bool Snappy::isSourceOpen() const {
@@ -79,7 +102,7 @@ bool Snappy::isSourceOpen() const {
 }
 
 bool Snappy::ensureSource(QString *error) {
-    const SourceChoice choice = chooseSource(properties());
+    const SourceChoice choice = currentChoice();
     if (m_source->isRunning() && m_source->choice() == choice)
         return true;
     QString reason;
@@ -127,7 +150,7 @@ void Snappy::snap() {
     m_grab.pending = true;
     m_snapInFlight = true;
     m_grab.needed = properties().stillVideo == 1 ? kStillFrames : 1;
-    m_grab.time = QTime::currentTime();
+    m_grab.time = m_clock->timeOfDay();
 
     QString error;
     if (!ensureSource(&error)) {

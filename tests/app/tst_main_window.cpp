@@ -164,11 +164,10 @@ private slots:
         QTemporaryDir dir;
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        qunsetenv("PIXLO_SOURCE");
         {
             FakeClock clock;
             ScriptedMessages messages;
-            Snappy device;
+            Snappy device(SourceResolver(), &clock);
             MainWindow w(clock, device, &messages, dir.path());
             w.startUp();
             w.show();

@@ -17,8 +17,8 @@
 
 namespace pixlo::test {
 
-// The program as it runs unattended: the real device with a source chosen
-// by PIXLO_SOURCE (unset: the built-in test source), a run with a
+// The program as it runs unattended: the real device with the given source
+// override (none: the built-in test source), a run with a
 // one-second interval whose ticks the test gives by hand.
 struct RunningProgram {
     QTemporaryDir programDir;
@@ -29,9 +29,8 @@ struct RunningProgram {
     std::unique_ptr<MainWindow> window;
 
     explicit RunningProgram(const QByteArray &source = QByteArray()) {
-        setSource(source);
         QDir::setCurrent(programDir.path());
-        device = std::make_unique<Snappy>();
+        device = std::make_unique<Snappy>(SourceResolver(QString::fromUtf8(source)), &clock);
         device->properties().printerPort = 0; // never a camera of the test machine
         window = std::make_unique<MainWindow>(clock, *device, &messages, programDir.path());
         window->startUp();
@@ -42,14 +41,10 @@ struct RunningProgram {
         window.reset();
         device.reset();
         QDir::setCurrent(previousDir);
-        qunsetenv("PIXLO_SOURCE");
     }
 
-    static void setSource(const QByteArray &source) {
-        if (source.isEmpty())
-            qunsetenv("PIXLO_SOURCE");
-        else
-            qputenv("PIXLO_SOURCE", source);
+    void setSource(const QByteArray &source) {
+        device->setSourceResolver(SourceResolver(QString::fromUtf8(source)));
     }
 
     QString path(const QString &name) const { return programDir.filePath(name); }

@@ -36,7 +36,7 @@ private slots:
         QVERIFY(program.messages.shown.isEmpty()); // no modal box
         QVERIFY(w.isRunActive());
 
-        RunningProgram::setSource(QByteArray());
+        program.setSource(QByteArray());
         QVERIFY(program.snapAndWait());
         QCOMPARE(program.pictures(), QStringList{"PX_00000.PCX"});
         QCOMPARE(w.FILEN->text(), QString("PX_00001"));
