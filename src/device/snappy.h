@@ -2,10 +2,12 @@
 
 #include "device/capture_device.h"
 #include "device/frame_source.h"
+#include "device/picture_job.h"
 #include "device/source_resolver.h"
 
 #include <QImage>
 #include <QList>
+#include <QThreadPool>
 #include <QTime>
 #include <QTimer>
 
@@ -28,8 +30,9 @@ class Clock;
 //    frame is there.
 //  - snap() takes the newest frame at that moment (starting the source and
 //    waiting for its first settled frame if needed; "Still Video" takes the
-//    newest kStillFrames consecutive frames), then imageSnapped(), then,
-//    after processing, picture() holds the result and pictureReady() follows.
+//    newest kStillFrames consecutive frames), then imageSnapped(); the frames
+//    are processed and the picture encoded for the save on a worker thread,
+//    then picture() holds the result and pictureReady() follows.
 //    No frame within the grab time-out (kGrabTimeoutMs unless set), or a source that cannot start
 //    or fails, gives snapFailed(reason) instead.
 //  - abort() drops whatever is pending; a snap it drops before its
@@ -63,7 +66,7 @@ public:
     void snap() override;
     bool savePicture(QString *error) override;
     void copyToClipboard() override;
-    QImage picture() const override { return m_picture; }
+    QImage picture() const override { return m_finished.picture; }
     QString sourceDescription() const override;
 
     // Whether a source pipeline is open right now (for tests and diagnostics).
@@ -72,6 +75,8 @@ public:
     // CLOCK_MONOTONIC (g_get_monotonic_time); 0 when unknown. Measures the
     // shutter lag.
     qint64 pictureCaptureTimeUs() const { return m_pictureCaptureTimeUs; }
+    // The one thread that processes and encodes pictures (for tests).
+    QThreadPool &worker() { return m_worker; }
 
 private:
     enum class Prepare { None, Waiting, Ready };
@@ -90,8 +95,9 @@ private:
     void collectFrames();
     void take(const FrameSource::Frame &frame);
     void finishGrab();
-    void deliver(int generation, const Grab &grab, bool stamp);
+    void deliver(int generation, const FinishedPicture &finished, qint64 captureTimeUs);
     void failGrab(const QString &reason);
+    void reportDroppedSnaps();
     void onSourceFailed(const QString &reason);
     void scheduleService();
     void releaseSource();
@@ -113,11 +119,10 @@ private:
     Grab m_grab;
     int m_generation = 0;        // bumped by abort and failure: stale work is dropped
     bool m_snapInFlight = false; // from snap() until its pictureReady() or snapFailed()
-    QImage m_picture;
+    int m_droppedSnaps = 0;      // dropped by abort, their snapFailed() not yet sent
+    FinishedPicture m_finished;  // picture() and, ahead of the save, its encoding
     qint64 m_pictureCaptureTimeUs = 0;
+    QThreadPool m_worker;
 };
-
-// Draws the time of day onto a frame, as the built-in test source shows it.
-void drawTimeOfDay(QImage &frame, const QTime &time);
 
 } // namespace pixlo

@@ -1,11 +1,15 @@
 #include "device/frame_source.h"
+#include "device/picture_writer.h"
 #include "device/snappy.h"
 #include "fake_clock.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -225,6 +229,71 @@ private slots:
         QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
         QVERIFY(m_device->pictureCaptureTimeUs() >= after);
         QVERIFY(m_device->pictureCaptureTimeUs() <= monotonicUs());
+    }
+
+    // The picture is made on the worker: while the worker is busy the GUI
+    // thread has "snapped" and nothing more. A result an abort overtook is
+    // dropped (that snap ends as a failure) and the next snap's comes.
+    void pictureIsMadeOnTheWorker() {
+        QSemaphore busy;
+        auto unblock = qScopeGuard([&] {
+            busy.release();
+            m_device->worker().waitForDone(); // before the semaphore goes
+        });
+        m_device->worker().start([&busy] { busy.acquire(); });
+        EventLog log(*m_device);
+        m_device->snap();
+        QTRY_COMPARE(log.events, QStringList{"snapped"});
+        m_device->abort();
+        m_device->snap();
+        QTRY_COMPARE(log.events, (QStringList{"snapped", "failed", "snapped"}));
+        QVERIFY(m_device->picture().isNull());
+
+        busy.release();
+        QTRY_COMPARE(log.events, (QStringList{"snapped", "failed", "snapped", "picture"}));
+        QVERIFY(m_device->worker().waitForDone(10000));
+        QCoreApplication::sendPostedEvents(m_device.get());
+        QCOMPARE(log.events, (QStringList{"snapped", "failed", "snapped", "picture"}));
+        QVERIFY(!m_device->picture().isNull());
+    }
+
+    // The picture is encoded ahead as the snap's type; the save still writes
+    // exactly the type and quality set when it runs.
+    void saveWritesTheTypeSetAtSaveTime_data() {
+        QTest::addColumn<QString>("snapType");
+        QTest::addColumn<QString>("saveType");
+        QTest::addColumn<int>("saveQuality");
+        QTest::newRow("type unchanged") << "PCX"
+                                        << "PCX" << 60;
+        QTest::newRow("type changed") << "PCX"
+                                      << "BMP" << 60;
+        QTest::newRow("quality changed") << "JPG"
+                                         << "JPG" << 95;
+    }
+    void saveWritesTheTypeSetAtSaveTime() {
+        QFETCH(QString, snapType);
+        QFETCH(QString, saveType);
+        QFETCH(int, saveQuality);
+        DeviceProperties &p = m_device->properties();
+        p.saveFileType = snapType;
+        p.jpegQuality = 60;
+        p.colorDepth = 8;
+        EventLog log(*m_device);
+        m_device->snap();
+        QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
+
+        p.saveFileType = saveType;
+        p.jpegQuality = saveQuality;
+        p.saveFileName = m_dir.filePath("SAVED." + saveType);
+        QString error;
+        QVERIFY2(m_device->savePicture(&error), qPrintable(error));
+        QByteArray expected;
+        QBuffer buffer(&expected);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(encodePicture(m_device->picture(), saveType, saveQuality, &buffer, &error));
+        QFile saved(p.saveFileName);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll() == expected);
     }
 
     void stillVideoSnaps() {
