@@ -41,7 +41,7 @@ bool wantsSource(int argc, char *argv[]) {
 
 // A snap through Snappy, exactly as the program takes one.
 int snapFromSource(DeviceProperties p, const QString &output) {
-    Snappy device;
+    Snappy device(SourceResolver::fromEnvironment());
     if (p.snapWidth <= 0 || p.snapHeight <= 0) {
         p.snapWidth = 320;
         p.snapHeight = 240;

@@ -120,6 +120,14 @@ echo
 "$tools/pixlo-shutter-lag" --snaps 60 2>/dev/null || echo "(no figures: the source gave no picture)"
 echo
 
+echo "## The GUI thread during a snap: 1500 x 1125, every adjustment, optimised 8-bit palette"
+echo
+for type in PCX JPG; do
+  "$tools/pixlo-gui-stall" --snaps "$runs" --type "$type" 2>/dev/null | { [ "$type" = PCX ] && cat || tail -n 1; } ||
+    echo "(no figures for $type: the source gave no picture)"
+done
+echo
+
 echo "## The program itself, offscreen, started on load"
 echo
 # This needs a program that reads pixlo.ini and honours "Start on Load".

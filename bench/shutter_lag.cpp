@@ -28,7 +28,8 @@ namespace {
 double framePeriodMs(const DeviceProperties &p) {
     FrameSource source;
     QString error;
-    if (!source.start(chooseSource(p), &error))
+    if (!source.start(SourceResolver::fromEnvironment().choose(p.printerPort, p.cameraInput),
+                      &error))
         return 0;
     QVector<double> gaps;
     qint64 last = 0;
@@ -71,7 +72,7 @@ int main(int argc, char *argv[]) {
                            ? bench::parseSize(parser.value(QStringLiteral("size")))
                            : QSize(1500, 1125);
 
-    Snappy device;
+    Snappy device(SourceResolver::fromEnvironment());
     DeviceProperties &p = device.properties();
     p.printerPort = bench::portWithoutCamera();
     p.snapWidth = size.width();
@@ -106,10 +107,12 @@ int main(int argc, char *argv[]) {
     QTextStream out(stdout);
     out << "| source | frame period | lag median | lag 90% | lag max | lag min | snaps |\n";
     out << "|---|--:|--:|--:|--:|--:|--:|\n";
-    out << "| " << chooseSource(p).description() << " | " << bench::ms(period) << " | "
-        << bench::ms(bench::median(lags)) << " | " << bench::ms(bench::percentile(lags, 90))
-        << " | " << bench::ms(bench::percentile(lags, 100)) << " | "
-        << bench::ms(bench::percentile(lags, 0)) << " | " << lags.size() << " |\n";
+    out << "| "
+        << SourceResolver::fromEnvironment().choose(p.printerPort, p.cameraInput).description()
+        << " | " << bench::ms(period) << " | " << bench::ms(bench::median(lags)) << " | "
+        << bench::ms(bench::percentile(lags, 90)) << " | "
+        << bench::ms(bench::percentile(lags, 100)) << " | " << bench::ms(bench::percentile(lags, 0))
+        << " | " << lags.size() << " |\n";
     if (unknown > 0)
         out << "(" << unknown << " snaps without a capture time)\n";
     return 0;

@@ -74,7 +74,8 @@ QImage rawFrame(const DeviceProperties &p, int starts, double *startMs) {
         QString error;
         QElapsedTimer timer;
         timer.start();
-        if (!source.start(chooseSource(p), &error)) {
+        if (!source.start(SourceResolver::fromEnvironment().choose(p.printerPort, p.cameraInput),
+                          &error)) {
             std::fprintf(stderr, "pixlo-stages: %s\n", qPrintable(error));
             return {};
         }
@@ -215,19 +216,23 @@ int main(int argc, char *argv[]) {
     const QImage raw = rawFrame(base, 5, &sourceStartMs);
     if (raw.isNull())
         return 1;
-    const bool stamp = chooseSource(base).kind == SourceChoice::Kind::TestSource;
+    const bool stamp =
+        SourceResolver::fromEnvironment().choose(base.printerPort, base.cameraInput).kind ==
+        SourceChoice::Kind::TestSource;
     QTemporaryDir dir;
 
     out << "Source frame " << raw.width() << "x" << raw.height() << " ("
-        << chooseSource(base).description() << "), from start to first frame "
-        << bench::ms(sourceStartMs) << " ms; " << runs << " runs each, load average "
-        << loadAverage() << " at the start\n\n";
+        << SourceResolver::fromEnvironment()
+               .choose(base.printerPort, base.cameraInput)
+               .description()
+        << "), from start to first frame " << bench::ms(sourceStartMs) << " ms; " << runs
+        << " runs each, load average " << loadAverage() << " at the start\n\n";
     out << "| size | settings | type | grab | stamp | scale | adjust | palette | process | show | "
            "encode | write | cycle | cold cycle |\n";
     out << "|---|---|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n";
     out.flush();
 
-    Snappy device;
+    Snappy device(SourceResolver::fromEnvironment());
     for (const bool every : {false, true}) {
         for (const QSize &size : sizes) {
             DeviceProperties p = base;
@@ -258,7 +263,7 @@ int main(int argc, char *argv[]) {
                 if (size == sizes.last() && coldRuns > 0) {
                     CycleTimes closed;
                     for (int i = 0; i < coldRuns; ++i) {
-                        Snappy fresh;
+                        Snappy fresh(SourceResolver::fromEnvironment());
                         fresh.properties() = p;
                         timeOneCycle(fresh, &closed);
                     }

@@ -43,7 +43,8 @@ int main(int argc, char *argv[]) {
     }
 
     pixlo::SystemClock clock;
-    pixlo::Snappy device;
+    // PIXLO_SOURCE, the user's override of the video source, is read here once.
+    pixlo::Snappy device(pixlo::SourceResolver::fromEnvironment(), &clock);
     pixlo::MainWindow window(clock, device);
     window.startUp();
     window.show();

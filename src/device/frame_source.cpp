@@ -1,7 +1,5 @@
 #include "device/frame_source.h"
 
-#include "device/capture_device.h"
-
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -166,11 +164,6 @@ SourceChoice chooseSource(int printerPort, bool cameraInput, const QString &pixl
     }
     choice.missingCamera = node;
     return choice;
-}
-
-SourceChoice chooseSource(const DeviceProperties &p) {
-    return chooseSource(p.printerPort, p.cameraInput, qEnvironmentVariable("PIXLO_SOURCE"),
-                        isVideoCaptureDevice);
 }
 
 bool isVideoCaptureDevice(const QString &node) {

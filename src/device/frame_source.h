@@ -10,9 +10,7 @@
 
 namespace pixlo {
 
-struct DeviceProperties;
-
-// Which source frames come from, decided by chooseSource().
+// Which source frames come from, decided by chooseSource() (see SourceResolver).
 struct SourceChoice {
     enum class Kind { TestSource, Camera, Custom };
     Kind kind = Kind::TestSource;
@@ -39,8 +37,6 @@ QString cameraNodeForPort(int printerPort);
 // the built-in test source.
 SourceChoice chooseSource(int printerPort, bool cameraInput, const QString &pixloSource,
                           const std::function<bool(const QString &)> &isCamera);
-// The same with the process environment and the real device nodes.
-SourceChoice chooseSource(const DeviceProperties &p);
 // Whether node is a V4L2 device that can capture video.
 bool isVideoCaptureDevice(const QString &node);
 

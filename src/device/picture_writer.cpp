@@ -101,8 +101,16 @@ bool writePicture(const QImage &image, const QString &path, const QString &type,
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     QString reason;
-    if (!encodePicture(image, type, jpegQuality, &buffer, &reason) ||
-        !replaceFileWith(path, encoded, &reason))
+    if (!encodePicture(image, type, jpegQuality, &buffer, &reason))
+        return fail(error, path, reason);
+    return writeEncodedPicture(encoded, path, error);
+}
+
+bool writeEncodedPicture(const QByteArray &encoded, const QString &path, QString *error) {
+    if (path.isEmpty())
+        return fail(error, path, QStringLiteral("no file name is set"));
+    QString reason;
+    if (!replaceFileWith(path, encoded, &reason))
         return fail(error, path, reason);
     return true;
 }

@@ -26,6 +26,10 @@ QByteArray imageFormatForType(const QString &type);
 bool writePicture(const QImage &image, const QString &path, const QString &type, int jpegQuality,
                   QString *error);
 
+// The writing half of writePicture: bytes already encoded by encodePicture
+// put under path the same way, with the same reasons on failure.
+bool writeEncodedPicture(const QByteArray &encoded, const QString &path, QString *error);
+
 // The encoding half of writePicture: image as type into device, which is open
 // for writing. Returns false with the reason in *error when it could not.
 bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QIODevice *device,

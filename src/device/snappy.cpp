@@ -1,14 +1,10 @@
 #include "device/snappy.h"
 
-#include "device/frame_processing.h"
 #include "device/picture_writer.h"
 #include "text/clock.h"
 
 #include <QClipboard>
-#include <QFont>
-#include <QFontMetrics>
 #include <QGuiApplication>
-#include <QPainter>
 
 #include <gst/gst.h>
 
@@ -22,26 +18,14 @@ bool haveGuiApplication() {
 
 } // namespace
 
-void drawTimeOfDay(QImage &frame, const QTime &time) {
-    if (frame.isNull() || !haveGuiApplication()) // fonts need a QGuiApplication
-        return;
-    const QString text = timeOfDayText(time);
-    const int height = qMax(12, frame.height() / 12);
-    const int margin = height / 3;
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(height * 3 / 4);
-    const QFontMetrics metrics(font);
-    const QRect box(margin, frame.height() - margin - height,
-                    metrics.horizontalAdvance(text) + 2 * margin, height);
-    QPainter painter(&frame); // a frame over GStreamer's memory is copied here
-    painter.fillRect(box, Qt::black);
-    painter.setPen(Qt::white);
-    painter.setFont(font);
-    painter.drawText(box, Qt::AlignCenter, text);
-}
-
-Snappy::Snappy(QObject *parent) : CaptureDevice(parent) {
+Snappy::Snappy(SourceResolver resolver, const Clock *clock, QObject *parent)
+    : CaptureDevice(parent), m_resolver(std::move(resolver)), m_clock(clock) {
+    if (!m_clock) {
+        m_ownClock = std::make_unique<SystemClock>();
+        m_clock = m_ownClock.get();
+    }
+    // One worker, so pictures come back in the order of their grabs.
+    m_worker.setMaxThreadCount(1);
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
 
@@ -54,7 +38,7 @@ Snappy::Snappy(QObject *parent) : CaptureDevice(parent) {
     connect(&m_grabTimer, &QTimer::timeout, this, [this] {
         failGrab(QStringLiteral("No picture came from the video source (%1) within %2 seconds.")
                      .arg(m_source->choice().description())
-                     .arg(kGrabTimeoutMs / 1000));
+                     .arg(m_grabTimer.interval() / 1000.0));
     });
 
     m_lingerTimer.setSingleShot(true);
@@ -66,12 +50,32 @@ Snappy::Snappy(QObject *parent) : CaptureDevice(parent) {
 }
 
 Snappy::~Snappy() {
+    m_worker.clear(); // no result may come back to a device that is going
+    m_worker.waitForDone();
     delete m_source; // stops the pipeline while the timers still exist
     m_source = nullptr;
 }
 
+void Snappy::setSourceResolver(SourceResolver resolver) {
+    m_resolver = std::move(resolver);
+    m_choiceMade = false;
+}
+
 QString Snappy::sourceDescription() const {
-    return chooseSource(properties()).description();
+    return currentChoice().description();
+}
+
+// Decided again only when the port or the input has changed since the last
+// decision, so a snap does not probe the device nodes each time.
+const SourceChoice &Snappy::currentChoice() const {
+    const DeviceProperties &p = properties();
+    if (!m_choiceMade || p.printerPort != m_choicePort || p.cameraInput != m_choiceCameraInput) {
+        m_choice = m_resolver.choose(p.printerPort, p.cameraInput);
+        m_choicePort = p.printerPort;
+        m_choiceCameraInput = p.cameraInput;
+        m_choiceMade = true;
+    }
+    return m_choice;
 }
 
 bool Snappy::isSourceOpen() const {
@@ -79,7 +83,7 @@ bool Snappy::isSourceOpen() const {
 }
 
 bool Snappy::ensureSource(QString *error) {
-    const SourceChoice choice = chooseSource(properties());
+    const SourceChoice choice = currentChoice();
     if (m_source->isRunning() && m_source->choice() == choice)
         return true;
     QString reason;
@@ -102,9 +106,17 @@ void Snappy::abort() {
         // The dropped grab still ends its snap cycle, as a failed one does,
         // later and never inside this call.
         m_snapInFlight = false;
-        QTimer::singleShot(0, this, [this] {
-            emit snapFailed(QStringLiteral("The snap was stopped before its picture was ready."));
-        });
+        ++m_droppedSnaps;
+        QMetaObject::invokeMethod(this, &Snappy::reportDroppedSnaps, Qt::QueuedConnection);
+    }
+}
+
+// A frame notice already queued at the abort can finish the next grab before
+// the posted report runs: the grab reports the dropped snaps first then.
+void Snappy::reportDroppedSnaps() {
+    while (m_droppedSnaps > 0) {
+        --m_droppedSnaps;
+        emit snapFailed(QStringLiteral("The snap was stopped before its picture was ready."));
     }
 }
 
@@ -127,14 +139,17 @@ void Snappy::snap() {
     m_grab.pending = true;
     m_snapInFlight = true;
     m_grab.needed = properties().stillVideo == 1 ? kStillFrames : 1;
-    m_grab.time = QTime::currentTime();
+    m_grab.time = m_clock->timeOfDay();
 
     QString error;
     if (!ensureSource(&error)) {
-        QTimer::singleShot(0, this, [this, generation = m_generation, error] {
-            if (generation == m_generation && m_grab.pending)
-                failGrab(error);
-        });
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation = m_generation, error] {
+                if (generation == m_generation && m_grab.pending)
+                    failGrab(error);
+            },
+            Qt::QueuedConnection);
         return;
     }
     // The newest frame(s) at this very moment; a fresh source delivers later.
@@ -146,25 +161,33 @@ void Snappy::snap() {
 }
 
 bool Snappy::savePicture(QString *error) {
-    if (m_picture.isNull()) {
+    if (m_finished.picture.isNull()) {
         if (error)
             *error = QStringLiteral("There is no picture to save yet.");
         return false;
     }
     const DeviceProperties &p = properties();
-    return writePicture(m_picture, p.saveFileName, p.saveFileType, p.jpegQuality, error);
+    // Encoded on the worker already unless the type or quality has changed
+    // since the snap: then only the writing is left for this thread.
+    if (!m_finished.encoded.isEmpty() && m_finished.encodedType == p.saveFileType &&
+        m_finished.encodedQuality == p.jpegQuality)
+        return writeEncodedPicture(m_finished.encoded, p.saveFileName, error);
+    return writePicture(m_finished.picture, p.saveFileName, p.saveFileType, p.jpegQuality, error);
 }
 
 void Snappy::copyToClipboard() {
     if (haveGuiApplication())
-        QGuiApplication::clipboard()->setImage(m_picture);
+        QGuiApplication::clipboard()->setImage(m_finished.picture);
 }
 
 void Snappy::scheduleService() {
-    QTimer::singleShot(0, this, [this, generation = m_generation] {
-        if (generation == m_generation)
-            serviceFrames();
-    });
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation = m_generation] {
+            if (generation == m_generation)
+                serviceFrames();
+        },
+        Qt::QueuedConnection);
 }
 
 // On the GUI thread, whenever frames have arrived (and once after a request).
@@ -201,6 +224,12 @@ void Snappy::take(const FrameSource::Frame &frame) {
 }
 
 void Snappy::finishGrab() {
+    if (m_droppedSnaps > 0) {
+        const int generation = m_generation;
+        reportDroppedSnaps();
+        if (generation != m_generation || !m_grab.pending)
+            return; // a slot aborted
+    }
     m_grabTimer.stop();
     const Grab grab = std::move(m_grab);
     m_grab = Grab{};
@@ -211,24 +240,32 @@ void Snappy::finishGrab() {
     emit imageSnapped();
     if (generation != m_generation)
         return;
-    // Processing in a later turn, so the window can show "snapped" first.
-    QTimer::singleShot(0, this,
-                       [this, generation, grab, stamp] { deliver(generation, grab, stamp); });
+    // Processing and encoding on the worker, so that the window stays
+    // responsive; the result comes back to this thread later and is dropped
+    // when an abort or a failure came in between.
+    const QTime stampTime = stamp ? grab.time : QTime();
+    const qint64 captureTimeUs = grab.captureTimeUs;
+    m_worker.start(
+        [this, generation, frames = grab.frames, stampTime, p = properties(), captureTimeUs] {
+            const FinishedPicture finished = finishPicture(frames, stampTime, p);
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, finished, captureTimeUs] {
+                    deliver(generation, finished, captureTimeUs);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
-void Snappy::deliver(int generation, const Grab &grab, bool stamp) {
-    if (generation != m_generation || grab.frames.isEmpty())
+void Snappy::deliver(int generation, const FinishedPicture &finished, qint64 captureTimeUs) {
+    if (generation != m_generation)
         return;
-    QImage frame = grab.needed > 1 ? averageFrames(grab.frames) : grab.frames.last();
-    if (stamp)
-        drawTimeOfDay(frame, grab.time);
-    QImage picture = processFrame(frame, properties());
-    if (picture.isNull()) {
+    if (finished.picture.isNull()) {
         failGrab(QStringLiteral("The frame could not be processed."));
         return;
     }
-    m_picture = std::move(picture);
-    m_pictureCaptureTimeUs = grab.captureTimeUs;
+    m_finished = finished;
+    m_pictureCaptureTimeUs = captureTimeUs;
     m_snapInFlight = false;
     emit pictureReady();
 }

@@ -2,32 +2,44 @@
 
 #include "device/capture_device.h"
 #include "device/frame_source.h"
+#include "device/picture_job.h"
+#include "device/source_resolver.h"
 
 #include <QImage>
 #include <QList>
+#include <QThreadPool>
 #include <QTime>
 #include <QTimer>
 
+#include <memory>
+
 namespace pixlo {
 
+class Clock;
+
 // The real capture device: frames from GStreamer (the built-in test source, a
-// V4L2 camera chosen by the printer port, or PIXLO_SOURCE), processed in
-// software and written with QImageWriter. Every signal is emitted on the GUI
-// thread, later, through the event loop.
+// V4L2 camera chosen by the printer port, or the user's override), processed
+// in software and written with QImageWriter. Every signal is emitted on the
+// GUI thread, later, through the event loop.
 //
+//  - The source is decided by the SourceResolver it is given, again whenever
+//    the printer port or the input (camera or tape) differ from the last
+//    decision; the time of day drawn on the built-in source's picture comes
+//    from the Clock it is given.
 //  - prepareToSnap() starts the source; readyToSnap() follows once a settled
 //    frame is there.
 //  - snap() takes the newest frame at that moment (starting the source and
 //    waiting for its first settled frame if needed; "Still Video" takes the
-//    newest kStillFrames consecutive frames), then imageSnapped(), then,
-//    after processing, picture() holds the result and pictureReady() follows.
-//    No frame within kGrabTimeoutMs, or a source that cannot start or fails,
-//    gives snapFailed(reason) instead.
+//    newest kStillFrames consecutive frames), then imageSnapped(); the frames
+//    are processed and the picture encoded for the save on a worker thread,
+//    then picture() holds the result and pictureReady() follows.
+//    No frame within the grab time-out (kGrabTimeoutMs unless set), or a source that cannot start
+//    or fails, gives snapFailed(reason) instead.
 //  - abort() drops whatever is pending; a snap it drops before its
 //    pictureReady() gets snapFailed() instead, later, so that every snap()
-//    has an end. The source then stays open for kLingerMs (so snaps a second
-//    or two apart do not pay its start-up), and closes unless it is wanted
-//    again.
+//    has an end. The source then stays open for the linger time (kLingerMs
+//    unless set; so snaps a second or two apart do not pay its start-up), and
+//    closes unless it is wanted again.
 class Snappy : public CaptureDevice {
     Q_OBJECT
 public:
@@ -35,15 +47,26 @@ public:
     static constexpr int kLingerMs = 2000;
     static constexpr int kStillFrames = 4;
 
-    explicit Snappy(QObject *parent = nullptr);
+    // clock: the time of day drawn on the built-in source's picture; the
+    // system clock when null. It must outlive the device.
+    explicit Snappy(SourceResolver resolver = SourceResolver(), const Clock *clock = nullptr,
+                    QObject *parent = nullptr);
     ~Snappy() override;
+
+    // A new resolver (a new override): the source is decided again at the
+    // next prepare or snap.
+    void setSourceResolver(SourceResolver resolver);
+    void setGrabTimeout(int ms) { m_grabTimer.setInterval(ms); }
+    void setLinger(int ms) { m_lingerTimer.setInterval(ms); }
+    int grabTimeout() const { return m_grabTimer.interval(); }
+    int linger() const { return m_lingerTimer.interval(); }
 
     void abort() override;
     void prepareToSnap() override;
     void snap() override;
     bool savePicture(QString *error) override;
     void copyToClipboard() override;
-    QImage picture() const override { return m_picture; }
+    QImage picture() const override { return m_finished.picture; }
     QString sourceDescription() const override;
 
     // Whether a source pipeline is open right now (for tests and diagnostics).
@@ -52,6 +75,8 @@ public:
     // CLOCK_MONOTONIC (g_get_monotonic_time); 0 when unknown. Measures the
     // shutter lag.
     qint64 pictureCaptureTimeUs() const { return m_pictureCaptureTimeUs; }
+    // The one thread that processes and encodes pictures (for tests).
+    QThreadPool &worker() { return m_worker; }
 
 private:
     enum class Prepare { None, Waiting, Ready };
@@ -64,17 +89,28 @@ private:
         QTime time;               // time of day at the snap, drawn on the test source's picture
     };
 
+    const SourceChoice &currentChoice() const;
     bool ensureSource(QString *error);
     void serviceFrames();
     void collectFrames();
     void take(const FrameSource::Frame &frame);
     void finishGrab();
-    void deliver(int generation, const Grab &grab, bool stamp);
+    void deliver(int generation, const FinishedPicture &finished, qint64 captureTimeUs);
     void failGrab(const QString &reason);
+    void reportDroppedSnaps();
     void onSourceFailed(const QString &reason);
     void scheduleService();
     void releaseSource();
     bool sourceWanted() const { return m_prepare != Prepare::None || m_grab.pending; }
+
+    SourceResolver m_resolver;
+    const Clock *m_clock = nullptr;
+    std::unique_ptr<Clock> m_ownClock; // when none is given
+    // The last decision and the port and input it was made for.
+    mutable bool m_choiceMade = false;
+    mutable int m_choicePort = 0;
+    mutable bool m_choiceCameraInput = false;
+    mutable SourceChoice m_choice;
 
     FrameSource *m_source = nullptr;
     QTimer m_grabTimer;
@@ -83,11 +119,10 @@ private:
     Grab m_grab;
     int m_generation = 0;        // bumped by abort and failure: stale work is dropped
     bool m_snapInFlight = false; // from snap() until its pictureReady() or snapFailed()
-    QImage m_picture;
+    int m_droppedSnaps = 0;      // dropped by abort, their snapFailed() not yet sent
+    FinishedPicture m_finished;  // picture() and, ahead of the save, its encoding
     qint64 m_pictureCaptureTimeUs = 0;
+    QThreadPool m_worker;
 };
-
-// Draws the time of day onto a frame, as the built-in test source shows it.
-void drawTimeOfDay(QImage &frame, const QTime &time);
 
 } // namespace pixlo

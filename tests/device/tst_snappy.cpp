@@ -1,10 +1,15 @@
 #include "device/frame_source.h"
+#include "device/picture_writer.h"
 #include "device/snappy.h"
+#include "fake_clock.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,6 +17,7 @@
 #include <time.h>
 
 using namespace pixlo;
+using pixlo::test::FakeClock;
 
 namespace {
 
@@ -52,13 +58,13 @@ qint64 monotonicUs() {
 class SnappyTest : public QObject {
     Q_OBJECT
 private:
+    FakeClock m_clock;
     std::unique_ptr<Snappy> m_device;
     QTemporaryDir m_dir;
 
 private slots:
     void init() {
-        qunsetenv("PIXLO_SOURCE");
-        m_device = std::make_unique<Snappy>();
+        m_device = std::make_unique<Snappy>(SourceResolver(), &m_clock);
         m_device->properties().printerPort = portWithoutCamera();
     }
     void cleanup() { m_device.reset(); }
@@ -73,6 +79,67 @@ private slots:
                  QString("PIXLO_SOURCE: videotestsrc pattern=snow"));
         QCOMPARE(chooseSource(3, false, " ", cameras).kind, SourceChoice::Kind::TestSource);
         QVERIFY(m_device->sourceDescription().startsWith("built-in test source"));
+    }
+
+    // The device nodes are probed when the port or input changes, not on
+    // every prepare and snap; a new resolver is heeded at once.
+    void sourceIsDecidedWhenPortOrInputChange() {
+        QStringList probed;
+        m_device->setSourceResolver(SourceResolver(QString(), [&probed](const QString &node) {
+            probed << node;
+            return false;
+        }));
+        DeviceProperties &p = m_device->properties();
+        p.printerPort = 2;
+        EventLog log(*m_device);
+        m_device->prepareToSnap();
+        m_device->snap();
+        QTRY_COMPARE(log.events, (QStringList{"ready", "snapped", "picture"}));
+        m_device->snap();
+        QTRY_COMPARE(log.events.count("picture"), 2);
+        QCOMPARE(m_device->sourceDescription(),
+                 QString("built-in test source (no camera at /dev/video1)"));
+        QCOMPARE(probed, QStringList{"/dev/video1"});
+
+        p.cameraInput = true;
+        m_device->sourceDescription();
+        p.printerPort = 3;
+        QCOMPARE(m_device->sourceDescription(),
+                 QString("built-in test source (no camera at /dev/video2)"));
+        QCOMPARE(probed, (QStringList{"/dev/video1", "/dev/video1", "/dev/video2"}));
+
+        m_device->setSourceResolver(SourceResolver("videotestsrc"));
+        QCOMPARE(m_device->sourceDescription(), QString("PIXLO_SOURCE: videotestsrc"));
+    }
+
+    // The time of day on the built-in source's picture is the clock's: the
+    // pixels the stamp covers are those of the clock's time, drawn alone.
+    void testSourceStampsTheClocksTime() {
+        const QTime stamped = QTime::currentTime().addSecs(5 * 3600 + 17 * 60 + 23);
+        m_clock.setTime(stamped.hour(), stamped.minute(), stamped.second());
+        DeviceProperties &p = m_device->properties();
+        p.snapWidth = FrameSource::kTestWidth;
+        p.snapHeight = FrameSource::kTestHeight;
+        EventLog log(*m_device);
+        m_device->snap();
+        QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
+        const QImage picture = m_device->picture().convertToFormat(QImage::Format_RGB32);
+
+        QImage onBlack(picture.size(), QImage::Format_RGB32), onGrey(onBlack);
+        onBlack.fill(Qt::black);
+        onGrey.fill(Qt::gray);
+        drawTimeOfDay(onBlack, m_clock.timeOfDay());
+        drawTimeOfDay(onGrey, m_clock.timeOfDay());
+        int covered = 0, differ = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (onBlack.pixel(x, y) == onGrey.pixel(x, y) &&
+                    onGrey.pixel(x, y) != qRgb(0, 0, 0)) {
+                    ++covered; // a pixel of the stamp's text
+                    differ += picture.pixel(x, y) != onGrey.pixel(x, y);
+                }
+        QVERIFY(covered > 100);
+        QCOMPARE(differ, 0);
     }
 
     void snapWritesEachType_data() {
@@ -142,7 +209,9 @@ private slots:
         const qint64 before = monotonicUs();
         FrameSource source;
         QString error;
-        QVERIFY2(source.start(chooseSource(m_device->properties()), &error), qPrintable(error));
+        QVERIFY2(source.start(SourceResolver().choose(m_device->properties().printerPort, false),
+                              &error),
+                 qPrintable(error));
         QTRY_VERIFY(source.latestSequence() >= 3);
         const QList<FrameSource::Frame> frames = source.newestFrames(3);
         const qint64 after = monotonicUs();
@@ -160,6 +229,71 @@ private slots:
         QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
         QVERIFY(m_device->pictureCaptureTimeUs() >= after);
         QVERIFY(m_device->pictureCaptureTimeUs() <= monotonicUs());
+    }
+
+    // The picture is made on the worker: while the worker is busy the GUI
+    // thread has "snapped" and nothing more. A result an abort overtook is
+    // dropped (that snap ends as a failure) and the next snap's comes.
+    void pictureIsMadeOnTheWorker() {
+        QSemaphore busy;
+        auto unblock = qScopeGuard([&] {
+            busy.release();
+            m_device->worker().waitForDone(); // before the semaphore goes
+        });
+        m_device->worker().start([&busy] { busy.acquire(); });
+        EventLog log(*m_device);
+        m_device->snap();
+        QTRY_COMPARE(log.events, QStringList{"snapped"});
+        m_device->abort();
+        m_device->snap();
+        QTRY_COMPARE(log.events, (QStringList{"snapped", "failed", "snapped"}));
+        QVERIFY(m_device->picture().isNull());
+
+        busy.release();
+        QTRY_COMPARE(log.events, (QStringList{"snapped", "failed", "snapped", "picture"}));
+        QVERIFY(m_device->worker().waitForDone(10000));
+        QCoreApplication::sendPostedEvents(m_device.get());
+        QCOMPARE(log.events, (QStringList{"snapped", "failed", "snapped", "picture"}));
+        QVERIFY(!m_device->picture().isNull());
+    }
+
+    // The picture is encoded ahead as the snap's type; the save still writes
+    // exactly the type and quality set when it runs.
+    void saveWritesTheTypeSetAtSaveTime_data() {
+        QTest::addColumn<QString>("snapType");
+        QTest::addColumn<QString>("saveType");
+        QTest::addColumn<int>("saveQuality");
+        QTest::newRow("type unchanged") << "PCX"
+                                        << "PCX" << 60;
+        QTest::newRow("type changed") << "PCX"
+                                      << "BMP" << 60;
+        QTest::newRow("quality changed") << "JPG"
+                                         << "JPG" << 95;
+    }
+    void saveWritesTheTypeSetAtSaveTime() {
+        QFETCH(QString, snapType);
+        QFETCH(QString, saveType);
+        QFETCH(int, saveQuality);
+        DeviceProperties &p = m_device->properties();
+        p.saveFileType = snapType;
+        p.jpegQuality = 60;
+        p.colorDepth = 8;
+        EventLog log(*m_device);
+        m_device->snap();
+        QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
+
+        p.saveFileType = saveType;
+        p.jpegQuality = saveQuality;
+        p.saveFileName = m_dir.filePath("SAVED." + saveType);
+        QString error;
+        QVERIFY2(m_device->savePicture(&error), qPrintable(error));
+        QByteArray expected;
+        QBuffer buffer(&expected);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(encodePicture(m_device->picture(), saveType, saveQuality, &buffer, &error));
+        QFile saved(p.saveFileName);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll() == expected);
     }
 
     void stillVideoSnaps() {
@@ -187,9 +321,10 @@ private slots:
         QTRY_COMPARE(log.events, (QStringList{"failed", "snapped", "picture"}));
         QVERIFY(m_device->isSourceOpen());
 
+        m_device->setLinger(50);
         m_device->abort(); // nothing in flight: no event; the source lingers, then closes
         QVERIFY(m_device->isSourceOpen());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_device->isSourceOpen(), Snappy::kLingerMs + 3000);
+        QTRY_VERIFY(!m_device->isSourceOpen());
         QCOMPARE(log.events, (QStringList{"failed", "snapped", "picture"}));
     }
 
@@ -200,7 +335,8 @@ private slots:
     }
     void badSourceFails() {
         QFETCH(QByteArray, source);
-        qputenv("PIXLO_SOURCE", source);
+        m_device->setSourceResolver(SourceResolver(QString::fromUtf8(source)));
+        m_device->setGrabTimeout(300);
         QVERIFY(m_device->sourceDescription().startsWith("PIXLO_SOURCE: "));
         DeviceProperties &p = m_device->properties();
         p.saveFileName = m_dir.filePath(QStringLiteral("BAD.PCX"));
@@ -208,7 +344,7 @@ private slots:
         m_device->prepareToSnap();
         m_device->snap();
         QVERIFY(log.events.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(log.events.contains("failed"), Snappy::kGrabTimeoutMs + 3000);
+        QTRY_VERIFY(log.events.contains("failed"));
         QCOMPARE(log.events, QStringList{"failed"});
         QVERIFY(!log.failure.isEmpty());
         qInfo("%s", qPrintable(log.failure));

@@ -8,7 +8,7 @@ WindowFixture::WindowFixture(bool startUp, Device deviceKind, const QByteArray &
     : m_previousDirectory(QDir::currentPath()) {
     QDir::setCurrent(dir.path());
     if (deviceKind == Device::Real) {
-        snappy = std::make_unique<Snappy>();
+        snappy = std::make_unique<Snappy>(SourceResolver(), &clock);
         useSource(source);
     }
     window = std::make_unique<MainWindow>(clock, captureDevice(), &messages, dir.path());
@@ -18,10 +18,7 @@ WindowFixture::WindowFixture(bool startUp, Device deviceKind, const QByteArray &
 
 WindowFixture::~WindowFixture() {
     window.reset();
-    if (snappy) {
-        snappy.reset();
-        qunsetenv("PIXLO_SOURCE");
-    }
+    snappy.reset();
     QDir::setCurrent(m_previousDirectory);
 }
 
@@ -31,15 +28,12 @@ void WindowFixture::restart() {
     window->startUp();
 }
 
-// The one place a test's source is chosen: the environment variable wins
-// over the port, and port 0 names no camera node, so an empty source is the
-// built-in one whatever the machine or the test's environment has.
+// The one place a test's source is chosen: the override wins over the port,
+// and port 0 names no camera node, so an empty source is the built-in one
+// whatever the machine has.
 void WindowFixture::useSource(const QByteArray &source) {
     snappy->properties().printerPort = 0;
-    if (source.isEmpty())
-        qunsetenv("PIXLO_SOURCE");
-    else
-        qputenv("PIXLO_SOURCE", source);
+    snappy->setSourceResolver(SourceResolver(QString::fromUtf8(source)));
 }
 
 CaptureDevice &WindowFixture::captureDevice() {

@@ -1,0 +1,58 @@
+#include "device/picture_job.h"
+
+#include "device/capture_device.h"
+#include "device/frame_processing.h"
+#include "device/picture_writer.h"
+#include "text/clock.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+
+namespace pixlo {
+
+void drawTimeOfDay(QImage &frame, const QTime &time) {
+    // Fonts need a QGuiApplication; with one, text may be drawn on an image
+    // in any thread.
+    if (frame.isNull() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    const QString text = timeOfDayText(time);
+    const int height = qMax(12, frame.height() / 12);
+    const int margin = height / 3;
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(height * 3 / 4);
+    const QFontMetrics metrics(font);
+    const QRect box(margin, frame.height() - margin - height,
+                    metrics.horizontalAdvance(text) + 2 * margin, height);
+    QPainter painter(&frame); // a frame over GStreamer's memory is copied here
+    painter.fillRect(box, Qt::black);
+    painter.setPen(Qt::white);
+    painter.setFont(font);
+    painter.drawText(box, Qt::AlignCenter, text);
+}
+
+FinishedPicture finishPicture(const QList<QImage> &frames, const QTime &stampTime,
+                              const DeviceProperties &p) {
+    FinishedPicture finished;
+    if (frames.isEmpty())
+        return finished;
+    QImage frame = frames.size() > 1 ? averageFrames(frames) : frames.last();
+    if (stampTime.isValid())
+        drawTimeOfDay(frame, stampTime);
+    finished.picture = processFrame(frame, p);
+    if (finished.picture.isNull())
+        return finished;
+
+    QBuffer buffer(&finished.encoded);
+    buffer.open(QIODevice::WriteOnly);
+    if (!encodePicture(finished.picture, p.saveFileType, p.jpegQuality, &buffer, nullptr))
+        finished.encoded.clear();
+    finished.encodedType = p.saveFileType;
+    finished.encodedQuality = p.jpegQuality;
+    return finished;
+}
+
+} // namespace pixlo

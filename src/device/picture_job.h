@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+namespace pixlo {
+
+struct DeviceProperties;
+
+// What becomes of one grab: the processed picture and, ahead of the save
+// step, the same picture encoded as the type the save is set to.
+struct FinishedPicture {
+    QImage picture;     // null when the frames could not be processed
+    QByteArray encoded; // empty when encoding failed: the save tries again and says why
+    QString encodedType;
+    int encodedQuality = 0;
+};
+
+// The frames of one grab made into the picture: averaged when there are
+// several ("Still Video"), stamped with stampTime when it is valid, processed
+// for p, then encoded as p.saveFileType. No shared state: safe on any thread.
+FinishedPicture finishPicture(const QList<QImage> &frames, const QTime &stampTime,
+                              const DeviceProperties &p);
+
+// Draws the time of day onto a frame, as the built-in test source shows it.
+void drawTimeOfDay(QImage &frame, const QTime &time);
+
+} // namespace pixlo
