@@ -80,7 +80,8 @@ public:
     // one in Same Filename mode (the save step then moves it into place).
     QString snapFileName() const;
 
-    // A pending fixed-name replace is given up (or done): snd, snerr, snd2.
+    // A pending fixed-name replace is given up (or done): snd, the snap
+    // cycle's pending flag, snd2.
     void clearPendingReplace();
 
     // Hidden flags with change handlers.
