@@ -77,10 +77,10 @@ MainWindow::MainWindow(Clock &clock, CaptureDevice &device, MessagePresenter *me
 
     m_statusWindow = new StatusWindow(nullptr);
     m_fileNameDialog = new FileNameDialog(this);
-    m_snapCycle = new SnapCycle(*this);
-    m_snapNow = new SnapNowButton(*this);
+    m_snapCycle = new SnapCycle(*this, m_snapTiming);
+    m_snapNow = new SnapNowButton(*this, m_snapTiming);
     m_postSnapCommand = new PostSnapCommand(*this);
-    m_autoRun = new AutoRun(*this);
+    m_autoRun = new AutoRun(*this, m_snapTiming);
     m_calibration = new Calibration(*this);
     m_autoEvents = new AutoEvents(*this);
     m_settingsStore = new SettingsStore(*this);
@@ -441,7 +441,7 @@ void MainWindow::setControlsEnabled(bool enabled) {
 
 void MainWindow::clearPendingReplace() {
     snd->hide();
-    snerr = false;
+    m_snapCycle->setReplacePending(false);
     snd2->hide();
 }
 

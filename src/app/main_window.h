@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "device/picture_type.h"
+#include "schedule/snap_timing.h"
 #include "windows/clickable_image.h"
 #include <QMap>
 #include <QPixmap>
@@ -40,9 +41,9 @@ class StatusWindow;
 
 enum class RunLamp { Red, Yellow, Green };
 
-// The main window `P1`: it owns every control, the timers and the window-level
-// variables; the behaviour lives in the parts it creates (snap cycle, SNAP NOW,
-// automatic run, options, settings ...), each acting on these controls.
+// The main window `P1`: it owns every control and the timers; the behaviour
+// lives in the parts it creates (snap cycle, SNAP NOW, automatic run, options,
+// settings ...), each acting on these controls and keeping its own state.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -79,7 +80,8 @@ public:
     // one in Same Filename mode (the save step then moves it into place).
     QString snapFileName() const;
 
-    // A pending fixed-name replace is given up (or done): snd, snerr, snd2.
+    // A pending fixed-name replace is given up (or done): snd, the snap
+    // cycle's pending flag, snd2.
     void clearPendingReplace();
 
     // Hidden flags with change handlers.
@@ -104,13 +106,7 @@ public:
     StatusWindow &statusWindow() const { return *m_statusWindow; }
     AboutBox &aboutBox() const; // loaded when first needed
 
-    // Window-level variables
     QString PixloPath; // program directory, ending in "/"
-    QString CAS;       // post-snap command line
-    double qsa = 0;    // whole seconds since midnight when the latest timed snap began
-    double snapnowtime = 0;
-    QString AESTART, AESTOP;
-    bool snerr = false; // a failed fixed-name replace waits for a retry
 
     // Controls, named as the window names them
     QLabel *PXP = nullptr;
@@ -172,6 +168,8 @@ private:
     bool m_doSave = false;
     bool m_controlsLocked = false;
     QPointer<QWidget> m_focusBeforeLock;
+    // Shared by the automatic run, SNAP NOW and the save step.
+    SnapTiming m_snapTiming;
 
     SnapCycle *m_snapCycle = nullptr;
     SnapNowButton *m_snapNow = nullptr;

@@ -55,7 +55,7 @@ bool startDetached(const QStringList &words, const QString &pictureFile, QString
 PostSnapCommand::PostSnapCommand(MainWindow &window) : QObject(&window), m_window(window) {
     connect(window.MNU_CAS, &QAction::triggered, this, [this] {
         // The check mark follows the command line, not the click.
-        m_window.MNU_CAS->setChecked(!m_window.CAS.isEmpty());
+        m_window.MNU_CAS->setChecked(!m_commandLine.isEmpty());
         askForCommandLine();
     });
 }
@@ -68,12 +68,12 @@ void PostSnapCommand::askForCommandLine() {
                        "run it.  The external program must be able to finish it's job before the "
                        "next snap.  Selecting CANCEL will delete command line!");
     const std::optional<QString> answer = m_window.messages().askText(
-        QStringLiteral("Command Line After Snap"), prompt, m_window.CAS);
+        QStringLiteral("Command Line After Snap"), prompt, m_commandLine);
     setCommandLine(answer.value_or(QString()));
 }
 
 void PostSnapCommand::setCommandLine(const QString &commandLine) {
-    m_window.CAS = commandLine;
+    m_commandLine = commandLine;
     m_window.MNU_CAS->setChecked(!commandLine.isEmpty());
 }
 
@@ -95,7 +95,7 @@ bool PostSnapCommand::runAfterSnap() {
     if (!m_window.MNU_CAS->isChecked())
         return true;
     QString error = tr("It names no program, or a quote is not closed.");
-    if (const std::optional<QStringList> words = splitCommandLine(m_window.CAS)) {
+    if (const std::optional<QStringList> words = splitCommandLine(m_commandLine)) {
         if (startDetached(*words, m_window.device().properties().saveFileName, &error))
             return true;
     }
@@ -105,7 +105,7 @@ bool PostSnapCommand::runAfterSnap() {
         // Unattended: a box per snap would pile up and hold every save step
         // open while the run goes on; one notice, renewed, says it instead.
         m_window.messages().notify(
-            title, text + QStringLiteral("\r\r") + m_window.CAS + QStringLiteral("\r") + error,
+            title, text + QStringLiteral("\r\r") + m_commandLine + QStringLiteral("\r") + error,
             QMessageBox::Critical);
     } else {
         m_window.messages().ask(QMessageBox::Critical, title, text);

@@ -19,8 +19,9 @@ public:
 
     // The click of "Set Command Line After Snap".
     void askForCommandLine();
-    // Sets CAS and the check mark, as the settings reader does.
+    // Sets the command line and the check mark, as the settings reader does.
     void setCommandLine(const QString &commandLine);
+    QString commandLine() const { return m_commandLine; } // CAS
     // Starts the command when one is set; false when starting it failed (the
     // message has then been shown: a box, or during an automatic run the
     // notice that does not wait for an answer).
@@ -32,6 +33,7 @@ public:
 
 private:
     MainWindow &m_window;
+    QString m_commandLine;
 };
 
 } // namespace pixlo

@@ -9,6 +9,7 @@
 #include "options/file_name_dialog.h"
 #include "schedule/auto_run.h"
 #include "schedule/interval_dialog.h"
+#include "schedule/snap_timing.h"
 #include "schedule/timing_rules.h"
 #include "settings/settings_store.h"
 #include "text/clock.h"
@@ -25,7 +26,8 @@
 
 namespace pixlo {
 
-SnapCycle::SnapCycle(MainWindow &window) : QObject(&window), m_window(window) {
+SnapCycle::SnapCycle(MainWindow &window, SnapTiming &timing)
+    : QObject(&window), m_window(window), m_timing(timing) {
     CaptureDevice &device = window.device();
     connect(&device, &CaptureDevice::readyToSnap, this, &SnapCycle::onReadyToSnap);
     connect(&device, &CaptureDevice::imageSnapped, this, &SnapCycle::onImageSnapped);
@@ -164,18 +166,18 @@ bool SnapCycle::advanceCounter(bool calibrationSnap) {
 void SnapCycle::applyExactTiming() {
     IntervalDialog &dialog = m_window.intervalDialog();
     m_window.tonext->setText(exactTimingCountdown(
-        numericValue(m_window.tonext->text()), m_window.qsa,
+        numericValue(m_window.tonext->text()), m_timing.qsa,
         m_window.clock().secondsSinceMidnight(), numericValue(m_window.interval->text()),
         numericValue(dialog.calvalText())));
 }
 
 void SnapCycle::applySnapNowDelay() {
-    if (m_window.snapnowtime == 0 || !m_window.isRunActive())
+    if (m_timing.snapnowtime == 0 || !m_window.isRunActive())
         return;
     m_window.tonext->setText(snapNowCountdown(numericValue(m_window.tonext->text()),
-                                              m_window.snapnowtime,
+                                              m_timing.snapnowtime,
                                               m_window.clock().secondsSinceMidnight()));
-    m_window.snapnowtime = 0;
+    m_timing.snapnowtime = 0;
 }
 
 bool SnapCycle::replaceFixedFile() {
@@ -187,7 +189,7 @@ bool SnapCycle::replaceFixedFile() {
     case ReplaceOutcome::NothingToMove:
         break;
     case ReplaceOutcome::Pending:
-        m_window.snerr = true;
+        m_replacePending = true;
         m_window.snd->show();
         return true;
     }

@@ -5,6 +5,7 @@
 namespace pixlo {
 
 class MainWindow;
+struct SnapTiming;
 
 // Every snap ends here, whoever started it: the device events move the lamps
 // and the caption, PictureReady arms the one-shot save timer, and its tick,
@@ -13,7 +14,7 @@ class MainWindow;
 class SnapCycle : public QObject {
     Q_OBJECT
 public:
-    explicit SnapCycle(MainWindow &window);
+    SnapCycle(MainWindow &window, SnapTiming &timing);
 
     // Any change of the do_save flag: arm the save step.
     void armSave();
@@ -21,6 +22,10 @@ public:
     // an earlier snap, still open behind a message box, leaves the device to
     // the newer one.
     void beginSnap() { ++m_snapsBegun; }
+
+    // A failed fixed-name replace waits for a retry (snerr).
+    bool replacePending() const { return m_replacePending; }
+    void setReplacePending(bool pending) { m_replacePending = pending; }
 
 public slots:
     void onReadyToSnap();
@@ -45,7 +50,9 @@ private:
     void finishCycle(bool calibrationSnap, quint64 snapsBegunBefore);
 
     MainWindow &m_window;
+    SnapTiming &m_timing;
     quint64 m_snapsBegun = 0;
+    bool m_replacePending = false;
 };
 
 } // namespace pixlo

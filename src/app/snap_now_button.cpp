@@ -4,6 +4,7 @@
 #include "app/snap_cycle.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
+#include "schedule/snap_timing.h"
 #include "text/clock.h"
 
 #include <QAction>
@@ -14,8 +15,8 @@
 
 namespace pixlo {
 
-SnapNowButton::SnapNowButton(MainWindow &window)
-    : QObject(&window), m_window(window), m_button(window.SNAPNOW) {
+SnapNowButton::SnapNowButton(MainWindow &window, SnapTiming &timing)
+    : QObject(&window), m_window(window), m_timing(timing), m_button(window.SNAPNOW) {
     m_button->installEventFilter(this);
     connect(window.MNU_SN_STOP, &QAction::triggered, this, &SnapNowButton::selectStopOption);
     connect(window.MNU_SN_DONOT, &QAction::triggered, this, &SnapNowButton::selectDelayOption);
@@ -100,7 +101,7 @@ bool SnapNowButton::keyEvent(const QKeyEvent &key) {
 void SnapNowButton::press() {
     CaptureDevice &device = m_window.device();
     device.abort();
-    m_window.snapnowtime = 0;
+    m_timing.snapnowtime = 0;
     m_window.setStatus(QStringLiteral("Snap Now (turn on)"));
     m_window.snd->hide();
     m_window.snd2->hide();
@@ -111,7 +112,7 @@ void SnapNowButton::press() {
         m_window.tonext->clear();
     } else {
         m_window.Timersec->stop();
-        m_window.snapnowtime = m_window.clock().secondsSinceMidnight();
+        m_timing.snapnowtime = m_window.clock().secondsSinceMidnight();
     }
     m_window.MNU_SETNAME->setEnabled(false);
     m_window.STARTEVENT->setEnabled(false);

@@ -9,6 +9,7 @@ class QWidget;
 namespace pixlo {
 
 class MainWindow;
+struct SnapTiming;
 
 // SNAP NOW in two halves: pressing the button (mouse or key, key repeats
 // included) wakes the device, releasing it grabs the frame. The two Snap Now
@@ -16,11 +17,12 @@ class MainWindow;
 class SnapNowButton : public QObject {
     Q_OBJECT
 public:
-    explicit SnapNowButton(MainWindow &window);
+    SnapNowButton(MainWindow &window, SnapTiming &timing);
 
     void selectStopOption();  // "Stop automatic snapping when used"
     void selectDelayOption(); // "Do not stop automatic - delay timer"
     bool delayOptionSelected() const;
+    const SnapTiming &timing() const { return m_timing; }
 
 public slots:
     void press();
@@ -34,6 +36,7 @@ private:
     bool keyEvent(const QKeyEvent &key);
 
     MainWindow &m_window;
+    SnapTiming &m_timing;
     // The button, for the filter: while the window is destroyed, its children
     // still send events here after the MainWindow part (and, at the end, the
     // QPushButton part of the button) is gone.

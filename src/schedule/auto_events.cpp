@@ -55,16 +55,16 @@ void AutoEvents::menuTriggered(bool checked) {
 }
 
 void AutoEvents::loadTimes() {
-    m_window.AE_start->setText(m_window.AESTART);
-    m_window.AE_stop->setText(m_window.AESTOP);
+    m_window.AE_start->setText(m_storedStart);
+    m_window.AE_stop->setText(m_storedStop);
 }
 
 QString AutoEvents::startTimeToSave() const {
-    return m_startBoxChanged ? m_window.AE_start->text() : m_window.AESTART;
+    return m_startBoxChanged ? m_window.AE_start->text() : m_storedStart;
 }
 
 QString AutoEvents::stopTimeToSave() const {
-    return m_stopBoxChanged ? m_window.AE_stop->text() : m_window.AESTOP;
+    return m_stopBoxChanged ? m_window.AE_stop->text() : m_storedStop;
 }
 
 void AutoEvents::startTextChanged(const QString &text) {

@@ -38,6 +38,13 @@ public:
     QString startTimeToSave() const;
     QString stopTimeToSave() const;
 
+    // The times read from the settings file, waiting for LOAD TIMES
+    // (AESTART, AESTOP).
+    QString storedStartTime() const { return m_storedStart; }
+    QString storedStopTime() const { return m_storedStop; }
+    void setStoredStartTime(const QString &time) { m_storedStart = time; }
+    void setStoredStopTime(const QString &time) { m_storedStop = time; }
+
 public slots:
     void loadTimes();        // LOAD TIMES; also start-up with "Auto Load Times"
     void startOnLoadCheck(); // the last step of start-up
@@ -61,6 +68,8 @@ private:
     bool m_stopArmed = false;  // ae_pc and the stop indicator
     bool m_startBoxChanged = false;
     bool m_stopBoxChanged = false;
+    QString m_storedStart;
+    QString m_storedStop;
     Latch m_latch = Latch::Started;
 };
 

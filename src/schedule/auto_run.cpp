@@ -5,6 +5,7 @@
 #include "app/snap_cycle.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
+#include "schedule/snap_timing.h"
 #include "schedule/timing_rules.h"
 #include "text/clock.h"
 #include "text/numeric_text.h"
@@ -19,7 +20,8 @@
 
 namespace pixlo {
 
-AutoRun::AutoRun(MainWindow &window) : QObject(&window), m_window(window) {
+AutoRun::AutoRun(MainWindow &window, SnapTiming &timing)
+    : QObject(&window), m_window(window), m_timing(timing) {
     connect(window.STARTEVENT, &QPushButton::clicked, this, &AutoRun::start);
     connect(window.STOPEVENT, &QPushButton::clicked, this, &AutoRun::stop);
     connect(window.Timersec, &QTimer::timeout, this, &AutoRun::tick);
@@ -68,7 +70,7 @@ void AutoRun::tick() {
         takeSnap(interval);
         return;
     }
-    if (m_window.snerr)
+    if (m_window.snapCycle().replacePending())
         m_window.snapCycle().retryReplace();
     m_window.tonext->setText(plainNumber(wholePart(countdown - 1)));
     m_window.statusWindow().setCountdown(m_window.tonext->text());
@@ -81,7 +83,7 @@ void AutoRun::takeSnap(double interval) {
     m_window.setStatus(QStringLiteral("Taking Snap"));
     m_window.snapCycle().beginSnap();
     m_window.lockControls();
-    m_window.qsa = wholePart(m_window.clock().secondsSinceMidnight());
+    m_timing.qsa = wholePart(m_window.clock().secondsSinceMidnight());
     m_window.Timersec->stop();
     m_window.setRunLamp(RunLamp::Green);
     CaptureDevice &device = m_window.device();

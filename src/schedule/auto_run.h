@@ -5,6 +5,7 @@
 namespace pixlo {
 
 class MainWindow;
+struct SnapTiming;
 
 // The automatic run: START, STOP, the one-second countdown of Timersec that
 // takes a snap when it runs out, "No Delay on Start click" and the lamp
@@ -12,7 +13,7 @@ class MainWindow;
 class AutoRun : public QObject {
     Q_OBJECT
 public:
-    explicit AutoRun(MainWindow &window);
+    AutoRun(MainWindow &window, SnapTiming &timing);
 
 public slots:
     void start();
@@ -24,6 +25,7 @@ private:
     void takeSnap(double interval);
 
     MainWindow &m_window;
+    SnapTiming &m_timing;
 };
 
 } // namespace pixlo

@@ -8,6 +8,7 @@
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
 #include "options/source_options.h"
+#include "schedule/auto_events.h"
 #include "schedule/interval_dialog.h"
 #include "text/numeric_text.h"
 
@@ -124,10 +125,10 @@ void applyLine(MainWindow &window, const StoredSettings &s, SettingsLine line) {
         break;
     // The times wait for LOAD TIMES; the boxes stay as they are.
     case SettingsLine::AeStart:
-        window.AESTART = s.aeStart;
+        window.autoEvents().setStoredStartTime(s.aeStart);
         break;
     case SettingsLine::AeStop:
-        window.AESTOP = s.aeStop;
+        window.autoEvents().setStoredStopTime(s.aeStop);
         break;
     case SettingsLine::AePanel:
         // The check mark alone: start-up sets the width from it afterwards.

@@ -1,6 +1,7 @@
 #include "settings/settings_collector.h"
 
 #include "app/main_window.h"
+#include "app/post_snap_command.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
 #include "schedule/auto_events.h"
@@ -91,7 +92,7 @@ void collectLine(const Sources &from, StoredSettings &s, SettingsLine line) {
         s.aePanel = window.AE->isChecked();
         break;
     case SettingsLine::Command:
-        s.command = window.CAS;
+        s.command = window.postSnapCommand().commandLine();
         break;
     case SettingsLine::ColorMode:
         s.colorMode = device.colorMode;

@@ -44,14 +44,14 @@ private slots:
         MainWindow &w = *f.window;
         f.messages.textAnswers.enqueue(QString("touch done"));
         w.MNU_CAS->trigger();
-        QCOMPARE(w.CAS, QString("touch done"));
+        QCOMPARE(w.postSnapCommand().commandLine(), QString("touch done"));
         QVERIFY(w.MNU_CAS->isChecked());
         QCOMPARE(f.messages.shown.last().title, QString("Command Line After Snap"));
 
         f.messages.textAnswers.enqueue(std::nullopt); // Cancel
         w.MNU_CAS->trigger();
         QCOMPARE(f.messages.lastDefaultText, QString("touch done"));
-        QCOMPARE(w.CAS, QString());
+        QCOMPARE(w.postSnapCommand().commandLine(), QString());
         QVERIFY(!w.MNU_CAS->isChecked());
 
         w.postSnapCommand().setCommandLine("x");

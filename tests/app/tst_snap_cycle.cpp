@@ -387,7 +387,7 @@ private slots:
         f.device.deliverPicture();
         f.device.sendPendingPicture();
         w.snapCycle().saveStep();
-        QVERIFY(w.snerr);
+        QVERIFY(w.snapCycle().replacePending());
         QVERIFY(w.snd->isVisibleTo(&w));
         QVERIFY(QFile::exists(f.path("PIXLOZZZ.PCX")));
         w.tonext->setText("5");
@@ -395,7 +395,7 @@ private slots:
         QVERIFY(w.snd2->isVisibleTo(&w) && !w.snd->isVisibleTo(&w));
         QVERIFY(QDir(f.path("CAM.PCX")).removeRecursively());
         w.autoRun().tick();
-        QVERIFY(!w.snerr);
+        QVERIFY(!w.snapCycle().replacePending());
         QVERIFY(!w.snd2->isVisibleTo(&w));
         QVERIFY(QFile(f.path("CAM.PCX")).size() > 0);
     }

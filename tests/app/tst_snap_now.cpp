@@ -2,6 +2,7 @@
 #include "app/snap_cycle.h"
 #include "app/snap_now_button.h"
 #include "schedule/auto_run.h"
+#include "schedule/snap_timing.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -101,7 +102,7 @@ private slots:
         finishSave(f);
         QCOMPARE(w.tonext->text(), countdown);
         QVERIFY(w.Timersec->isActive());
-        QCOMPARE(w.snapnowtime, 0.0);
+        QCOMPARE(w.snapNow().timing().snapnowtime, 0.0);
     }
 
     void delayOptionWhileIdleKeepsThePressTime() {
@@ -113,7 +114,7 @@ private slots:
         w.snapNow().press();
         w.snapNow().release();
         finishSave(f);
-        QCOMPARE(w.snapnowtime, 500.0);
+        QCOMPARE(w.snapNow().timing().snapnowtime, 500.0);
         QVERIFY(!w.isRunActive());
     }
 
@@ -131,11 +132,11 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         f.device.autoDeliver = false;
-        w.snerr = true;
+        w.snapCycle().setReplacePending(true);
         w.snd->show();
         w.snd2->show();
         w.snapNow().release();
-        QVERIFY(!w.snerr);
+        QVERIFY(!w.snapCycle().replacePending());
         QVERIFY(!w.snd->isVisibleTo(&w));
         QVERIFY(!w.snd2->isVisibleTo(&w));
     }

@@ -224,8 +224,8 @@ private slots:
 
         WindowFixture f;
         MainWindow &w = f.w();
-        w.AESTART = start;
-        w.AESTOP = stop;
+        w.autoEvents().setStoredStartTime(start);
+        w.autoEvents().setStoredStopTime(stop);
         w.ae_autoload->setChecked(autoLoad);
         w.ae_autostart->setChecked(autoStart);
         w.autoEvents().loadTimes();
@@ -239,8 +239,8 @@ private slots:
     void loadTimesBringsBackTheStoredTimes() {
         WindowFixture f;
         MainWindow &w = f.w();
-        w.AESTART = QStringLiteral("08:00");
-        w.AESTOP = QString();
+        w.autoEvents().setStoredStartTime(QStringLiteral("08:00"));
+        w.autoEvents().setStoredStopTime(QString());
         w.AE_start->setText(QStringLiteral("09:15"));
         w.AE_stop->setText(QStringLiteral("18:00"));
 

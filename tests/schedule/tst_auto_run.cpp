@@ -171,7 +171,7 @@ private slots:
         MainWindow &w = *f.window;
         w.autoRun().start();
         w.autoRun().tick();
-        w.snerr = true;
+        w.snapCycle().setReplacePending(true);
         w.snd->show();
         w.snd2->show();
         w.autoRun().stop();
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(w.IR->isVisibleTo(&w));
         QVERIFY(!w.Timersec->isActive());
         QVERIFY(w.MNU_SETNAME->isEnabled());
-        QVERIFY(!w.snerr);
+        QVERIFY(!w.snapCycle().replacePending());
         QVERIFY(!w.snd->isVisibleTo(&w) && !w.snd2->isVisibleTo(&w));
     }
 
@@ -189,10 +189,10 @@ private slots:
         MainWindow &w = *f.window;
         w.MNU_SOS->setChecked(false);
         w.autoRun().start();
-        w.snerr = true; // the temporary file is missing, so the retry fails
+        w.snapCycle().setReplacePending(true); // the temporary file is missing, so the retry fails
         w.autoRun().tick();
         QVERIFY(w.snd2->isVisibleTo(&w));
-        QVERIFY(w.snerr);
+        QVERIFY(w.snapCycle().replacePending());
     }
 
     // The status window gives way to the main window on a click on its lamp,

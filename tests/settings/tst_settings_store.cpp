@@ -6,6 +6,7 @@
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
 #include "options/source_options.h"
+#include "schedule/auto_events.h"
 #include "schedule/auto_run.h"
 #include "schedule/interval_dialog.h"
 #include "settings/exit_handling.h"
@@ -165,13 +166,13 @@ private slots:
         QVERIFY(!b.ae_autoload->isChecked());
         QVERIFY(b.ae_autosave->isChecked());
         QVERIFY(!b.ae_autostart->isChecked());
-        // The times wait in AESTART and AESTOP for LOAD TIMES.
-        QCOMPARE(b.AESTART, QString("08:00"));
-        QCOMPARE(b.AESTOP, QString("17:30"));
+        // The times wait in the Auto Event part for LOAD TIMES.
+        QCOMPARE(b.autoEvents().storedStartTime(), QString("08:00"));
+        QCOMPARE(b.autoEvents().storedStopTime(), QString("17:30"));
         QVERIFY(b.AE_start->text().isEmpty());
         QVERIFY(b.AE_stop->text().isEmpty());
         QVERIFY(b.AE->isChecked());
-        QCOMPARE(b.CAS, QString("cp \"$PIXLO_FILE\" /tmp/latest"));
+        QCOMPARE(b.postSnapCommand().commandLine(), QString("cp \"$PIXLO_FILE\" /tmp/latest"));
         QVERIFY(b.MNU_CAS->isChecked());
         QCOMPARE(restored.colorMode, false);
         QVERIFY(b.MNU_BW->isChecked());
@@ -193,8 +194,8 @@ private slots:
         // Nothing was rewritten at start-up, and once the times are back in
         // their boxes (as LOAD TIMES brings them) a save gives the same file.
         QCOMPARE(readFile(f.path(QStringLiteral("pixlo.ini"))), saved);
-        b.AE_start->setText(b.AESTART);
-        b.AE_stop->setText(b.AESTOP);
+        b.AE_start->setText(b.autoEvents().storedStartTime());
+        b.AE_stop->setText(b.autoEvents().storedStopTime());
         QVERIFY(b.settingsStore().saveSettings());
         QCOMPARE(readFile(f.path(QStringLiteral("pixlo.ini"))), saved);
     }
@@ -319,8 +320,8 @@ private slots:
         QCOMPARE(w.interval->text(), QString("30"));
         QCOMPARE(w.SAVETYPE->text(), QString("BMP"));
         QVERIFY(w.ae_autosave->isChecked());
-        QCOMPARE(w.AESTART, QString("08:00"));
-        QCOMPARE(w.AESTOP, QString("09:15"));
+        QCOMPARE(w.autoEvents().storedStartTime(), QString("08:00"));
+        QCOMPARE(w.autoEvents().storedStopTime(), QString("09:15"));
         // ... the file is replaced by the default one, the old one kept beside it.
         QCOMPARE(readFile(f.ini()), defaultSettingsFile(kVersion));
         QCOMPARE(readFile(f.ini() + QStringLiteral(".bak")), file);
@@ -429,7 +430,7 @@ private slots:
              [&] { return QString(w.MNU_SN_DONOT->isChecked() ? "delay" : "stop"); }},
             {"FSTART", [&] { return w.fileNameDialog().fstart(); }},
             {"FINPUT", [&] { return w.fileNameDialog().finput(); }},
-            {"CAS", [&] { return w.CAS; }},
+            {"CAS", [&] { return w.postSnapCommand().commandLine(); }},
             {"AE", [&] { return QString(w.AE->isChecked() ? "checked" : "unchecked"); }},
             {"port", [&] { return QString::number(w.device().properties().printerPort); }},
         };
@@ -675,7 +676,7 @@ private slots:
         QVERIFY(w.Timersec->isActive());
     }
 
-    // The stored Auto Event times wait in AESTART and AESTOP, not in the
+    // The stored Auto Event times wait in the Auto Event part, not in the
     // boxes: a save keeps them until the user loads or edits a box, and
     // then writes what that box holds.
     void storedEventTimesSurviveASave_data() {
@@ -719,8 +720,8 @@ private slots:
         QCOMPARE(QString::fromUtf8(saved[18]), start);
         QCOMPARE(QString::fromUtf8(saved[19]), stop);
         f.restart();
-        QCOMPARE(f.window->AESTART, start);
-        QCOMPARE(f.window->AESTOP, stop);
+        QCOMPARE(f.window->autoEvents().storedStartTime(), start);
+        QCOMPARE(f.window->autoEvents().storedStopTime(), stop);
     }
 
     void autoSaveKeepsTheCounter() {
