@@ -7,6 +7,7 @@
 #include "device/capture_device.h"
 #include "options/adjustments_dialog.h"
 #include "options/file_name_dialog.h"
+#include "options/file_name_rules.h"
 #include "options/file_type_menu.h"
 #include "options/source_options.h"
 #include "schedule/auto_events.h"
@@ -446,19 +447,19 @@ void MainWindow::clearPendingReplace() {
 }
 
 QString MainWindow::finalFileName() const {
-    return m_fileNameDialog->filepath() + FILEN->text() + QLatin1Char('.') + SAVETYPE->text();
+    return naming::finalFileName(m_fileNameDialog->namingInForce(), SAVETYPE->text());
 }
 
 QString MainWindow::temporaryFileName() const {
-    return m_fileNameDialog->filepath() + QStringLiteral("PIXLOZZZ.") + SAVETYPE->text();
+    return naming::temporaryFileName(m_fileNameDialog->namingInForce(), SAVETYPE->text());
 }
 
 QString MainWindow::snapFileName() const {
-    return m_fileNameDialog->isSameFilename() ? temporaryFileName() : finalFileName();
+    return naming::snapFileName(m_fileNameDialog->namingInForce(), SAVETYPE->text());
 }
 
 QString MainWindow::testFileName() const {
-    return m_fileNameDialog->filepath() + QStringLiteral("PIXLOTES.T00");
+    return naming::testFileName(m_fileNameDialog->namingInForce());
 }
 
 void MainWindow::setCaltrip(bool checked) {

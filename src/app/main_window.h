@@ -72,7 +72,7 @@ public:
     void setStatus(const QString &statusText); // caption := title prefix + status text
     void setAutoEventWidth(bool wide);         // 9550 or 7480 twips
 
-    // Output file names, built from the current captions at the moment of use.
+    // Output file names, from the naming in force and the picture type.
     QString finalFileName() const;
     QString temporaryFileName() const;
     QString testFileName() const;

@@ -81,9 +81,10 @@ void SnapCycle::saveStep() {
     QString saveError;
     bool saved = false;
     const QString target = device.properties().saveFileName;
-    const bool counterExhausted = !calibrationSnap && naming.isCounterMode() &&
-                                  counterAtLimit(m_window.FILEN->text()) &&
-                                  QFileInfo::exists(target);
+    const bool counterExhausted =
+        !calibrationSnap && naming.isCounterMode() &&
+        counterAtLimit(naming::composedFileName(naming.namingInForce())) &&
+        QFileInfo::exists(target);
     if (counterExhausted) {
         saveError =
             tr("The counter has reached 99999 and %1 already exists; the picture was not "
@@ -155,11 +156,13 @@ void SnapCycle::finishCycle(bool calibrationSnap, quint64 snapsBegunBefore) {
 }
 
 bool SnapCycle::advanceCounter(bool calibrationSnap) {
-    const CounterAdvance next = pixlo::advanceCounter(m_window.FILEN->text(), !calibrationSnap);
+    FileNameDialog &naming = m_window.fileNameDialog();
+    const CounterAdvance next =
+        pixlo::advanceCounter(naming::composedFileName(naming.namingInForce()), !calibrationSnap);
     if (next.stopRun)
         m_window.autoRun().stop();
     // From the naming in force, never from text typed into the dialog.
-    m_window.FILEN->setText(m_window.fileNameDialog().advanceCounter(next.counterText));
+    m_window.FILEN->setText(naming.advanceCounter(next.counterText));
     return next.stopRun;
 }
 

@@ -54,17 +54,13 @@ QString awaitedDirectoryNote(const FileNameDialog &naming) {
 
 void skipExistingPictures(MainWindow &window) {
     FileNameDialog &naming = window.fileNameDialog();
-    const QString filen = window.FILEN->text();
-    if (filen.size() < naming::CounterLength)
-        return;
-    const QString prefix = filen.left(filen.size() - naming::CounterLength);
-    const QString directory = naming.filepath();
+    const naming::Naming inForce = naming.namingInForce();
     const QString type = window.SAVETYPE->text();
     auto fileFor = [&](int counter) {
-        return naming::finalFileName(directory, prefix + counterText(counter), type);
+        return naming::finalFileName(naming::withCounter(inForce, counterText(counter)), type);
     };
 
-    const int first = static_cast<int>(numericValue(filen.right(naming::CounterLength)));
+    const int first = static_cast<int>(numericValue(inForce.counter));
     int counter = first;
     while (counter < kLastCounter && isTaken(fileFor(counter)))
         ++counter;

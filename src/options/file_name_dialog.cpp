@@ -172,7 +172,7 @@ void FileNameDialog::setFstart(const QString &text) {
 }
 
 QString FileNameDialog::filepath() const {
-    return m_filepath->text();
+    return m_inForce.directory;
 }
 
 QString FileNameDialog::directoryPath() const {
@@ -180,34 +180,34 @@ QString FileNameDialog::directoryPath() const {
 }
 
 bool FileNameDialog::isCounterMode() const {
-    return m_counterModeInForce;
+    return m_inForce.counterMode;
 }
 
 bool FileNameDialog::isSameFilename() const {
-    return !m_counterModeInForce;
+    return !m_inForce.counterMode;
 }
 
 QString FileNameDialog::composedFileName() const {
-    return naming::composedFileName(m_counterModeInForce, m_nameInForce, m_counterInForce);
+    return naming::composedFileName(m_inForce);
 }
 
 QString FileNameDialog::advanceCounter(const QString &counterText) {
-    setFstart(counterText);
-    m_counterInForce = fstart();
+    m_inForce = naming::withCounter(m_inForce, counterText);
+    m_fstart->setText(m_inForce.counter);
     return composedFileName();
 }
 
 void FileNameDialog::putBoxesInForce() {
-    m_counterModeInForce = m_counterOption->isChecked();
-    m_nameInForce = finput();
-    m_counterInForce = fstart();
+    m_inForce.counterMode = m_counterOption->isChecked();
+    m_inForce.name = finput();
+    m_inForce.counter = fstart();
 }
 
 void FileNameDialog::showNamingInForce() {
-    (m_counterModeInForce ? m_counterOption : m_sameOption)->setChecked(true);
-    m_finput->setLimit(naming::nameLimit(m_counterModeInForce));
-    m_finput->setText(m_nameInForce);
-    m_fstart->setText(m_counterInForce);
+    (m_inForce.counterMode ? m_counterOption : m_sameOption)->setChecked(true);
+    m_finput->setLimit(naming::nameLimit(m_inForce.counterMode));
+    m_finput->setText(m_inForce.name);
+    m_fstart->setText(m_inForce.counter);
 }
 
 QString FileNameDialog::applyStoredNaming(double modeFlag, const QString &nameLine,
@@ -340,8 +340,9 @@ void FileNameDialog::setDirectory(const QString &path) {
     showDirectoryInTree();
 
     // In force at once, whether the dialog is then left with OK or Cancel.
-    m_filepath->setText(naming::directoryWithSeparator(m_directory));
-    emit directoryChanged(filepath());
+    m_inForce.directory = naming::directoryWithSeparator(m_directory);
+    m_filepath->setText(m_inForce.directory);
+    emit directoryChanged(m_inForce.directory);
 }
 
 QString FileNameDialog::driveHolding(const QString &path) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "options/file_name_rules.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QStringList>
@@ -19,9 +21,9 @@ class LimitedLineEdit;
 
 // The file-name dialog: naming mode, name, counter and output directory.
 // Loaded once, hidden, at start-up and afterwards only shown (modally) and
-// hidden, so its fields hold the naming state for the whole run. A directory
-// picked here is in force at once; the name reaches the main window only
-// through OK (fileNameAccepted) or the counter advance.
+// hidden; it owns the naming in force for the whole run and its boxes show
+// it. A directory picked here is in force at once; the name reaches the main
+// window only through OK (fileNameAccepted) or the counter advance.
 class FileNameDialog : public QDialog {
     Q_OBJECT
 public:
@@ -47,13 +49,13 @@ public:
     QString directoryPath() const;
 
     // The naming in force: what snaps, the counter advance and Save Settings
-    // use. Only OK, the stored naming and the counter advance change it; what
-    // is typed or chosen in the open dialog is not in force, and Cancel puts
-    // the naming in force back into the boxes.
+    // use. Its mode, name and counter change only through OK, the stored
+    // naming and the counter advance; what is typed or chosen in the open
+    // dialog is not in force, and Cancel puts the naming in force back into
+    // the boxes. Its directory changes as soon as one is picked.
+    const naming::Naming &namingInForce() const { return m_inForce; }
     bool isCounterMode() const;
     bool isSameFilename() const;
-    QString nameInForce() const { return m_nameInForce; }
-    QString counterInForce() const { return m_counterInForce; }
     // Name + counter in Counter mode, the name alone otherwise.
     QString composedFileName() const;
     // The counter advance: writes the counter box (cut and filtered), puts
@@ -128,9 +130,7 @@ private:
     QFileSystemModel *m_dirModel = nullptr;
     QLabel *m_filepath = nullptr;
 
-    bool m_counterModeInForce = true;
-    QString m_nameInForce;
-    QString m_counterInForce;
+    naming::Naming m_inForce;
 
     QString m_directory;  // the path of the directory list
     QString m_shownDrive; // the drive whose directory is in force

@@ -74,6 +74,31 @@ bool isReservedFileName(const QString &fileName) {
     return fileName == TemporaryName || fileName == TestName;
 }
 
+QString composedFileName(const Naming &naming) {
+    return composedFileName(naming.counterMode, naming.name, naming.counter);
+}
+
+QString finalFileName(const Naming &naming, const QString &type) {
+    return finalFileName(naming.directory, composedFileName(naming), type);
+}
+
+QString temporaryFileName(const Naming &naming, const QString &type) {
+    return temporaryFileName(naming.directory, type);
+}
+
+QString testFileName(const Naming &naming) {
+    return testFileName(naming.directory);
+}
+
+QString snapFileName(const Naming &naming, const QString &type) {
+    return naming.counterMode ? finalFileName(naming, type) : temporaryFileName(naming, type);
+}
+
+Naming withCounter(Naming naming, const QString &counterText) {
+    naming.counter = filteredCounter(cutToLimit(counterText, CounterLength));
+    return naming;
+}
+
 StoredNaming storedNaming(double modeFlag, const QString &nameLine, double counter) {
     StoredNaming naming;
     naming.counterMode = modeFlag != 0;

@@ -52,6 +52,28 @@ QString temporaryFileName(const QString &filepath, const QString &type);
 // filepath + "PIXLOTES.T00": what a calibration snap writes.
 QString testFileName(const QString &filepath);
 
+// The naming in force: what snaps, the counter advance and Save Settings use.
+struct Naming {
+    bool counterMode = true;
+    QString name;      // the prefix in Counter mode, the fixed name otherwise
+    QString counter;   // the counter's five digits
+    QString directory; // the output directory ending in exactly one "/"
+};
+
+// The file name without directory and extension.
+QString composedFileName(const Naming &naming);
+// Where a snapshot is stored, where Same Filename mode writes first, and
+// what a calibration snap writes; type is the picture type's extension.
+QString finalFileName(const Naming &naming, const QString &type);
+QString temporaryFileName(const Naming &naming, const QString &type);
+QString testFileName(const Naming &naming);
+// Where the device writes a snap: the temporary file in Same Filename mode,
+// the final name in Counter mode.
+QString snapFileName(const Naming &naming, const QString &type);
+// The counter advance: the naming with the counter as the counter box takes
+// a text (cut to five characters, filtered to digits).
+Naming withCounter(Naming naming, const QString &counterText);
+
 // Whether a file name (without directory and extension) is one of the
 // program's own: the temporary file of Same Filename mode or the calibration's
 // test file. A fixed name equal to the temporary file's would have the

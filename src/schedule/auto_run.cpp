@@ -33,7 +33,8 @@ void AutoRun::start() {
     // With the counter's last number already taken every save of the run
     // would be refused: the counter limit stops the run before it begins.
     const QString lastPicture = m_window.finalFileName();
-    if (m_window.fileNameDialog().isCounterMode() && counterAtLimit(m_window.FILEN->text()) &&
+    if (m_window.fileNameDialog().isCounterMode() &&
+        counterAtLimit(naming::composedFileName(m_window.fileNameDialog().namingInForce())) &&
         QFileInfo::exists(lastPicture)) {
         stop();
         m_window.messages().notify(

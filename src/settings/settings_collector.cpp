@@ -19,7 +19,9 @@ namespace {
 struct Sources {
     const MainWindow &window;
     const DeviceProperties &device;
-    const FileNameDialog &naming;
+    const naming::Naming &naming;
+    // The directory as the settings keep it: an awaited one stays stored.
+    const QString storedDirectory;
     const IntervalDialog &timing;
 };
 
@@ -53,16 +55,16 @@ void collectLine(const Sources &from, StoredSettings &s, SettingsLine line) {
         s.snapHeight = device.snapHeight;
         break;
     case SettingsLine::CounterMode:
-        s.counterMode = from.naming.isCounterMode();
+        s.counterMode = from.naming.counterMode;
         break;
     case SettingsLine::Name:
-        s.name = from.naming.nameInForce();
+        s.name = from.naming.name;
         break;
     case SettingsLine::Counter:
-        s.counter = from.naming.counterInForce();
+        s.counter = from.naming.counter;
         break;
     case SettingsLine::Directory:
-        s.directory = from.naming.directoryPath();
+        s.directory = from.storedDirectory;
         break;
     case SettingsLine::Calval:
         s.calval = from.timing.calvalText();
@@ -145,8 +147,9 @@ void collectLine(const Sources &from, StoredSettings &s, SettingsLine line) {
 } // namespace
 
 StoredSettings collectSettings(const MainWindow &window) {
-    const Sources from{window, window.device().properties(), window.fileNameDialog(),
-                       window.intervalDialog()};
+    const FileNameDialog &naming = window.fileNameDialog();
+    const Sources from{window, window.device().properties(), naming.namingInForce(),
+                       naming.directoryPath(), window.intervalDialog()};
     StoredSettings s;
     for (const SettingsLineRow &row : settingsLines())
         collectLine(from, s, row.line);

@@ -103,8 +103,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         f.device.autoDeliver = false;
-        w.fileNameDialog().setFstart(QStringLiteral("99998"));
-        w.FILEN->setText(QStringLiteral("PX_99998"));
+        w.FILEN->setText(w.fileNameDialog().advanceCounter(QStringLiteral("99998")));
 
         takeTimedSnap(w);
         f.device.deliverPicture();
@@ -167,8 +166,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         f.device.autoDeliver = false;
-        w.fileNameDialog().setFstart(counter);
-        w.FILEN->setText(QStringLiteral("PX_") + counter);
+        w.FILEN->setText(w.fileNameDialog().advanceCounter(counter));
         for (const QString &name : existing)
             QVERIFY(writeFile(f.path(name), "earlier"));
 

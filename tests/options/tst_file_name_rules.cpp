@@ -83,6 +83,62 @@ private slots:
         QCOMPARE(composedFileName(false, "CAM__", "00007"), QString("CAM__"));
     }
 
+    // The names built from the naming in force; the directory and picture
+    // type come in as they are, the reserved names never take the user's name.
+    void namesFromNaming_data() {
+        QTest::addColumn<bool>("counterMode");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("finalName");
+        QTest::addColumn<QString>("snapName");
+        QTest::newRow("Counter") << true << "PX_"
+                                 << "/pics/PX_00012.PCX"
+                                 << "/pics/PX_00012.PCX";
+        QTest::newRow("Same Filename") << false << "CAM__"
+                                       << "/pics/CAM__.PCX"
+                                       << "/pics/PIXLOZZZ.PCX";
+        QTest::newRow("Same Filename, empty name") << false << ""
+                                                   << "/pics/.PCX"
+                                                   << "/pics/PIXLOZZZ.PCX";
+    }
+    void namesFromNaming() {
+        QFETCH(bool, counterMode);
+        QFETCH(QString, name);
+        QFETCH(QString, finalName);
+        QFETCH(QString, snapName);
+        const Naming naming{counterMode, name, "00012", "/pics/"};
+        QCOMPARE(finalFileName(naming, "PCX"), finalName);
+        QCOMPARE(snapFileName(naming, "PCX"), snapName);
+        QCOMPARE(temporaryFileName(naming, "PCX"), QString("/pics/PIXLOZZZ.PCX"));
+        QCOMPARE(testFileName(naming), QString("/pics/PIXLOTES.T00"));
+    }
+
+    // The counter advance takes a text as the counter box would, and leaves
+    // the rest of the naming as it is.
+    void withCounter_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("counter");
+        QTest::newRow("next number") << "00013"
+                                     << "00013";
+        QTest::newRow("last number") << "99999"
+                                     << "99999";
+        QTest::newRow("cut to five") << "1234567"
+                                     << "12345";
+        QTest::newRow("non-digits become 0") << "1a2b3"
+                                             << "10203";
+        QTest::newRow("short text is not padded") << "7"
+                                                  << "7";
+    }
+    void withCounter() {
+        QFETCH(QString, text);
+        QFETCH(QString, counter);
+        const Naming before{false, "CAM__", "00012", "/pics/"};
+        const Naming after = pixlo::naming::withCounter(before, text);
+        QCOMPARE(after.counter, counter);
+        QCOMPARE(after.counterMode, before.counterMode);
+        QCOMPARE(after.name, before.name);
+        QCOMPARE(after.directory, before.directory);
+    }
+
     void storedNaming_data() {
         QTest::addColumn<double>("modeFlag");
         QTest::addColumn<QString>("nameLine");

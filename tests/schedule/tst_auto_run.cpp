@@ -126,8 +126,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         f.device.autoDeliver = false;
-        w.fileNameDialog().setFstart(QStringLiteral("99999"));
-        w.FILEN->setText(QStringLiteral("PX_99999"));
+        w.FILEN->setText(w.fileNameDialog().advanceCounter(QStringLiteral("99999")));
         w.MNU_SETNAME->setEnabled(false); // as an earlier SNAP NOW leaves it
         const QString last = f.path(QStringLiteral("PX_99999.PCX"));
         if (!takenDuringSnap)
