@@ -11,12 +11,15 @@
 
 namespace {
 
+void printOnStderr(QString text) {
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    std::fprintf(stderr, "pixlo: %s\n", text.toLocal8Bit().constData());
+}
+
 // Said on stderr, and in a box where someone can see one: without a screen
 // (the offscreen platform) a box would wait for ever.
 void tellUser(const QString &text) {
-    QString line = text;
-    line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    std::fprintf(stderr, "pixlo: %s\n", line.toLocal8Bit().constData());
+    printOnStderr(text);
     const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
         pixlo::DialogMessagePresenter(nullptr).ask(QMessageBox::Warning, QStringLiteral("Pixlo"),
@@ -38,7 +41,7 @@ int main(int argc, char *argv[]) {
         tellUser(instance.message());
         return 1;
     case pixlo::SingleInstance::Claim::Unguarded:
-        std::fprintf(stderr, "pixlo: %s\n", instance.message().toLocal8Bit().constData());
+        printOnStderr(instance.message());
         break;
     }
 

@@ -313,7 +313,7 @@ void MainWindow::connectParts() {
     IntervalDialog::connectMenu(*this);
     m_autoEvents->connectMenu();
     connect(MNU_SETNAME, &QAction::triggered, this, [this] { m_fileNameDialog->exec(); });
-    connect(m_fileNameDialog, &FileNameDialog::fileNameAccepted, FILEN, &QLabel::setText);
+    connect(m_fileNameDialog, &FileNameDialog::fileNameChanged, FILEN, &QLabel::setText);
     connect(MNU_ADJ, &QAction::triggered, this, [this] {
         AdjustmentsDialog dialog(m_device, this);
         dialog.exec();

@@ -71,7 +71,6 @@ void SnapCycle::armSave() {
 void SnapCycle::saveStep() {
     m_window.setStatus(QStringLiteral("Saving Picture"));
     m_window.sdelay->stop();
-    const quint64 snapsBegun = m_snapsBegun;
     const bool calibrationSnap = m_window.caltrip();
     CaptureDevice &device = m_window.device();
     FileNameDialog &naming = m_window.fileNameDialog();
@@ -80,17 +79,9 @@ void SnapCycle::saveStep() {
     // the picture already saved under it.
     QString saveError;
     bool saved = false;
-    const QString target = device.properties().saveFileName;
-    const bool counterExhausted =
-        !calibrationSnap && naming.isCounterMode() &&
-        counterAtLimit(naming::composedFileName(naming.namingInForce())) &&
-        QFileInfo::exists(target);
+    const bool counterExhausted = !calibrationSnap && counterUsedUp(m_window);
     if (counterExhausted) {
-        saveError =
-            tr("The counter has reached 99999 and %1 already exists; the picture was not "
-               "saved%2. Choose another prefix or counter with Set FileName.")
-                .arg(target,
-                     m_window.isRunActive() ? tr(" and the automatic run has stopped") : QString());
+        saveError = counterUsedUpNotice(m_window, m_window.isRunActive());
     } else {
         saved = device.savePicture(&saveError);
     }
@@ -125,7 +116,7 @@ void SnapCycle::saveStep() {
     const bool commandStarted = !saved || m_window.postSnapCommand().runAfterSnap();
     if (commandStarted)
         applySnapNowDelay();
-    finishCycle(calibrationSnap, snapsBegun);
+    finishCycle(calibrationSnap);
 }
 
 void SnapCycle::onSnapFailed(const QString &reason) {
@@ -143,16 +134,18 @@ void SnapCycle::onSnapFailed(const QString &reason) {
     m_window.messages().notify(QStringLiteral("Pixlo"),
                                tr("No picture could be taken:\r%1").arg(reason));
     applySnapNowDelay();
-    finishCycle(m_window.caltrip(), m_snapsBegun);
+    finishCycle(m_window.caltrip());
 }
 
-void SnapCycle::finishCycle(bool calibrationSnap, quint64 snapsBegunBefore) {
+void SnapCycle::finishCycle(bool calibrationSnap) {
     if (calibrationSnap)
         m_window.setCaltrip(false);
-    // A message box of this cycle runs the timers behind it: a snap begun
-    // meanwhile owns the device now, and aborting it would drop its grab.
-    if (m_snapsBegun == snapsBegunBefore)
-        m_window.device().abort();
+    // This cycle's grab has ended. A grab still in flight was begun by a
+    // later snap while a message box of this cycle ran the timers behind it:
+    // it owns the device now, and aborting it would drop its picture.
+    CaptureDevice &device = m_window.device();
+    if (!device.isSnapInFlight())
+        device.abort();
 }
 
 bool SnapCycle::advanceCounter(bool calibrationSnap) {
@@ -161,8 +154,8 @@ bool SnapCycle::advanceCounter(bool calibrationSnap) {
         pixlo::advanceCounter(naming::composedFileName(naming.namingInForce()), !calibrationSnap);
     if (next.stopRun)
         m_window.autoRun().stop();
-    // From the naming in force, never from text typed into the dialog.
-    m_window.FILEN->setText(naming.advanceCounter(next.counterText));
+    // The naming in force, never text typed into the dialog; FILEN follows.
+    naming.advanceCounter(next.counterText);
     return next.stopRun;
 }
 

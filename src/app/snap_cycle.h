@@ -18,11 +18,6 @@ public:
 
     // Any change of the do_save flag: arm the save step.
     void armSave();
-    // Every starter calls this as it starts a snap, so that the save step of
-    // an earlier snap, still open behind a message box, leaves the device to
-    // the newer one.
-    void beginSnap() { ++m_snapsBegun; }
-
     // A failed fixed-name replace waits for a retry (snerr).
     bool replacePending() const { return m_replacePending; }
     void setReplacePending(bool pending) { m_replacePending = pending; }
@@ -46,12 +41,10 @@ private:
     void applySnapNowDelay();
     // True when the picture waits for a retry (no auto-save then).
     bool replaceFixedFile();
-    // The cycle's last step; snapsBegunBefore is the count when it began.
-    void finishCycle(bool calibrationSnap, quint64 snapsBegunBefore);
+    void finishCycle(bool calibrationSnap);
 
     MainWindow &m_window;
     SnapTiming &m_timing;
-    quint64 m_snapsBegun = 0;
     bool m_replacePending = false;
 };
 

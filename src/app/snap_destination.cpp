@@ -18,7 +18,7 @@ namespace {
 const QString kTitle = QStringLiteral("Pixlo");
 
 QString counterText(int counter) {
-    return QStringLiteral("%1").arg(counter, naming::CounterLength, 10, QLatin1Char('0'));
+    return naming::paddedCounter(QString::number(counter));
 }
 
 // An earlier picture: a file of its own at the name. A link there is
@@ -67,7 +67,7 @@ void skipExistingPictures(MainWindow &window) {
     if (counter == first)
         return;
 
-    window.FILEN->setText(naming.advanceCounter(counterText(counter)));
+    naming.advanceCounter(counterText(counter));
     if (isTaken(fileFor(counter)))
         return; // every number is taken: the save step says so
     const QString taken =
@@ -82,6 +82,20 @@ void skipExistingPictures(MainWindow &window) {
 }
 
 } // namespace
+
+bool counterUsedUp(const MainWindow &window) {
+    const FileNameDialog &naming = window.fileNameDialog();
+    return naming.isCounterMode() &&
+           counterAtLimit(naming::composedFileName(naming.namingInForce())) &&
+           QFileInfo::exists(window.finalFileName());
+}
+
+QString counterUsedUpNotice(const MainWindow &window, bool runStopped) {
+    return QObject::tr("The counter has reached 99999 and %1 already exists%2. Choose another "
+                       "prefix or counter with Set FileName.")
+        .arg(window.finalFileName(),
+             runStopped ? QObject::tr(": the automatic run has stopped") : QString());
+}
 
 void settleSnapDestination(MainWindow &window) {
     restoreAwaitedDirectory(window);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace pixlo {
 
 class MainWindow;
@@ -14,5 +16,11 @@ class MainWindow;
 //   to go, and the save step refuses to write over it.
 // Each change is told once, by a notice.
 void settleSnapDestination(MainWindow &window);
+
+// Counter mode with the counter at its last number, whose picture is there
+// already: no further picture can be saved without replacing that one.
+bool counterUsedUp(const MainWindow &window);
+// What the user is told then; runStopped adds that the automatic run ended.
+QString counterUsedUpNotice(const MainWindow &window, bool runStopped);
 
 } // namespace pixlo

@@ -1,7 +1,6 @@
 #include "app/snap_now_button.h"
 
 #include "app/main_window.h"
-#include "app/snap_cycle.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
 #include "schedule/snap_timing.h"
@@ -125,7 +124,6 @@ void SnapNowButton::release() {
     m_window.setStatus(QStringLiteral("Snap Now!"));
     // Locking disables SNAP NOW with the rest, and notes where the focus was
     // before the disabled button passes it on.
-    m_window.snapCycle().beginSnap();
     m_window.lockControls();
     m_window.clearPendingReplace();
     if (!delayOptionSelected()) {

@@ -48,6 +48,9 @@ public:
     virtual bool savePicture(QString *error) = 0;
     // Puts the picture on the clipboard (the caller clears it first).
     virtual void copyToClipboard() = 0;
+    // A snap has been asked for and has not ended yet: from snap() until its
+    // pictureReady() or snapFailed().
+    virtual bool isSnapInFlight() const = 0;
 
     // The picture of the last grab, already processed and sized.
     virtual QImage picture() const = 0;

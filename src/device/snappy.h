@@ -66,6 +66,7 @@ public:
     void snap() override;
     bool savePicture(QString *error) override;
     void copyToClipboard() override;
+    bool isSnapInFlight() const override { return m_snapInFlight; }
     QImage picture() const override { return m_finished.picture; }
     QString sourceDescription() const override;
 

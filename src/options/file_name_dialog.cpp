@@ -191,16 +191,17 @@ QString FileNameDialog::composedFileName() const {
     return naming::composedFileName(m_inForce);
 }
 
-QString FileNameDialog::advanceCounter(const QString &counterText) {
+void FileNameDialog::advanceCounter(const QString &counterText) {
     m_inForce = naming::withCounter(m_inForce, counterText);
     m_fstart->setText(m_inForce.counter);
-    return composedFileName();
+    emit fileNameChanged(composedFileName());
 }
 
 void FileNameDialog::putBoxesInForce() {
     m_inForce.counterMode = m_counterOption->isChecked();
     m_inForce.name = finput();
     m_inForce.counter = fstart();
+    emit fileNameChanged(composedFileName());
 }
 
 void FileNameDialog::showNamingInForce() {
@@ -210,8 +211,7 @@ void FileNameDialog::showNamingInForce() {
     m_fstart->setText(m_inForce.counter);
 }
 
-QString FileNameDialog::applyStoredNaming(double modeFlag, const QString &nameLine,
-                                          double counter) {
+void FileNameDialog::applyStoredNaming(double modeFlag, const QString &nameLine, double counter) {
     const naming::StoredNaming stored = naming::storedNaming(modeFlag, nameLine, counter);
     if (stored.counterMode) {
         selectCounterMode();
@@ -222,7 +222,6 @@ QString FileNameDialog::applyStoredNaming(double modeFlag, const QString &nameLi
     setFinput(stored.name);
     setFstart(stored.counter);
     putBoxesInForce();
-    return composedFileName();
 }
 
 bool FileNameDialog::selectStoredDirectory(const QString &path) {
@@ -260,7 +259,6 @@ void FileNameDialog::onOkClicked() {
         return;
     }
     putBoxesInForce();
-    emit fileNameAccepted(composedFileName());
     accept();
 }
 

@@ -23,7 +23,8 @@ class LimitedLineEdit;
 // Loaded once, hidden, at start-up and afterwards only shown (modally) and
 // hidden; it owns the naming in force for the whole run and its boxes show
 // it. A directory picked here is in force at once; the name reaches the main
-// window only through OK (fileNameAccepted) or the counter advance.
+// window only through OK, the stored naming or the counter advance, each
+// announced by fileNameChanged.
 class FileNameDialog : public QDialog {
     Q_OBJECT
 public:
@@ -58,16 +59,16 @@ public:
     bool isSameFilename() const;
     // Name + counter in Counter mode, the name alone otherwise.
     QString composedFileName() const;
-    // The counter advance: writes the counter box (cut and filtered), puts
-    // it in force and returns the new file name.
-    QString advanceCounter(const QString &counterText);
+    // The counter advance: writes the counter box (cut and filtered) and puts
+    // it in force.
+    void advanceCounter(const QString &counterText);
     // The drive shown at the first load; the fall-back for a drive that is
     // not ready.
     QString loadDrive() const { return m_loadDrive; }
 
     // Applies the settings file's mode flag (non-zero: Counter), name line
     // and counter; returns the new file name. An empty name is accepted.
-    QString applyStoredNaming(double modeFlag, const QString &nameLine, double counter);
+    void applyStoredNaming(double modeFlag, const QString &nameLine, double counter);
     // Selects a stored directory and its drive. Returns false, changing
     // nothing, when the directory does not exist.
     bool selectStoredDirectory(const QString &path);
@@ -96,7 +97,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 signals:
-    void fileNameAccepted(const QString &filen);
+    // The file name in force has changed (OK, the stored naming or the
+    // counter advance): name + counter, or the fixed name.
+    void fileNameChanged(const QString &filen);
     void directoryChanged(const QString &filepath);
 
 private:

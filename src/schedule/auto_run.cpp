@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/message_presenter.h"
 #include "app/snap_cycle.h"
+#include "app/snap_destination.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
 #include "schedule/snap_timing.h"
@@ -13,7 +14,6 @@
 #include "windows/status_window.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -32,16 +32,9 @@ AutoRun::AutoRun(MainWindow &window, SnapTiming &timing)
 void AutoRun::start() {
     // With the counter's last number already taken every save of the run
     // would be refused: the counter limit stops the run before it begins.
-    const QString lastPicture = m_window.finalFileName();
-    if (m_window.fileNameDialog().isCounterMode() &&
-        counterAtLimit(naming::composedFileName(m_window.fileNameDialog().namingInForce())) &&
-        QFileInfo::exists(lastPicture)) {
+    if (counterUsedUp(m_window)) {
         stop();
-        m_window.messages().notify(
-            QStringLiteral("Pixlo"),
-            tr("The counter has reached 99999 and %1 already exists: the automatic run has "
-               "stopped. Choose another prefix or counter with Set FileName.")
-                .arg(lastPicture));
+        m_window.messages().notify(QStringLiteral("Pixlo"), counterUsedUpNotice(m_window, true));
         return;
     }
     m_window.device().abort();
@@ -82,7 +75,6 @@ void AutoRun::takeSnap(double interval) {
     m_window.tonext->setText(plainNumber(interval));
     m_window.statusWindow().setCountdown(m_window.tonext->text());
     m_window.setStatus(QStringLiteral("Taking Snap"));
-    m_window.snapCycle().beginSnap();
     m_window.lockControls();
     m_timing.qsa = wholePart(m_window.clock().secondsSinceMidnight());
     m_window.Timersec->stop();

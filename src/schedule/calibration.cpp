@@ -2,7 +2,6 @@
 
 #include "app/main_window.h"
 #include "app/message_presenter.h"
-#include "app/snap_cycle.h"
 #include "device/capture_device.h"
 #include "schedule/interval_dialog.h"
 #include "schedule/timing_rules.h"
@@ -96,7 +95,6 @@ void Calibration::takeCalibrationSnap() {
     m_window.setStatus(QStringLiteral("CAL: Snap Now!"));
     m_window.SNAPNOW->setEnabled(false);
     m_window.clearPendingReplace();
-    m_window.snapCycle().beginSnap();
     m_window.lockControls();
     m_window.setRunLamp(RunLamp::Red);
     m_window.Timersec->stop();

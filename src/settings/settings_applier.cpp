@@ -98,8 +98,8 @@ void applyLine(MainWindow &window, const StoredSettings &s, SettingsLine line) {
     case SettingsLine::Name:
         break; // the naming is applied with its counter
     case SettingsLine::Counter:
-        window.FILEN->setText(window.fileNameDialog().applyStoredNaming(
-            s.counterMode ? 1 : 0, s.name, numericValue(s.counter)));
+        window.fileNameDialog().applyStoredNaming(s.counterMode ? 1 : 0, s.name,
+                                                  numericValue(s.counter));
         break;
     case SettingsLine::Directory:
         applyDirectory(window, s);

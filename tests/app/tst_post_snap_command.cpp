@@ -106,9 +106,7 @@ private slots:
                 w.snapNow().release();
             }
             f.clock.set(103.5);
-            f.device.deliverPicture();
-            f.device.sendPendingPicture();
-            w.snapCycle().saveStep();
+            f.saveSnappedPicture();
         };
         const QList<ScriptedMessages::Shown> &reports =
             running ? f.messages.notices : f.messages.shown;

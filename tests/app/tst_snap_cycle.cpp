@@ -103,30 +103,24 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         f.device.autoDeliver = false;
-        w.FILEN->setText(w.fileNameDialog().advanceCounter(QStringLiteral("99998")));
+        w.fileNameDialog().advanceCounter(QStringLiteral("99998"));
 
         takeTimedSnap(w);
-        f.device.deliverPicture();
-        f.device.sendPendingPicture();
-        w.snapCycle().saveStep();
+        f.saveSnappedPicture();
         QCOMPARE(w.FILEN->text(), QString("PX_99999"));
         QVERIFY(!w.isRunActive());
         QVERIFY(!w.Timersec->isActive());
 
         // The last number is used once...
         f.device.snap();
-        f.device.deliverPicture();
-        f.device.sendPendingPicture();
-        w.snapCycle().saveStep();
+        f.saveSnappedPicture();
         QVERIFY(QFile::exists(f.path("PX_99999.PCX")));
         QCOMPARE(w.FILEN->text(), QString("PX_99999"));
 
         // ...and never again: the picture under it stays as it was.
         QVERIFY(writeFile(f.path("PX_99999.PCX"), "first"));
         f.device.snap();
-        f.device.deliverPicture();
-        f.device.sendPendingPicture();
-        w.snapCycle().saveStep();
+        f.saveSnappedPicture();
         QCOMPARE(readFile(f.path("PX_99999.PCX")), QByteArray("first"));
         QCOMPARE(f.messages.notices.size(), 1);
         QCOMPARE(w.FILEN->text(), QString("PX_99999"));
@@ -166,15 +160,13 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         f.device.autoDeliver = false;
-        w.FILEN->setText(w.fileNameDialog().advanceCounter(counter));
+        w.fileNameDialog().advanceCounter(counter);
         for (const QString &name : existing)
             QVERIFY(writeFile(f.path(name), "earlier"));
 
         for (int i = 0; i < snaps; ++i) {
             f.device.snap();
-            f.device.deliverPicture();
-            f.device.sendPendingPicture();
-            w.snapCycle().saveStep();
+            f.saveSnappedPicture();
         }
 
         QStringList savedNames;
@@ -199,9 +191,7 @@ private slots:
         f.device.autoDeliver = false;
         auto snapNow = [&] {
             f.device.snap();
-            f.device.deliverPicture();
-            f.device.sendPendingPicture();
-            f.window->snapCycle().saveStep();
+            f.saveSnappedPicture();
         };
         snapNow();
         snapNow();
@@ -224,9 +214,7 @@ private slots:
         f.device.autoDeliver = false;
         f.device.saveError = QStringLiteral("No space left on device");
         takeTimedSnap(w);
-        f.device.deliverPicture();
-        f.device.sendPendingPicture();
-        w.snapCycle().saveStep();
+        f.saveSnappedPicture();
         QCOMPARE(w.FILEN->text(), QString("PX_00000"));
         QCOMPARE(w.LASTSNAP->text(), QString("none"));
         QCOMPARE(f.messages.notices.size(), 1);
@@ -301,12 +289,10 @@ private slots:
         f.messages.whileAsking = nullptr;
         QCOMPARE(f.messages.titles(), QStringList{"COMMAND NOT FOUND"});
         QCOMPARE(f.device.calls.last(), QString("Snap"));
-        QVERIFY(f.device.snapInFlight());
+        QVERIFY(f.device.isSnapInFlight());
         QVERIFY(controlsLocked(w));
 
-        f.device.deliverPicture();
-        f.device.sendPendingPicture();
-        w.snapCycle().saveStep();
+        f.saveSnappedPicture();
         QCOMPARE(f.device.savedFiles,
                  (QStringList{f.path("PX_00000.PCX"), f.path("PX_00001.PCX")}));
         QVERIFY(controlsUnlocked(w));
@@ -363,14 +349,12 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         f.device.autoDeliver = false;
-        w.FILEN->setText(w.fileNameDialog().applyStoredNaming(0, "cam", 0));
+        w.fileNameDialog().applyStoredNaming(0, "cam", 0);
         QCOMPARE(w.FILEN->text(), QString("CAM"));
 
         w.snapNow().release();
         QCOMPARE(f.device.properties().saveFileName, f.path("PIXLOZZZ.PCX"));
-        f.device.deliverPicture();
-        f.device.sendPendingPicture();
-        w.snapCycle().saveStep();
+        f.saveSnappedPicture();
         QVERIFY(QFile::exists(f.path("CAM.PCX")));
         QVERIFY(!QFile::exists(f.path("PIXLOZZZ.PCX")));
         QCOMPARE(f.device.properties().saveFileName, f.path("CAM.PCX"));
@@ -382,9 +366,7 @@ private slots:
         w.autoRun().start();
         w.tonext->setText("1");
         w.autoRun().tick();
-        f.device.deliverPicture();
-        f.device.sendPendingPicture();
-        w.snapCycle().saveStep();
+        f.saveSnappedPicture();
         QVERIFY(w.snapCycle().replacePending());
         QVERIFY(w.snd->isVisibleTo(&w));
         QVERIFY(QFile::exists(f.path("PIXLOZZZ.PCX")));

@@ -17,12 +17,6 @@ using namespace pixlo::test;
 
 namespace {
 
-void finishSave(WindowFixture &f) {
-    f.device.deliverPicture();
-    f.device.sendPendingPicture();
-    f.window->snapCycle().saveStep();
-}
-
 // A shown, active window with the keyboard focus on SNAP NOW.
 void focusSnapNow(MainWindow &w) {
     w.show();
@@ -63,7 +57,7 @@ private slots:
         w.snapNow().release();
         QCOMPARE(w.windowTitle(), QString("Pixlo - Snap Now!"));
         QVERIFY(!w.SNAPNOW->isEnabled());
-        finishSave(f);
+        f.saveSnappedPicture();
         QVERIFY(!w.isRunActive());
         QVERIFY(!w.Timersec->isActive());
         QCOMPARE(w.windowTitle(), QString("Pixlo - Idle"));
@@ -99,7 +93,7 @@ private slots:
         QCOMPARE(w.tonext->text(), QString("8"));
         w.snapNow().release();
         f.clock.set(savedAt);
-        finishSave(f);
+        f.saveSnappedPicture();
         QCOMPARE(w.tonext->text(), countdown);
         QVERIFY(w.Timersec->isActive());
         QCOMPARE(w.snapNow().timing().snapnowtime, 0.0);
@@ -113,7 +107,7 @@ private slots:
         f.clock.set(500);
         w.snapNow().press();
         w.snapNow().release();
-        finishSave(f);
+        f.saveSnappedPicture();
         QCOMPARE(w.snapNow().timing().snapnowtime, 500.0);
         QVERIFY(!w.isRunActive());
     }
@@ -225,7 +219,7 @@ private slots:
         QTest::keyPress(w.SNAPNOW, Qt::Key_B);
         QTest::keyRelease(w.SNAPNOW, Qt::Key_A);
         QCOMPARE(f.device.calls.count("Snap"), 1);
-        finishSave(f);
+        f.saveSnappedPicture();
         QVERIFY(w.SNAPNOW->hasFocus());
         QTest::keyRelease(w.SNAPNOW, Qt::Key_B);
         QCOMPARE(f.device.calls.count("Snap"), 1);

@@ -54,9 +54,7 @@ void click(QObject *dialog, const char *name) {
 void snap(WindowFixture &f) {
     f.device.autoDeliver = false;
     f.device.snap();
-    f.device.deliverPicture();
-    f.device.sendPendingPicture();
-    f.window->snapCycle().saveStep();
+    f.saveSnappedPicture();
 }
 
 // Every file under the directory, as paths relative to it.
@@ -109,7 +107,7 @@ private slots:
 
     void onlyOkAndCancelLeave() {
         FileNameDialog dialog;
-        QSignalSpy accepted(&dialog, &FileNameDialog::fileNameAccepted);
+        QSignalSpy accepted(&dialog, &FileNameDialog::fileNameChanged);
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(dialog.isVisible());
@@ -196,7 +194,7 @@ private slots:
         QFETCH(bool, thenCounter);
         QFETCH(QString, filen);
         FileNameDialog dialog;
-        QSignalSpy accepted(&dialog, &FileNameDialog::fileNameAccepted);
+        QSignalSpy accepted(&dialog, &FileNameDialog::fileNameChanged);
         dialog.show();
         click(&dialog, "Option1");
         retype(control<QLineEdit>(&dialog, "FINPUT"), typedName);
@@ -279,7 +277,7 @@ private slots:
         QFETCH(QString, filen);
 
         FileNameDialog dialog;
-        QSignalSpy accepted(&dialog, &FileNameDialog::fileNameAccepted);
+        QSignalSpy accepted(&dialog, &FileNameDialog::fileNameChanged);
         dialog.show();
         if (sameFirst)
             QTest::mouseClick(control<QRadioButton>(&dialog, "Option1"), Qt::LeftButton);
@@ -308,13 +306,16 @@ private slots:
 
     void storedNamingSetsModeAndBoxes() {
         FileNameDialog dialog;
-        QCOMPARE(dialog.applyStoredNaming(0, "pxcam", 12), QString("PXCAM"));
+        QSignalSpy changed(&dialog, &FileNameDialog::fileNameChanged);
+        dialog.applyStoredNaming(0, "pxcam", 12);
+        QCOMPARE(changed.last().at(0).toString(), QString("PXCAM"));
         QVERIFY(dialog.isSameFilename());
         QVERIFY(!dialog.isCounterMode());
         QCOMPARE(dialog.finput(), QString("PXCAM"));
         QCOMPARE(dialog.fstart(), QString("00012"));
 
-        QCOMPARE(dialog.applyStoredNaming(1, "pxcam", 1234567), QString("PXC12345"));
+        dialog.applyStoredNaming(1, "pxcam", 1234567);
+        QCOMPARE(changed.last().at(0).toString(), QString("PXC12345"));
         QVERIFY(dialog.isCounterMode());
         QVERIFY(!dialog.isSameFilename());
         QCOMPARE(dialog.finput(), QString("PXC"));

@@ -44,7 +44,7 @@ private slots:
         RunningProgram program;
         MainWindow &w = *program.window;
         // Same Filename mode keeps the disk use to one picture.
-        w.FILEN->setText(w.fileNameDialog().applyStoredNaming(0, "LONGRUN", 0));
+        w.fileNameDialog().applyStoredNaming(0, "LONGRUN", 0);
 
         ProcessFootprint afterWarmUp;
         for (int i = 0; i < snaps; ++i) {

@@ -54,9 +54,7 @@ private slots:
         QCOMPARE(f.device.calls.count("Snap"), 1);
         QVERIFY(w.IG->isVisibleTo(&w));
         QCOMPARE(w.windowTitle(), QString("Pixlo - Taking Snap"));
-        f.device.deliverPicture();
-        f.device.sendPendingPicture();
-        w.snapCycle().saveStep();
+        f.saveSnappedPicture();
         QCOMPARE(w.tonext->text(), countdowns.last());
         QVERIFY(w.IY->isVisibleTo(&w));
         QVERIFY(w.Timersec->isActive());
@@ -101,9 +99,7 @@ private slots:
             snapStarts << f.clock.secondsSinceMidnight();
             QVERIFY(!w.Timersec->isActive());
             f.clock.advance(snapTimes[snapStarts.size() % snapTimes.size()]);
-            f.device.deliverPicture();
-            f.device.sendPendingPicture();
-            w.snapCycle().saveStep();
+            f.saveSnappedPicture();
             QVERIFY(w.Timersec->isActive());
             nextTick = f.clock.secondsSinceMidnight() + 1;
         }
@@ -126,7 +122,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         f.device.autoDeliver = false;
-        w.FILEN->setText(w.fileNameDialog().advanceCounter(QStringLiteral("99999")));
+        w.fileNameDialog().advanceCounter(QStringLiteral("99999"));
         w.MNU_SETNAME->setEnabled(false); // as an earlier SNAP NOW leaves it
         const QString last = f.path(QStringLiteral("PX_99999.PCX"));
         if (!takenDuringSnap)
@@ -137,9 +133,7 @@ private slots:
             w.autoRun().tick();
         if (takenDuringSnap) {
             QVERIFY(writeFile(last, "first"));
-            f.device.deliverPicture();
-            f.device.sendPendingPicture();
-            w.snapCycle().saveStep();
+            f.saveSnappedPicture();
         }
         QCOMPARE(f.device.calls.count(QStringLiteral("Snap")), snaps);
         QVERIFY(w.IR->isVisibleTo(&w));

@@ -140,7 +140,7 @@ private slots:
     void calibrationLeavesTheFixedFileAlone() {
         WindowFixture f;
         MainWindow &w = f.w();
-        w.FILEN->setText(w.fileNameDialog().applyStoredNaming(0, QStringLiteral("FIXED"), 0));
+        w.fileNameDialog().applyStoredNaming(0, QStringLiteral("FIXED"), 0);
         QVERIFY(w.fileNameDialog().isSameFilename());
         QFile fixed(w.finalFileName());
         QVERIFY(fixed.open(QIODevice::WriteOnly));

@@ -103,7 +103,7 @@ private slots:
         a.interval->setText(QStringLiteral("2.5"));
         a.fileTypeMenu().selectType(PictureType::Jpg);
         a.fileTypeMenu().selectSize(640);
-        a.FILEN->setText(a.fileNameDialog().applyStoredNaming(0, QStringLiteral("camera"), 42));
+        a.fileNameDialog().applyStoredNaming(0, QStringLiteral("camera"), 42);
         QVERIFY(a.fileNameDialog().selectStoredDirectory(pictures));
         a.intervalDialog().setCalvalText(QStringLiteral("3.5"));
         a.intervalDialog().setExactMode(true);
@@ -288,9 +288,7 @@ private slots:
 
         f.device.autoDeliver = false;
         f.device.snap();
-        f.device.deliverPicture();
-        f.device.sendPendingPicture();
-        w.snapCycle().saveStep();
+        f.saveSnappedPicture();
         QVERIFY(QFile::exists(f.path(filen + QStringLiteral(".PCX"))));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("PIXLOZZZ.PCX"))));
 
@@ -522,9 +520,7 @@ private slots:
         auto timedSnap = [&] {
             w.tonext->setText(QStringLiteral("1"));
             w.autoRun().tick();
-            f.device.deliverPicture();
-            f.device.sendPendingPicture();
-            w.snapCycle().saveStep();
+            f.saveSnappedPicture();
         };
         auto storedLine = [&](int line) { return linesOf(readFile(f.ini())).at(line - 1); };
 
@@ -665,9 +661,7 @@ private slots:
         w.autoRun().start();
         w.tonext->setText(QStringLiteral("1"));
         w.autoRun().tick();
-        f.device.deliverPicture();
-        f.device.sendPendingPicture();
-        w.snapCycle().saveStep();
+        f.saveSnappedPicture();
 
         QVERIFY(f.messages.shown.isEmpty());
         QCOMPARE(f.messages.notices.size(), 1);
@@ -732,9 +726,7 @@ private slots:
         w.autoRun().start();
         w.tonext->setText(QStringLiteral("1"));
         w.autoRun().tick();
-        f.device.deliverPicture();
-        f.device.sendPendingPicture();
-        w.snapCycle().saveStep();
+        f.saveSnappedPicture();
 
         const SettingsReadResult read =
             readSettings(readFile(f.path(QStringLiteral("pixlo.ini"))), kVersion);

@@ -20,6 +20,7 @@ public:
     void snap() override;
     bool savePicture(QString *error) override;
     void copyToClipboard() override;
+    bool isSnapInFlight() const override { return m_snapInFlight; }
     QImage picture() const override { return m_picture; }
     QString sourceDescription() const override { return QStringLiteral("fake source"); }
 
@@ -39,9 +40,6 @@ public:
 
     QStringList calls; // "Abort", "PrepareToSnap", "Snap", "SavePicture:<path>", "CopyToClipboard"
     QStringList savedFiles; // every path written by savePicture
-
-    // A snap has been asked for and has not ended yet.
-    bool snapInFlight() const { return m_snapInFlight; }
 
 private:
     QImage m_picture;

@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include "app/snap_cycle.h"
+
 #include <QDir>
 
 namespace pixlo::test {
@@ -34,6 +36,12 @@ void WindowFixture::restart() {
 void WindowFixture::useSource(const QByteArray &source) {
     snappy->properties().printerPort = 0;
     snappy->setSourceResolver(SourceResolver(QString::fromUtf8(source)));
+}
+
+void WindowFixture::saveSnappedPicture() {
+    device.deliverPicture();
+    device.sendPendingPicture();
+    window->snapCycle().saveStep();
 }
 
 CaptureDevice &WindowFixture::captureDevice() {

@@ -34,6 +34,9 @@ public:
     void restart();
     // The real device's source from now on (empty: the built-in test source).
     void useSource(const QByteArray &source);
+    // The scripted device's picture of the snap in flight comes in and the
+    // save step runs, in one call, as the event loop would run them.
+    void saveSnappedPicture();
 
     QTemporaryDir dir;
     FakeClock clock;
