@@ -16,12 +16,6 @@ using namespace pixlo::test;
 
 namespace {
 
-void showActive(MainWindow &w) {
-    w.show();
-    QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-}
-
 // The controls that Tab visits from the current focus, in a few rounds.
 QSet<QWidget *> tabStops() {
     QSet<QWidget *> stops;
@@ -108,7 +102,7 @@ private slots:
     void tabReachesTheAutoEventFrameOnlyWhenShown() {
         WindowFixture f;
         MainWindow &w = *f.window;
-        showActive(w);
+        f.showActive();
         w.STARTEVENT->setFocus(Qt::TabFocusReason);
         const QSet<QWidget *> narrow = tabStops();
         QCOMPARE(narrow, (QSet<QWidget *>{w.STARTEVENT, w.STOPEVENT, w.SNAPNOW}));
@@ -139,7 +133,7 @@ private slots:
         MainWindow &w = *f.window;
         if (wide)
             w.AE->trigger();
-        showActive(w);
+        f.showActive();
         const bool timed = way == QLatin1String("timed");
         QWidget *const focused = timed ? w.STOPEVENT : w.SNAPNOW;
         if (timed)

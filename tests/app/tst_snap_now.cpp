@@ -18,12 +18,10 @@ using namespace pixlo::test;
 namespace {
 
 // A shown, active window with the keyboard focus on SNAP NOW.
-void focusSnapNow(MainWindow &w) {
-    w.show();
-    QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.SNAPNOW->setFocus(Qt::TabFocusReason);
-    QVERIFY(w.SNAPNOW->hasFocus());
+void focusSnapNow(WindowFixture &f) {
+    f.showActive();
+    f.w().SNAPNOW->setFocus(Qt::TabFocusReason);
+    QVERIFY(f.w().SNAPNOW->hasFocus());
 }
 
 // One stroke of a key as the keyboard makes it: the press goes to the control
@@ -166,7 +164,7 @@ private slots:
         MainWindow &w = *f.window;
         f.device.autoDeliver = false;
         w.autoRun().start();
-        focusSnapNow(w);
+        focusSnapNow(f);
         f.device.calls.clear();
 
         QSet<QWidget *> visited;
@@ -197,7 +195,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         f.device.autoDeliver = false;
-        focusSnapNow(w);
+        focusSnapNow(f);
         f.device.calls.clear();
         strokeKey(Qt::Key(key));
         QCOMPARE(f.device.calls.count("PrepareToSnap"), 1);
@@ -210,7 +208,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         f.device.autoDeliver = false;
-        focusSnapNow(w);
+        focusSnapNow(f);
         f.device.calls.clear();
         QTest::keyRelease(w.SNAPNOW, Qt::Key_Space);
         QCOMPARE(f.device.calls, QStringList());

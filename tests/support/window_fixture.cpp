@@ -2,7 +2,9 @@
 
 #include "app/snap_cycle.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QtTest>
 
 namespace pixlo::test {
 
@@ -42,6 +44,12 @@ void WindowFixture::saveSnappedPicture() {
     device.deliverPicture();
     device.sendPendingPicture();
     window->snapCycle().saveStep();
+}
+
+void WindowFixture::showActive() {
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
 }
 
 CaptureDevice &WindowFixture::captureDevice() {

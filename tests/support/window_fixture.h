@@ -37,6 +37,8 @@ public:
     // The scripted device's picture of the snap in flight comes in and the
     // save step runs, in one call, as the event loop would run them.
     void saveSnappedPicture();
+    // The window shown and active, as the keyboard needs it.
+    void showActive();
 
     QTemporaryDir dir;
     FakeClock clock;
