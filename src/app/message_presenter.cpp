@@ -42,14 +42,22 @@ std::optional<QString> DialogMessagePresenter::askText(const QString &title, con
 
 void DialogMessagePresenter::notify(const QString &title, const QString &text,
                                     QMessageBox::Icon icon) {
+    // A report renewed at every snap shows once; a different one joins it,
+    // so that one does not hide the other before the user has read it.
+    constexpr int kReportsShown = 4;
     if (!m_notice) {
         m_notice = new QMessageBox(icon, title, QString(), QMessageBox::Ok, m_parent);
         m_notice->setModal(false);
         m_notice->setAttribute(Qt::WA_DeleteOnClose);
+        m_noticeTexts.clear();
     }
+    m_noticeTexts.removeAll(text);
+    m_noticeTexts.prepend(text);
+    while (m_noticeTexts.size() > kReportsShown)
+        m_noticeTexts.removeLast();
     m_notice->setIcon(icon);
     m_notice->setWindowTitle(title);
-    m_notice->setText(shownText(text));
+    m_notice->setText(shownText(m_noticeTexts.join(QStringLiteral("\r\r"))));
     m_notice->show();
 }
 

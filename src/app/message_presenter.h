@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -22,9 +23,10 @@ public:
     // A modal input box; nullopt when cancelled.
     virtual std::optional<QString> askText(const QString &title, const QString &prompt,
                                            const QString &defaultText) = 0;
-    // A report that must not pile up during an unattended run: a later one
-    // replaces the text of one still on screen. It does not wait for an
-    // answer, so the step that reports goes on at once.
+    // A report that must not pile up during an unattended run: one box shows
+    // the reports since it was last closed, newest first, each text once and
+    // the oldest dropped past a few. It does not wait for an answer, so the
+    // step that reports goes on at once.
     virtual void notify(const QString &title, const QString &text,
                         QMessageBox::Icon icon = QMessageBox::Warning) = 0;
 };
@@ -44,6 +46,7 @@ public:
 private:
     QWidget *m_parent;
     QPointer<QMessageBox> m_notice;
+    QStringList m_noticeTexts; // what the open notice shows, newest first
 };
 
 } // namespace pixlo

@@ -41,17 +41,6 @@ void restoreAwaitedDirectory(MainWindow &window) {
                                  .arg(naming.filepath(), meanwhile));
 }
 
-// One notice box stands for all: a later notice replaces the text of one
-// still on screen. While the stored directory is awaited, a notice given
-// here says so again, so that it is not lost behind it.
-QString awaitedDirectoryNote(const FileNameDialog &naming) {
-    if (naming.awaitedDirectory().isEmpty())
-        return QString();
-    return QObject::tr("\r\rThe output directory\r%1\ris not available; until it is, pictures "
-                       "are saved in\r%2")
-        .arg(naming.awaitedDirectory(), naming.filepath());
-}
-
 void skipExistingPictures(MainWindow &window) {
     FileNameDialog &naming = window.fileNameDialog();
     const naming::Naming inForce = naming.namingInForce();
@@ -77,8 +66,7 @@ void skipExistingPictures(MainWindow &window) {
     window.messages().notify(
         kTitle, QObject::tr("%1.\r\rSo that no picture is replaced, this one is saved as %2 and "
                             "the counter goes on from there.")
-                        .arg(taken, QFileInfo(fileFor(counter)).fileName()) +
-                    awaitedDirectoryNote(naming));
+                    .arg(taken, QFileInfo(fileFor(counter)).fileName()));
 }
 
 } // namespace

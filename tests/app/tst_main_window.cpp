@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/message_presenter.h"
 #include "schedule/auto_run.h"
 #include "window_fixture.h"
 
@@ -31,6 +32,36 @@ QSet<QWidget *> tabStops() {
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    // The one notice box of an unattended run: a report renewed at every
+    // snap shows once, a different one joins it (newest first) instead of
+    // hiding it, the oldest go past a few, and a closed box starts afresh.
+    void noticeShowsEachReportOnce() {
+        DialogMessagePresenter messages(nullptr);
+        const auto shownText = [] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(window);
+                if (box && box->isVisible())
+                    return box->text();
+            }
+            return QString();
+        };
+        messages.notify("Pixlo", "A");
+        messages.notify("Pixlo", "B");
+        messages.notify("Pixlo", "A");
+        QCOMPARE(shownText(), QString("A\n\nB"));
+        for (const char *report : {"C", "D", "E"})
+            messages.notify("Pixlo", report);
+        QCOMPARE(shownText(), QString("E\n\nD\n\nC\n\nA"));
+
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(window))
+                box->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        messages.notify("Pixlo", "F");
+        QCOMPARE(shownText(), QString("F"));
+    }
+
     void startsWithTheDefaults() {
         WindowFixture f;
         MainWindow &w = *f.window;

@@ -524,8 +524,8 @@ private slots:
         };
         auto storedLine = [&](int line) { return linesOf(readFile(f.ini())).at(line - 1); };
 
-        // A picture already in the program directory is not replaced, and the
-        // notice that says so repeats where the pictures go.
+        // A picture already in the program directory is not replaced; the
+        // notice that says so joins the start-up one in the notice box.
         QVERIFY(writeFile(f.path(QStringLiteral("PX_00000.PCX")), "earlier"));
         timedSnap();
         QVERIFY(QFile::exists(f.path(QStringLiteral("PX_00001.PCX"))));
@@ -533,7 +533,7 @@ private slots:
         QCOMPARE(storedLine(11), QByteArray("00002")); // the Auto Save ran
         QCOMPARE(storedLine(12), disk.toUtf8());
         QCOMPARE(f.messages.notices.size(), 2);
-        QVERIFY(f.messages.notices.last().text.contains(disk));
+        QVERIFY(f.messages.notices.last().text.contains(QStringLiteral("PX_00001.PCX")));
 
         QVERIFY(QDir().mkpath(disk));
         timedSnap();
