@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pixlo {
@@ -28,13 +29,13 @@ QByteArray temporaryNameFor(const QByteArray &path) {
 }
 
 // Creates a file of its own under a fresh temporary name: O_EXCL never opens
-// what already stands there, a link included. The mode leaves the rest to the
+// what already stands there, a link included. The mode is filtered by the
 // user's umask, as for any new file.
-int createTemporary(const QByteArray &path, QByteArray *temporary) {
+int createTemporary(const QByteArray &path, mode_t mode, QByteArray *temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         *temporary = temporaryNameFor(path);
         const int fd = ::open(temporary->constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -61,10 +62,20 @@ bool writeWholly(int fd, const QByteArray &content, QString *reason) {
 
 bool replaceFileWith(const QString &path, const QByteArray &content, QString *reason) {
     const QByteArray finalName = QFile::encodeName(path);
+    // A regular file that is replaced hands its permission bits on to the new
+    // one; until they are set, only the owner may open the temporary file. A
+    // new name, or a link standing there, gets the usual 0666 less the umask.
+    struct stat previous {};
+    const bool replacesAFile =
+        ::lstat(finalName.constData(), &previous) == 0 && S_ISREG(previous.st_mode);
     QByteArray temporary;
-    const int fd = createTemporary(finalName, &temporary);
+    const int fd = createTemporary(finalName, replacesAFile ? 0600 : 0666, &temporary);
     if (fd < 0)
         return systemFailure(reason, errno);
+    // A file system without Unix permissions (FAT) may refuse the change;
+    // the content still counts for more than its mode.
+    if (replacesAFile)
+        (void)::fchmod(fd, previous.st_mode & 0777);
 
     bool written = writeWholly(fd, content, reason);
     // A full disk may only show when the data reaches it. A file system that

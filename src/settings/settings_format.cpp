@@ -1,14 +1,13 @@
 #include "settings/settings_format.h"
 
+#include "device/file_replacement.h"
 #include "text/numeric_text.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include <fcntl.h>
@@ -111,14 +110,23 @@ SettingsReadResult readSettings(const QByteArray &content, const QString &progra
 
 namespace {
 
-QString systemReason(int errorNumber) {
-    return QString::fromLocal8Bit(std::strerror(errorNumber));
-}
-
 // Why a path that exists cannot be read or written as a settings file.
 QString notARegularFile(const QFileInfo &info) {
     return info.isDir() ? QStringLiteral("it is a directory")
                         : QStringLiteral("it is not a regular file");
+}
+
+// Where a save puts the file: settings kept elsewhere through a symbolic link
+// are written there, and the link stays. A dangling link leads to the name
+// the new file takes, followed through any further links on the way; a loop
+// of links leads nowhere, and the name itself is replaced.
+QString linkedFile(const QFileInfo &file) {
+    if (file.exists())
+        return file.isSymLink() ? file.canonicalFilePath() : file.filePath();
+    QFileInfo end(file);
+    for (int depth = 0; depth < 40 && end.isSymLink(); ++depth)
+        end.setFile(end.symLinkTarget());
+    return end.isSymLink() ? file.filePath() : end.filePath();
 }
 
 } // namespace
@@ -133,7 +141,7 @@ SettingsFileContent readSettingsFile(const QString &path) {
     // may never come, and a device may act on being opened.
     const QFileInfo info(path);
     if (!info.exists())
-        return fail(systemReason(ENOENT));
+        return fail(qt_error_string(ENOENT));
     if (!info.isFile())
         return fail(notARegularFile(info));
     // Should something else have taken the file's place meanwhile, the open
@@ -141,7 +149,7 @@ SettingsFileContent readSettingsFile(const QString &path) {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return fail(systemReason(errno));
+        return fail(qt_error_string(errno));
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
@@ -168,36 +176,23 @@ SettingsFileContent readSettingsFile(const QString &path) {
 }
 
 bool writeSettingsFileAtomically(const QString &path, const QByteArray &bytes, QString *error) {
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, why);
+        return false;
+    };
     // The rename that puts the new file in place would replace whatever
     // stands there (through a link as well): a FIFO or a device such as
     // /dev/null is never swapped for a regular file.
     const QFileInfo target(path);
-    if (target.exists() && !target.isFile()) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, notARegularFile(target));
-        return false;
-    }
-    QSaveFile file(path);
-    const auto fail = [&] {
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    };
-    // Unbuffered, so that each write goes to the file at once and a failed
-    // one carries the system's reason. A buffered flush that gets only part
-    // of the bytes onto a full disk fails without any reason at all.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail();
-    for (qint64 written = 0; written < bytes.size();) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0)
-            return fail();
-        written += count;
-    }
-    // An uncommitted QSaveFile removes its temporary file and leaves the
-    // target as it was.
-    if (!file.commit())
-        return fail();
+    if (target.exists() && !target.isFile())
+        return fail(notARegularFile(target));
+    // A file the user has made read-only stays as it is.
+    if (target.exists() && !target.isWritable())
+        return fail(qt_error_string(EACCES));
+    QString reason;
+    if (!replaceFileWith(linkedFile(target), bytes, &reason))
+        return fail(reason);
     return true;
 }
 

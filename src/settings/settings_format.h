@@ -60,10 +60,12 @@ struct SettingsFileContent {
 SettingsFileContent readSettingsFile(const QString &path);
 
 // Writes bytes to path through a temporary file renamed into place, so a
-// crash or a full disk leaves the previous file whole. A link is followed to
-// a regular file; what is not one (a FIFO, a device) is left alone and the
-// write fails. On failure returns false and, when error is given, the reason,
-// with the system's own words for a failed write ("No space left on device").
+// crash or a full disk leaves the previous file whole, and the new one keeps
+// its permission bits. A link is followed to a regular file (or, dangling, to
+// the name it gives); what is not one (a FIFO, a device), and a file that is
+// not writable, is left alone and the write fails. On failure returns false
+// and, when error is given, the reason, with the system's own words for a
+// failed write ("No space left on device").
 bool writeSettingsFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
 
 // Keeps a copy of an unreadable settings file as path + ".bak" (replacing an

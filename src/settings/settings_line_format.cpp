@@ -152,6 +152,80 @@ bool numericFlag(const QString &line) {
 using Values = StoredSettings;
 using Line = SettingsLine;
 
+// ---- row makers ----------------------------------------------------------
+// Most lines hold one member in one of a few forms; a maker gives the row of
+// such a line from the member alone. The lambdas capture nothing (the member
+// is a template argument), so they serve as the row's function pointers.
+
+// "0" or "1"; read as any number, which is true unless it is 0.
+template <bool Values::*member> SettingsLineRow flagRow(Line line, const QString &defaultText) {
+    return {line, defaultText, kEveryVersion,
+            [](const QString &l, Values &s, QString *) {
+                s.*member = numericFlag(l);
+                return true;
+            },
+            [](const Values &s) { return flag(s.*member); }};
+}
+
+// "True" or "False" (readTruth).
+template <bool Values::*member>
+SettingsLineRow truthRow(Line line, const QString &defaultText,
+                         double absentUpToVersion = kEveryVersion) {
+    return {
+        line, defaultText, absentUpToVersion,
+        [](const QString &l, Values &s, QString *why) { return readTruth(l, &(s.*member), why); },
+        [](const Values &s) { return truth(s.*member); }};
+}
+
+// A check box's value, written " 1" or " 0" (readCheckBox).
+template <bool Values::*member> SettingsLineRow checkBoxRow(Line line, const QString &defaultText) {
+    return {line, defaultText, kEveryVersion,
+            [](const QString &l, Values &s, QString *why) {
+                return readCheckBox(l, &(s.*member), why);
+            },
+            [](const Values &s) { return number(s.*member ? 1 : 0); }};
+}
+
+// A 16-bit number (readInt16).
+template <int Values::*member> SettingsLineRow int16Row(Line line, const QString &defaultText) {
+    return {
+        line, defaultText, kEveryVersion,
+        [](const QString &l, Values &s, QString *why) { return readInt16(l, &(s.*member), why); },
+        [](const Values &s) { return number(s.*member); }};
+}
+
+// A text, read as a field.
+template <QString Values::*member> SettingsLineRow fieldRow(Line line, const QString &defaultText) {
+    return {line, defaultText, kEveryVersion,
+            [](const QString &l, Values &s, QString *) {
+                s.*member = field(l);
+                return true;
+            },
+            [](const Values &s) { return writtenText(s.*member); }};
+}
+
+// A text, read as the whole line, commas included.
+template <QString Values::*member>
+SettingsLineRow wholeLineRow(Line line, const QString &defaultText) {
+    return {line, defaultText, kEveryVersion,
+            [](const QString &l, Values &s, QString *) {
+                s.*member = l;
+                return true;
+            },
+            [](const Values &s) { return writtenText(s.*member); }};
+}
+
+// A caption that shows a number: read as the number the line starts with.
+template <QString Values::*member>
+SettingsLineRow numberTextRow(Line line, const QString &defaultText) {
+    return {line, defaultText, kEveryVersion,
+            [](const QString &l, Values &s, QString *) {
+                s.*member = plainNumber(numericValue(l));
+                return true;
+            },
+            [](const Values &s) { return writtenText(s.*member); }};
+}
+
 } // namespace
 
 QString settingsHeader(const QString &versionCaption) {
@@ -163,21 +237,9 @@ QString settingsHeader(const QString &versionCaption) {
 // order: the reader takes each row's line from its place in the file.
 const std::vector<SettingsLineRow> &settingsLines() {
     static const std::vector<SettingsLineRow> rows = {
-        {Line::StillVideo, QStringLiteral("0"), kEveryVersion,
-         [](const QString &l, Values &s, QString *) {
-             s.stillVideo = numericFlag(l);
-             return true;
-         },
-         [](const Values &s) { return flag(s.stillVideo); }},
-        {Line::TapeInput, QStringLiteral("1"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) { return readTruth(l, &s.tapeInput, why); },
-         [](const Values &s) { return truth(s.tapeInput); }},
-        {Line::NoMonitor, QStringLiteral("1"), kEveryVersion,
-         [](const QString &l, Values &s, QString *) {
-             s.noMonitor = numericFlag(l);
-             return true;
-         },
-         [](const Values &s) { return flag(s.noMonitor); }},
+        flagRow<&Values::stillVideo>(Line::StillVideo, QStringLiteral("0")),
+        truthRow<&Values::tapeInput>(Line::TapeInput, QStringLiteral("1")),
+        flagRow<&Values::noMonitor>(Line::NoMonitor, QStringLiteral("1")),
         // The caption takes the number's text, the device the number.
         {Line::JpegQuality, QStringLiteral(" 60"), kEveryVersion,
          [](const QString &l, Values &s, QString *why) {
@@ -192,18 +254,8 @@ const std::vector<SettingsLineRow> &settingsLines() {
              return true;
          },
          [](const Values &s) { return number(s.jpegQuality); }},
-        {Line::Interval, QStringLiteral("10"), kEveryVersion,
-         [](const QString &l, Values &s, QString *) {
-             s.interval = plainNumber(numericValue(l));
-             return true;
-         },
-         [](const Values &s) { return writtenText(s.interval); }},
-        {Line::FileType, pictureTypeText(kDefaultPictureType), kEveryVersion,
-         [](const QString &l, Values &s, QString *) {
-             s.fileType = field(l);
-             return true;
-         },
-         [](const Values &s) { return writtenText(s.fileType); }},
+        numberTextRow<&Values::interval>(Line::Interval, QStringLiteral("10")),
+        fieldRow<&Values::fileType>(Line::FileType, pictureTypeText(kDefaultPictureType)),
         // Width and height, separated by the comma.
         {Line::SnapSize, QStringLiteral(" 320, 240"), kEveryVersion,
          [](const QString &l, Values &s, QString *) {
@@ -215,25 +267,10 @@ const std::vector<SettingsLineRow> &settingsLines() {
          [](const Values &s) {
              return number(s.snapWidth) + QLatin1Char(',') + number(s.snapHeight);
          }},
-        {Line::CounterMode, QStringLiteral("1"), kEveryVersion,
-         [](const QString &l, Values &s, QString *) {
-             s.counterMode = numericFlag(l);
-             return true;
-         },
-         [](const Values &s) { return flag(s.counterMode); }},
-        {Line::Name, QStringLiteral("PX_"), kEveryVersion,
-         [](const QString &l, Values &s, QString *) {
-             s.name = l;
-             return true;
-         },
-         [](const Values &s) { return writtenText(s.name); }},
+        flagRow<&Values::counterMode>(Line::CounterMode, QStringLiteral("1")),
+        wholeLineRow<&Values::name>(Line::Name, QStringLiteral("PX_")),
         // The number; the naming cuts and pads it to the counter's five digits.
-        {Line::Counter, QStringLiteral("00000"), kEveryVersion,
-         [](const QString &l, Values &s, QString *) {
-             s.counter = plainNumber(numericValue(l));
-             return true;
-         },
-         [](const Values &s) { return writtenText(s.counter); }},
+        numberTextRow<&Values::counter>(Line::Counter, QStringLiteral("00000")),
         {Line::Directory, QString(), kEveryVersion,
          [](const QString &l, Values &s, QString *) {
              s.directory = field(l);
@@ -241,78 +278,22 @@ const std::vector<SettingsLineRow> &settingsLines() {
              return true;
          },
          [](const Values &s) { return writtenText(s.directory); }},
-        {Line::Calval, QStringLiteral("0"), kEveryVersion,
-         [](const QString &l, Values &s, QString *) {
-             s.calval = plainNumber(numericValue(l));
-             return true;
-         },
-         [](const Values &s) { return writtenText(s.calval); }},
-        {Line::ExactMode, QStringLiteral("False"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) { return readTruth(l, &s.exactMode, why); },
-         [](const Values &s) { return truth(s.exactMode); }},
-        {Line::QuickAdd, QStringLiteral(" 1"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) {
-             return readCheckBox(l, &s.quickAdd, why);
-         },
-         [](const Values &s) { return number(s.quickAdd ? 1 : 0); }},
-        {Line::AutoLoad, QStringLiteral("0"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) {
-             return readCheckBox(l, &s.autoLoad, why);
-         },
-         [](const Values &s) { return number(s.autoLoad ? 1 : 0); }},
-        {Line::AutoSave, QStringLiteral("0"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) {
-             return readCheckBox(l, &s.autoSave, why);
-         },
-         [](const Values &s) { return number(s.autoSave ? 1 : 0); }},
-        {Line::StartOnLoad, QStringLiteral("0"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) {
-             return readCheckBox(l, &s.startOnLoad, why);
-         },
-         [](const Values &s) { return number(s.startOnLoad ? 1 : 0); }},
-        {Line::AeStart, QString(), kEveryVersion,
-         [](const QString &l, Values &s, QString *) {
-             s.aeStart = field(l);
-             return true;
-         },
-         [](const Values &s) { return writtenText(s.aeStart); }},
-        {Line::AeStop, QString(), kEveryVersion,
-         [](const QString &l, Values &s, QString *) {
-             s.aeStop = field(l);
-             return true;
-         },
-         [](const Values &s) { return writtenText(s.aeStop); }},
-        {Line::AePanel, QStringLiteral("False"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) { return readTruth(l, &s.aePanel, why); },
-         [](const Values &s) { return truth(s.aePanel); }},
-        {Line::Command, QString(), kEveryVersion,
-         [](const QString &l, Values &s, QString *) {
-             s.command = l;
-             return true;
-         },
-         [](const Values &s) { return writtenText(s.command); }},
-        {Line::ColorMode, QStringLiteral("True"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) { return readTruth(l, &s.colorMode, why); },
-         [](const Values &s) { return truth(s.colorMode); }},
-        {Line::Brightness, QStringLiteral("0"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) { return readInt16(l, &s.brightness, why); },
-         [](const Values &s) { return number(s.brightness); }},
-        {Line::Contrast, QStringLiteral("0"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) { return readInt16(l, &s.contrast, why); },
-         [](const Values &s) { return number(s.contrast); }},
-        {Line::PictureLevel, QStringLiteral("0"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) {
-             return readInt16(l, &s.pictureLevel, why);
-         },
-         [](const Values &s) { return number(s.pictureLevel); }},
-        {Line::Sharpness, QStringLiteral("0"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) { return readInt16(l, &s.sharpness, why); },
-         [](const Values &s) { return number(s.sharpness); }},
-        {Line::NoDelayOnStart, QStringLiteral("True"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) {
-             return readTruth(l, &s.noDelayOnStart, why);
-         },
-         [](const Values &s) { return truth(s.noDelayOnStart); }},
+        numberTextRow<&Values::calval>(Line::Calval, QStringLiteral("0")),
+        truthRow<&Values::exactMode>(Line::ExactMode, QStringLiteral("False")),
+        checkBoxRow<&Values::quickAdd>(Line::QuickAdd, QStringLiteral(" 1")),
+        checkBoxRow<&Values::autoLoad>(Line::AutoLoad, QStringLiteral("0")),
+        checkBoxRow<&Values::autoSave>(Line::AutoSave, QStringLiteral("0")),
+        checkBoxRow<&Values::startOnLoad>(Line::StartOnLoad, QStringLiteral("0")),
+        fieldRow<&Values::aeStart>(Line::AeStart, QString()),
+        fieldRow<&Values::aeStop>(Line::AeStop, QString()),
+        truthRow<&Values::aePanel>(Line::AePanel, QStringLiteral("False")),
+        wholeLineRow<&Values::command>(Line::Command, QString()),
+        truthRow<&Values::colorMode>(Line::ColorMode, QStringLiteral("True")),
+        int16Row<&Values::brightness>(Line::Brightness, QStringLiteral("0")),
+        int16Row<&Values::contrast>(Line::Contrast, QStringLiteral("0")),
+        int16Row<&Values::pictureLevel>(Line::PictureLevel, QStringLiteral("0")),
+        int16Row<&Values::sharpness>(Line::Sharpness, QStringLiteral("0")),
+        truthRow<&Values::noDelayOnStart>(Line::NoDelayOnStart, QStringLiteral("True")),
         // Only "False" itself selects stopping; any other text the delay.
         {Line::SnapNowDelay, QStringLiteral("False"), kEveryVersion,
          [](const QString &l, Values &s, QString *) {
@@ -320,21 +301,11 @@ const std::vector<SettingsLineRow> &settingsLines() {
              return true;
          },
          [](const Values &s) { return truth(s.snapNowDelay); }},
-        {Line::Color, QStringLiteral("0"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) { return readInt16(l, &s.color, why); },
-         [](const Values &s) { return number(s.color); }},
-        {Line::Hue, QStringLiteral("0"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) { return readInt16(l, &s.hue, why); },
-         [](const Values &s) { return number(s.hue); }},
-        {Line::Red, QStringLiteral("0"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) { return readInt16(l, &s.red, why); },
-         [](const Values &s) { return number(s.red); }},
-        {Line::Green, QStringLiteral("0"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) { return readInt16(l, &s.green, why); },
-         [](const Values &s) { return number(s.green); }},
-        {Line::Blue, QStringLiteral("0"), kEveryVersion,
-         [](const QString &l, Values &s, QString *why) { return readInt16(l, &s.blue, why); },
-         [](const Values &s) { return number(s.blue); }},
+        int16Row<&Values::color>(Line::Color, QStringLiteral("0")),
+        int16Row<&Values::hue>(Line::Hue, QStringLiteral("0")),
+        int16Row<&Values::red>(Line::Red, QStringLiteral("0")),
+        int16Row<&Values::green>(Line::Green, QStringLiteral("0")),
+        int16Row<&Values::blue>(Line::Blue, QStringLiteral("0")),
         // Empty leaves the port as the device has it.
         {Line::PrinterPort, QString(), kLastVersionWithoutDeviceLines,
          [](const QString &l, Values &s, QString *why) {
@@ -349,11 +320,8 @@ const std::vector<SettingsLineRow> &settingsLines() {
              return true;
          },
          [](const Values &s) { return s.printerPort ? number(*s.printerPort) : QString(); }},
-        {Line::OptimizePalette, QStringLiteral("True"), kLastVersionWithoutDeviceLines,
-         [](const QString &l, Values &s, QString *why) {
-             return readTruth(l, &s.optimizePalette, why);
-         },
-         [](const Values &s) { return truth(s.optimizePalette); }},
+        truthRow<&Values::optimizePalette>(Line::OptimizePalette, QStringLiteral("True"),
+                                           kLastVersionWithoutDeviceLines),
         // A 32-bit property.
         {Line::ColorDepth, QStringLiteral(" 24"), kLastVersionWithoutDeviceLines,
          [](const QString &l, Values &s, QString *why) {

@@ -264,6 +264,43 @@ private slots:
         }
     }
 
+    // A picture written over a regular file keeps that file's permission
+    // bits, those that open it further than the umask would included; a new
+    // name, or a link there, gets 0666 less the umask.
+    void permissionsOfTheReplacedFileStay_data() {
+        QTest::addColumn<QString>("before"); // what stands at the name
+        QTest::addColumn<int>("mode");       // its permission bits, for a file
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("new name") << "nothing" << 0 << false;
+        QTest::newRow("file of mode 0600") << "file" << 0600 << true;
+        QTest::newRow("file of mode 0666") << "file" << 0666 << true;
+        QTest::newRow("link to a file of mode 0600") << "link" << 0600 << false;
+    }
+    void permissionsOfTheReplacedFileStay() {
+        QFETCH(QString, before);
+        QFETCH(int, mode);
+        QFETCH(bool, kept);
+        const mode_t umask = ::umask(022);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("PX_00001.TGA"));
+        const QString file = before == QLatin1String("link") ? dir.filePath("elsewhere") : path;
+        if (before != QLatin1String("nothing")) {
+            QVERIFY(writeFile(file, "old"));
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
+        }
+        if (before == QLatin1String("link"))
+            QVERIFY(QFile::link(file, path));
+        QString error;
+        const bool written = writePicture(gradient(32, 24), path, "TGA", 60, &error);
+        ::umask(umask);
+        QVERIFY2(written, qPrintable(error));
+        QCOMPARE(QImage(path).size(), QSize(32, 24));
+        struct stat status {};
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &status), 0);
+        QVERIFY(S_ISREG(status.st_mode));
+        QCOMPARE(int(status.st_mode & 0777), kept ? mode : 0644);
+    }
+
     // A write the system refuses names the system's reason; the picture that
     // was there stays, and no temporary file is left.
     void systemReasonIsReported() {

@@ -563,20 +563,61 @@ private slots:
     }
 
     // Settings kept elsewhere (a dotfile repository) through a link: both
-    // the reader and a save follow it, and the link stays a link.
+    // the reader and a save follow it, and the link stays a link. A save
+    // through a dangling link makes the file it points to.
+    void aLinkToARegularFileIsFollowed_data() {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("link to a file") << false;
+        QTest::newRow("dangling link") << true;
+    }
     void aLinkToARegularFileIsFollowed() {
+        QFETCH(bool, dangling);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("pixlo.ini"));
         const QString kept = dir.filePath(QStringLiteral("dotfiles.ini"));
-        QVERIFY(writeRaw(kept, "old"));
+        if (!dangling)
+            QVERIFY(writeRaw(kept, "old"));
         QVERIFY(QFile::link(kept, path));
 
-        QCOMPARE(readSettingsFile(path).bytes, QByteArray("old"));
+        if (!dangling)
+            QCOMPARE(readSettingsFile(path).bytes, QByteArray("old"));
         QString error;
         QVERIFY2(writeSettingsFileAtomically(path, kDefaultFile, &error), qPrintable(error));
         QVERIFY(QFileInfo(path).isSymLink());
         QCOMPARE(readFile(kept), kDefaultFile);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+                 (QStringList{QStringLiteral("dotfiles.ini"), QStringLiteral("pixlo.ini")}));
+    }
+
+    // A save keeps the permission bits of the file it replaces, behind a
+    // link as well: settings kept private stay private, and a file shared
+    // with a group stays shared.
+    void saveKeepsTheFilesPermissions_data() {
+        QTest::addColumn<bool>("behindALink");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("file of mode 0600") << false << 0600;
+        QTest::newRow("file of mode 0664") << false << 0664;
+        QTest::newRow("link to a file of mode 0600") << true << 0600;
+    }
+    void saveKeepsTheFilesPermissions() {
+        QFETCH(bool, behindALink);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("pixlo.ini"));
+        const QString file = behindALink ? dir.filePath(QStringLiteral("dotfiles.ini")) : path;
+        QVERIFY(writeRaw(file, "old"));
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
+        if (behindALink)
+            QVERIFY(QFile::link(file, path));
+
+        QString error;
+        QVERIFY2(writeSettingsFileAtomically(path, kDefaultFile, &error), qPrintable(error));
+        QCOMPARE(readFile(file), kDefaultFile);
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 0777), mode);
     }
 
     // A file larger than the reader takes gives its first complete lines
