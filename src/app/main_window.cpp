@@ -167,6 +167,10 @@ void MainWindow::buildControls() {
         return timer;
     };
     Timersec = makeTimer("Timersec", 1000, false);
+    // The countdown counts seconds: a coarse timer may tick up to 5 % early
+    // and lines its ticks up just before whole seconds, which put the exact
+    // mode's whole-second correction a second out.
+    Timersec->setTimerType(Qt::PreciseTimer);
     sdelay = makeTimer("sdelay", 10, true);
     AE_timer = makeTimer("AE_timer", 1000, false);
 }

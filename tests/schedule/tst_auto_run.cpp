@@ -106,6 +106,9 @@ private slots:
         const double average = (snapStarts.last() - snapStarts.first()) / (snaps - 1);
         QVERIFY2(qAbs(average - numericValue(interval)) < 0.1,
                  qPrintable(QStringLiteral("average spacing %1 s").arg(average)));
+        // The ticks given here a second apart are a second apart in the
+        // program too only with a precise timer.
+        QCOMPARE(w.Timersec->timerType(), Qt::PreciseTimer);
     }
 
     // With the last number taken every save of a run would be refused: the
