@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <libimagequant.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <array>
@@ -41,10 +42,16 @@ std::array<uchar, 256> nearestLevelTable(int bits) {
     return table;
 }
 
+// How much of each pixel's error is passed on: all of it, or 15/16 of it and
+// at most 32 a channel, so that errors do not pile up into noise where the
+// palette has no near colour (as libimagequant's own dithering does).
+enum class Diffusion { Full, Damped };
+
 // Floyd-Steinberg error diffusion of an RGB32 image onto `table`, with
 // nearest(r, g, b) giving the index of the entry closest to a colour.
 template <typename Nearest>
-QImage diffuse(const QImage &image, const QVector<QRgb> &table, Nearest nearest) {
+QImage diffuse(const QImage &image, const QVector<QRgb> &table, Nearest nearest,
+               Diffusion diffusion = Diffusion::Full) {
     const int w = image.width(), h = image.height();
     QImage out(w, h, QImage::Format_Indexed8);
     out.setColorTable(table);
@@ -64,7 +71,11 @@ QImage diffuse(const QImage &image, const QVector<QRgb> &table, Nearest nearest)
             const int index = nearest(r, g, b);
             indices[x] = uchar(index);
             const QRgb chosen = table[index];
-            const int err[3] = {r - qRed(chosen), g - qGreen(chosen), b - qBlue(chosen)};
+            int err[3] = {r - qRed(chosen), g - qGreen(chosen), b - qBlue(chosen)};
+            if (diffusion == Diffusion::Damped) {
+                for (int &e : err)
+                    e = qBound(-32, e * 15 / 16, 32);
+            }
             int *below = &next[size_t(x) * 3];
             for (int c = 0; c < 3; ++c) {
                 e[c + 3] += err[c] * 7;
@@ -222,10 +233,12 @@ struct LiqDeleter {
 // for red, green and blue (as the eye weighs them). The entries are searched
 // in order of green, outwards from the colour's green, which ends the search
 // once green alone is farther than the best so far; each answer is kept for
-// all colours of the same 6 bits a channel.
+// all colours of the same 5 bits a channel. That table (64 KB) stays in the
+// processor's cache where one of 6 bits (512 KB) was read from memory at
+// every noisy pixel.
 class NearestColour {
 public:
-    explicit NearestColour(const QVector<QRgb> &table) : m_cache(size_t(1) << 18, -1) {
+    explicit NearestColour(const QVector<QRgb> &table) : m_cache(size_t(1) << 15, -1) {
         for (int i = 0; i < table.size(); ++i)
             m_byGreen.push_back({qGreen(table[i]), qRed(table[i]), qBlue(table[i]), i});
         std::sort(m_byGreen.begin(), m_byGreen.end(),
@@ -233,9 +246,9 @@ public:
     }
 
     int operator()(int r, int g, int b) {
-        qint16 &known = m_cache[size_t(((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2))];
-        if (known < 0)
-            known = qint16(search(((r >> 2) << 2) | 2, ((g >> 2) << 2) | 2, ((b >> 2) << 2) | 2));
+        qint16 &known = m_cache[size_t(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))];
+        if (known < 0) // the colour in the middle of those that share the answer
+            known = qint16(search((r & ~7) | 4, (g & ~7) | 4, (b & ~7) | 4));
         return known;
     }
 
@@ -285,8 +298,9 @@ private:
     std::vector<qint16> m_cache;
 };
 
-// At most this many pixels are shown to libimagequant when it picks a palette.
-constexpr int kPaletteSamples = 2 * 320 * 240;
+// At most this many pixels are shown to libimagequant when it picks a palette:
+// on photos, more made no palette measurably better, only slower.
+constexpr int kPaletteSamples = 40000;
 
 struct Sampling {
     const QImage *image;
@@ -315,6 +329,11 @@ QImage adaptive(const QImage &image, int colours) {
     while (qint64(w / step) * qint64(h / step) > kPaletteSamples)
         ++step;
     Sampling sampling{&image, step};
+    // libimagequant's OpenMP threads spin while they wait for each other; on
+    // a busy machine one that is not running holds up the rest (a palette
+    // took twice as long at a load of 4). The sample is small enough for one.
+    // This holds for parallel work started from this thread only.
+    omp_set_num_threads(1);
 
     std::unique_ptr<liq_attr, LiqDeleter> attr(liq_attr_create());
     if (!attr || liq_set_max_colors(attr.get(), colours) != LIQ_OK ||
@@ -335,7 +354,8 @@ QImage adaptive(const QImage &image, int colours) {
     for (unsigned i = 0; i < palette->count; ++i)
         table.append(qRgb(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b));
     NearestColour nearest(table);
-    return diffuse(image, table, [&](int r, int g, int b) { return nearest(r, g, b); });
+    return diffuse(
+        image, table, [&](int r, int g, int b) { return nearest(r, g, b); }, Diffusion::Damped);
 }
 
 } // namespace
