@@ -28,6 +28,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -175,18 +176,30 @@ private:
     pid_t m_leader = -1;
 };
 
+// Processor time of the calling thread, in ms.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 void paletteTable(const QImage &frame, int runs) {
     const QImage rgba = frame.convertToFormat(QImage::Format_RGBA8888);
     QImage ours, theirs;
-    auto reduce = [&] { ours = detail::reduceToPalette(frame, 256, true, false); };
+    QVector<double> quietCpu, busyCpu;
+    auto reduce = [&](QVector<double> *cpu) {
+        const double start = threadCpuMs();
+        ours = detail::reduceToPalette(frame, 256, true, false);
+        *cpu << threadCpuMs() - start;
+    };
     std::vector<Column> columns = {
-        column(reduce),
+        column([&] { reduce(&quietCpu); }),
         column([&] { theirs = libimagequantRemap(rgba); }),
         {[&] {
              BusyCores busy;
              QElapsedTimer timer;
              timer.start();
-             reduce();
+             reduce(&busyCpu);
              return timer.nsecsElapsed() / 1e6;
          },
          {}},
@@ -206,7 +219,9 @@ void paletteTable(const QImage &frame, int runs) {
     out << "| PSNR at most 0.3 dB below libimagequant's | " << db(ourPsnr - peerPsnr) << " dB | "
         << verdict(peerPsnr - ourPsnr, 0.3) << " |\n";
     out << "| time with every core busy at most 1.3 x quiet | " << ratio(busy, quiet) << " x | "
-        << verdict(busy / quiet, 1.3) << " |\n\n";
+        << verdict(busy / quiet, 1.3) << " |\n";
+    out << "| (for comparison: its processor time with every core busy / quiet, medians) | "
+        << ratio(bench::median(busyCpu), bench::median(quietCpu)) << " x | |\n\n";
     out.flush();
 }
 

@@ -42,16 +42,10 @@ std::array<uchar, 256> nearestLevelTable(int bits) {
     return table;
 }
 
-// How much of each pixel's error is passed on: all of it, or 15/16 of it and
-// at most 32 a channel, so that errors do not pile up into noise where the
-// palette has no near colour (as libimagequant's own dithering does).
-enum class Diffusion { Full, Damped };
-
 // Floyd-Steinberg error diffusion of an RGB32 image onto `table`, with
 // nearest(r, g, b) giving the index of the entry closest to a colour.
 template <typename Nearest>
-QImage diffuse(const QImage &image, const QVector<QRgb> &table, Nearest nearest,
-               Diffusion diffusion = Diffusion::Full) {
+QImage diffuse(const QImage &image, const QVector<QRgb> &table, Nearest nearest) {
     const int w = image.width(), h = image.height();
     QImage out(w, h, QImage::Format_Indexed8);
     out.setColorTable(table);
@@ -71,11 +65,7 @@ QImage diffuse(const QImage &image, const QVector<QRgb> &table, Nearest nearest,
             const int index = nearest(r, g, b);
             indices[x] = uchar(index);
             const QRgb chosen = table[index];
-            int err[3] = {r - qRed(chosen), g - qGreen(chosen), b - qBlue(chosen)};
-            if (diffusion == Diffusion::Damped) {
-                for (int &e : err)
-                    e = qBound(-32, e * 15 / 16, 32);
-            }
+            const int err[3] = {r - qRed(chosen), g - qGreen(chosen), b - qBlue(chosen)};
             int *below = &next[size_t(x) * 3];
             for (int c = 0; c < 3; ++c) {
                 e[c + 3] += err[c] * 7;
@@ -83,6 +73,60 @@ QImage diffuse(const QImage &image, const QVector<QRgb> &table, Nearest nearest,
                 below[c + 3] += err[c] * 5;
                 below[c + 6] += err[c];
             }
+        }
+    }
+    return out;
+}
+
+// Floyd-Steinberg error diffusion as above, but passing on 15/16 of each
+// pixel's error and at most 32 a channel, so that errors do not pile up into
+// noise where the palette has no near colour (libimagequant's own dithering
+// damps them too); nearest.index(r, g, b) gives the entry closest to a colour.
+template <typename Nearest>
+QImage diffuseDamped(const QImage &image, const QVector<QRgb> &table, Nearest &nearest) {
+    const int w = image.width(), h = image.height();
+    QImage out(w, h, QImage::Format_Indexed8);
+    out.setColorTable(table);
+    std::array<int, 256> red{}, green{}, blue{};
+    for (int i = 0; i < table.size() && i < 256; ++i) {
+        red[size_t(i)] = qRed(table[i]);
+        green[size_t(i)] = qGreen(table[i]);
+        blue[size_t(i)] = qBlue(table[i]);
+    }
+    auto damp = [](int error) { return qBound(-32, error * 15 / 16, 32); };
+    // Errors in 16ths, three channels a pixel, one pixel of margin each side.
+    std::vector<int> current(size_t(w + 2) * 3), next(size_t(w + 2) * 3);
+    for (int y = 0; y < h; ++y) {
+        current.swap(next);
+        std::fill(next.begin(), next.end(), 0);
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        uchar *indices = out.scanLine(y);
+        // The error carried to the right stays in registers; the row below
+        // takes its share in memory.
+        int rightR = 0, rightG = 0, rightB = 0;
+        const int *e = &current[3];
+        int *below = &next[0];
+        for (int x = 0; x < w; ++x, e += 3, below += 3) {
+            const QRgb px = line[x];
+            const int r = clampByte(qRed(px) + ((e[0] + rightR + 8) >> 4));
+            const int g = clampByte(qGreen(px) + ((e[1] + rightG + 8) >> 4));
+            const int b = clampByte(qBlue(px) + ((e[2] + rightB + 8) >> 4));
+            const int index = nearest(r, g, b);
+            indices[x] = uchar(index);
+            const int er = damp(r - red[size_t(index)]), eg = damp(g - green[size_t(index)]),
+                      eb = damp(b - blue[size_t(index)]);
+            rightR = er * 7;
+            rightG = eg * 7;
+            rightB = eb * 7;
+            below[0] += er * 3;
+            below[1] += eg * 3;
+            below[2] += eb * 3;
+            below[3] += er * 5;
+            below[4] += eg * 5;
+            below[5] += eb * 5;
+            below[6] += er;
+            below[7] += eg;
+            below[8] += eb;
         }
     }
     return out;
@@ -354,8 +398,7 @@ QImage adaptive(const QImage &image, int colours) {
     for (unsigned i = 0; i < palette->count; ++i)
         table.append(qRgb(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b));
     NearestColour nearest(table);
-    return diffuse(
-        image, table, [&](int r, int g, int b) { return nearest(r, g, b); }, Diffusion::Damped);
+    return diffuseDamped(image, table, nearest);
 }
 
 } // namespace
