@@ -73,6 +73,10 @@ double med(const Column &c) {
     return bench::median(c.samples);
 }
 
+double least(const Column &c) {
+    return *std::min_element(c.samples.begin(), c.samples.end());
+}
+
 QString spread(const Column &c) {
     const QVector<double> &s = c.samples;
     return QStringLiteral("%1 / %2 / %3")
@@ -283,8 +287,8 @@ void jpegTable(const QImage &frame, int runs) {
 void writerTable(const QImage &frame, const QImage &indexed, int runs) {
     QTemporaryDir dir;
     out << "| picture | type | encode | write | floor (same bytes, durable) | write / (encode + "
-           "floor) | write / floor | target | holds |\n";
-    out << "|---|---|--:|--:|--:|--:|--:|---|---|\n";
+           "floor) | write / floor | the same of the minimums | target | holds (medians) |\n";
+    out << "|---|---|--:|--:|--:|--:|--:|--:|---|---|\n";
     struct Case {
         const char *picture;
         const QImage *image;
@@ -316,7 +320,9 @@ void writerTable(const QImage &frame, const QImage &indexed, int runs) {
         out << "| " << c.picture << " | " << c.type << " | " << spread(columns[0]) << " | "
             << spread(columns[1]) << " | " << spread(columns[2]) << " | "
             << ratio(write, encode + floor) << " | " << ratio(write, floor) << " | "
-            << (pcx ? "write / floor <= 1.5" : "write / (encode + floor) <= 1.2") << " | "
+            << (pcx ? ratio(least(columns[1]), least(columns[2]))
+                    : ratio(least(columns[1]), least(columns[0]) + least(columns[2])))
+            << " | " << (pcx ? "write / floor <= 1.5" : "write / (encode + floor) <= 1.2") << " | "
             << verdict(figure, limit) << " |\n";
         out.flush();
     }

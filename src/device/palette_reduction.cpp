@@ -81,7 +81,7 @@ QImage diffuse(const QImage &image, const QVector<QRgb> &table, Nearest nearest)
 // Floyd-Steinberg error diffusion as above, but passing on 15/16 of each
 // pixel's error and at most 32 a channel, so that errors do not pile up into
 // noise where the palette has no near colour (libimagequant's own dithering
-// damps them too); nearest.index(r, g, b) gives the entry closest to a colour.
+// damps them too); nearest(r, g, b) gives the entry closest to a colour.
 template <typename Nearest>
 QImage diffuseDamped(const QImage &image, const QVector<QRgb> &table, Nearest &nearest) {
     const int w = image.width(), h = image.height();
@@ -363,10 +363,10 @@ void sampleRow(liq_color out[], int row, int width, void *user) {
 }
 
 // An image-adaptive palette picked by libimagequant from a sample of the
-// pixels, with the picture dithered onto it here (Floyd-Steinberg). On a
-// noisy 1500 x 1125 snap this takes about 90 ms where libimagequant's own
-// dithered remapping of every pixel took over 400. A null image when
-// libimagequant fails.
+// pixels, with the picture dithered onto it here (damped Floyd-Steinberg).
+// On a noisy 1500 x 1125 snap this takes about a tenth of the time of
+// libimagequant's own quantising and dithered remapping of every pixel, at
+// about the same PSNR. A null image when libimagequant fails.
 QImage adaptive(const QImage &image, int colours) {
     const int w = image.width(), h = image.height();
     int step = 1;
