@@ -22,7 +22,6 @@
 #include <QTextStream>
 
 #include <libimagequant.h>
-#include <omp.h>
 #include <turbojpeg.h>
 
 #include <cmath>
@@ -33,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -335,7 +335,10 @@ int main(int argc, char *argv[]) {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    omp_set_num_threads(1); // for libimagequant, as Pixlo's palette does
+    // libimagequant on one OpenMP thread, as Pixlo's palette has it.
+    using SetThreads = void (*)(int);
+    if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+        setThreads(1);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Times Pixlo's palette and writers against their peers and floors."));

@@ -4,7 +4,8 @@
 #include <QtGlobal>
 
 #include <libimagequant.h>
-#include <omp.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -342,6 +343,20 @@ private:
     std::vector<qint16> m_cache;
 };
 
+// libimagequant built with OpenMP runs its loops on threads that spin while
+// they wait for each other; on a busy machine one that is not running holds
+// up the rest (a palette took twice as long at a load of 4), and the sample
+// is small enough for one thread. Asks the OpenMP runtime libimagequant
+// brought in, when there is one, for one thread in the parallel work this
+// thread starts; looked up at run time, so that building needs no OpenMP.
+void useOneOpenMpThread() {
+    using SetThreads = void (*)(int);
+    static const auto setThreads =
+        reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    if (setThreads)
+        setThreads(1);
+}
+
 // At most this many pixels are shown to libimagequant when it picks a palette:
 // on photos, more made no palette measurably better, only slower.
 constexpr int kPaletteSamples = 40000;
@@ -373,11 +388,7 @@ QImage adaptive(const QImage &image, int colours) {
     while (qint64(w / step) * qint64(h / step) > kPaletteSamples)
         ++step;
     Sampling sampling{&image, step};
-    // libimagequant's OpenMP threads spin while they wait for each other; on
-    // a busy machine one that is not running holds up the rest (a palette
-    // took twice as long at a load of 4). The sample is small enough for one.
-    // This holds for parallel work started from this thread only.
-    omp_set_num_threads(1);
+    useOneOpenMpThread();
 
     std::unique_ptr<liq_attr, LiqDeleter> attr(liq_attr_create());
     if (!attr || liq_set_max_colors(attr.get(), colours) != LIQ_OK ||
