@@ -8,8 +8,8 @@ packages=(
   qtbase5-dev qtbase5-dev-tools kimageformat-plugins libqt5svg5
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  libimagequant-dev libpng-dev libxcb1-dev
-  xvfb xauth fonts-dejavu-core
+  libimagequant-dev libturbojpeg0-dev libpng-dev libxcb1-dev
+  xvfb xauth xdotool fonts-dejavu-core
 )
 packages+=("$@")
 
