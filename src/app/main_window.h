@@ -7,6 +7,7 @@
 #include "device/picture_type.h"
 #include "schedule/snap_timing.h"
 #include "windows/clickable_image.h"
+#include "windows/twips.h"
 #include <QMap>
 #include <QPixmap>
 
@@ -187,10 +188,5 @@ private:
     StatusWindow *m_statusWindow = nullptr;
     mutable AboutBox *m_aboutBox = nullptr;
 };
-
-// Twips, the unit of the window's layout: 15 twips make one pixel.
-constexpr int twips(int value) {
-    return value / 15;
-}
 
 } // namespace pixlo

@@ -88,8 +88,8 @@ private slots:
         QVERIFY(w.MNU_VMOVING->isChecked() && w.MNU_ITAPE->isChecked());
         QVERIFY(w.windowTitle().startsWith("Pixlo - "));
         QVERIFY(w.windowTitle().contains(f.device.sourceDescription()));
-        QCOMPARE(w.width(), 7480 / 15);
-        QCOMPARE(w.centralWidget()->height(), 3810 / 15);
+        QCOMPARE(w.width(), twips(7480));
+        QCOMPARE(w.centralWidget()->height(), twips(3810));
     }
 
     void sourceOptionsReachTheDevice() {
@@ -123,9 +123,9 @@ private slots:
         MainWindow &w = *f.window;
         w.AE->trigger();
         QVERIFY(w.AE->isChecked());
-        QCOMPARE(w.width(), 9550 / 15);
+        QCOMPARE(w.width(), twips(9550));
         w.AE->trigger();
-        QCOMPARE(w.width(), 7480 / 15);
+        QCOMPARE(w.width(), twips(7480));
     }
 
     // The Auto Event frame's controls take the focus only while the window

@@ -8,10 +8,10 @@
 #include "windows/text_viewer.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QPushButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
 
