@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/message_presenter.h"
 #include "app/single_instance.h"
@@ -29,7 +30,11 @@ void tellUser(const QString &text) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    if (const std::optional<int> status = pixlo::handleCommandLine(argc, argv))
+        return *status;
+    pixlo::DisplayGuard displayGuard;
     QApplication app(argc, argv);
+    displayGuard.displayOpened();
     QApplication::setApplicationName(QStringLiteral("Pixlo"));
 
     // The program directory is the current one, as the main window takes it.
