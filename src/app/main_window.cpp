@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/message_presenter.h"
+#include "app/picture_log.h"
 #include "app/post_snap_command.h"
 #include "app/snap_cycle.h"
 #include "app/snap_now_button.h"
@@ -15,6 +16,7 @@
 #include "schedule/calibration.h"
 #include "schedule/interval_dialog.h"
 #include "settings/exit_handling.h"
+#include "settings/extra_options.h"
 #include "settings/settings_store.h"
 #include "windows/about_box.h"
 #include "windows/artwork.h"
@@ -298,6 +300,7 @@ void MainWindow::buildMenus() {
     no_monitor = item(Options, "no_monitor", QStringLiteral("No Monitor Connected"), true);
     no_monitor->setChecked(true);
     MNU_PPS = item(Options, "MNU_PPS", QStringLiteral("Printer Port Setting"));
+    MNU_LOG = item(Options, "MNU_LOG", QStringLiteral("Write Log File"), true);
 
     MNU_type = menu("MNU_type", QStringLiteral("File t&ype"));
     for (const PictureTypeRow &row : pictureTypes())
@@ -332,6 +335,21 @@ void MainWindow::connectParts() {
     connect(m_statusWindow, &StatusWindow::lampClicked, this,
             &MainWindow::showInsteadOfStatusWindow);
     connect(m_statusWindow, &StatusWindow::closed, this, &MainWindow::showInsteadOfStatusWindow);
+
+    // The log of saved pictures and failures; whether it also goes to a file
+    // is kept beside pixlo.ini, written when the user changes it.
+    m_pictureLog = new PictureLog(PixloPath, this);
+    connect(&m_device, &CaptureDevice::snapFailed, m_pictureLog, &PictureLog::snapFailed);
+    connect(m_snapCycle, &SnapCycle::pictureSaved, m_pictureLog, &PictureLog::pictureSaved);
+    connect(m_snapCycle, &SnapCycle::saveFailed, m_pictureLog, &PictureLog::snapFailed);
+    MNU_LOG->setChecked(ExtraOptions(PixloPath).writeLogFile());
+    m_pictureLog->setWriteToFile(MNU_LOG->isChecked());
+    connect(MNU_LOG, &QAction::triggered, this, [this](bool on) {
+        m_pictureLog->setWriteToFile(on);
+        QString error;
+        if (!ExtraOptions(PixloPath).setWriteLogFile(on, &error))
+            m_messages->notify(QStringLiteral("Pixlo"), error);
+    });
 }
 
 void MainWindow::showInsteadOfStatusWindow() {

@@ -33,6 +33,7 @@ class FileNameDialog;
 class FileTypeMenu;
 class IntervalDialog;
 class MessagePresenter;
+class PictureLog;
 class PostSnapCommand;
 class SettingsStore;
 class SnapCycle;
@@ -106,6 +107,7 @@ public:
     ExitHandling &exitHandling() const { return *m_exitHandling; }
     StatusWindow &statusWindow() const { return *m_statusWindow; }
     AboutBox &aboutBox() const; // loaded when first needed
+    PictureLog &pictureLog() const { return *m_pictureLog; }
 
     QString PixloPath; // program directory, ending in "/"
 
@@ -140,6 +142,7 @@ public:
             *MNU_SOS = nullptr, *MNU_SN_STOP = nullptr, *MNU_SN_DONOT = nullptr;
     QAction *MNU_VMOVING = nullptr, *MNU_VSTILL = nullptr, *MNU_ITAPE = nullptr,
             *MNU_ICAMERA = nullptr, *MNU_BW = nullptr, *no_monitor = nullptr, *MNU_PPS = nullptr;
+    QAction *MNU_LOG = nullptr;
     // The "File t&ype" menu's item of a picture type.
     QAction *fileTypeItem(PictureType type) const { return m_fileTypeItems.value(type); }
     QAction *MNU_320 = nullptr, *MNU_500 = nullptr, *MNU_640 = nullptr, *MNU_800 = nullptr,
@@ -187,6 +190,7 @@ private:
     ExitHandling *m_exitHandling = nullptr;
     StatusWindow *m_statusWindow = nullptr;
     mutable AboutBox *m_aboutBox = nullptr;
+    PictureLog *m_pictureLog = nullptr;
 };
 
 } // namespace pixlo

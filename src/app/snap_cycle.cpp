@@ -106,6 +106,11 @@ void SnapCycle::saveStep() {
     if (!skipAutoSave && m_window.ae_autosave->isChecked())
         m_window.settingsStore().saveSettings(SaveReport::Notify);
 
+    if (saved)
+        emit pictureSaved(device.properties().saveFileName);
+    else
+        emit saveFailed(saveError);
+
     m_window.isave->hide();
     m_window.SNAPNOW->setEnabled(true);
     m_window.setStatus(QStringLiteral("Idle"));

@@ -35,6 +35,12 @@ public slots:
     // "&Copy to Clipboard".
     void copyToClipboard();
 
+signals:
+    // The save step's outcome: the file the picture is in now, or why
+    // nothing was written.
+    void pictureSaved(const QString &path);
+    void saveFailed(const QString &reason);
+
 private:
     bool advanceCounter(bool calibrationSnap);
     void applyExactTiming();
