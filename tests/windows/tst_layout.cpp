@@ -189,6 +189,19 @@ private slots:
         checkLayout(&viewer);
     }
 
+    // Narrow, no edge of the Auto Event frame shows at the right; wide, the
+    // whole frame shows, its bottom edge included.
+    void autoEventFrameWholeOrGone() {
+        WindowFixture f;
+        MainWindow &w = f.w();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.Frame1->isVisible());
+        w.AE->trigger();
+        QVERIFY(w.Frame1->isVisible());
+        QVERIFY(w.centralWidget()->rect().contains(w.Frame1->geometry()));
+    }
+
     // The same at each DPI and at a scale factor, each in a process of its
     // own: Qt reads both once, at start-up.
     void atEachDpiAndScale_data() {
