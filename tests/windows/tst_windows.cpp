@@ -198,7 +198,7 @@ private slots:
     void artworkRenders_data() {
         QTest::addColumn<Artwork>("which");
         QTest::addColumn<QSize>("size");
-        const QSize icon(32, 32);
+        const QSize icon(twips(480), twips(480)); // 32 x 32 at 96 DPI
         QTest::newRow("LampRed") << Artwork::LampRed << icon;
         QTest::newRow("LampYellow") << Artwork::LampYellow << icon;
         QTest::newRow("LampGreen") << Artwork::LampGreen << icon;
