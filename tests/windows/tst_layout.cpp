@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "options/adjustments_dialog.h"
+#include "options/file_name_dialog.h"
 #include "options/jpeg_quality_dialog.h"
 #include "options/port_dialog.h"
 #include "schedule/interval_dialog.h"
@@ -144,6 +145,10 @@ QStringList layoutFaults(QWidget *window) {
 }
 
 void checkLayout(QWidget *window) {
+    // A window opens at most 2/3 of the screen high; the test platform's
+    // screen is 800 x 600 pixels at any DPI, where a real screen with a large
+    // font has room for the size the window asks for.
+    window->resize(window->size().expandedTo(window->sizeHint()));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     const QStringList faults = layoutFaults(window);
@@ -178,6 +183,7 @@ private slots:
         checkLayout(&w.statusWindow());
         checkLayout(&w.intervalDialog());
 
+        checkLayout(&w.fileNameDialog());
         checkLayout(&w.aboutBox());
         AdjustmentsDialog adjustments(f.device, &w);
         checkLayout(&adjustments);
