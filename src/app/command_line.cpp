@@ -133,7 +133,6 @@ std::optional<int> handleCommandLine(int argc, char *argv[]) {
 DisplayGuard::DisplayGuard() {
     heldMessages.clear();
     previousHandler = qInstallMessageHandler(holdPlatformMessages);
-    m_previous = previousHandler;
 }
 
 DisplayGuard::~DisplayGuard() {
@@ -144,7 +143,7 @@ void DisplayGuard::displayOpened() {
     if (!m_active)
         return;
     m_active = false;
-    qInstallMessageHandler(m_previous);
+    qInstallMessageHandler(previousHandler);
     for (const QString &message : qAsConst(heldMessages))
         qWarning("%s", qPrintable(message));
     heldMessages.clear();

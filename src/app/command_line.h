@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QStringList>
-#include <QtMessageHandler>
 #include <optional>
 
 class QTextStream;
@@ -39,7 +38,6 @@ public:
     static QString noDisplayMessage();
 
 private:
-    QtMessageHandler m_previous = nullptr;
     bool m_active = true;
 };
 
