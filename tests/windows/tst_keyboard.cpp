@@ -120,10 +120,10 @@ private slots:
         check(&adjustments, "V_blue");
         JpegQualityDialog quality(f.device, &f.w());
         check(&quality, "jq");
-        check(&f.w().intervalDialog(), "seti");
-        check(&f.w().fileNameDialog(), "FINPUT");
-        check(&f.w().aboutBox(), "Command1");
-        TextViewer viewer(f.w().PixloPath, &f.w());
+        check(&f.app().intervalDialog(), "seti");
+        check(&f.app().fileNameDialog(), "FINPUT");
+        check(&f.app().aboutBox(), "Command1");
+        TextViewer viewer(f.app().programDirectory(), &f.w());
         check(&viewer, "display");
     }
 };

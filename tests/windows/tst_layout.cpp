@@ -179,19 +179,19 @@ private slots:
         w.AE_time->show();
         checkLayout(&w);
 
-        w.statusWindow().setCountdown(QStringLiteral("300"));
-        checkLayout(&w.statusWindow());
-        checkLayout(&w.intervalDialog());
+        f.app().statusWindow().setCountdown(QStringLiteral("300"));
+        checkLayout(&f.app().statusWindow());
+        checkLayout(&f.app().intervalDialog());
 
-        checkLayout(&w.fileNameDialog());
-        checkLayout(&w.aboutBox());
+        checkLayout(&f.app().fileNameDialog());
+        checkLayout(&f.app().aboutBox());
         AdjustmentsDialog adjustments(f.device, &w);
         checkLayout(&adjustments);
         JpegQualityDialog quality(f.device, &w);
         checkLayout(&quality);
         PortDialog port(f.device, &w);
         checkLayout(&port);
-        TextViewer viewer(w.PixloPath, &w);
+        TextViewer viewer(f.app().programDirectory(), &w);
         checkLayout(&viewer);
     }
 
