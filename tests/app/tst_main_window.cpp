@@ -75,7 +75,7 @@ private slots:
                              .arg(action->isEnabled() ? "on" : "off")
                              .arg(action->isChecked() ? " checked" : "");
         QCOMPARE(typeItems, (QStringList{"MNU_JPG JPG (aka J-Peg) on", "MNU_pcx PCX on checked",
-                                         "MNU_bmp BMP on", "MNU_targa Targa on"}));
+                                         "MNU_bmp BMP on", "MNU_targa Targa on", "MNU_png PNG on"}));
         QCOMPARE(w.SSIZE->text(), QString("320 x 240"));
         QCOMPARE(w.JPG_QU->text(), QString("60"));
         QCOMPARE(w.interval->text(), QString("10"));

@@ -70,6 +70,20 @@ struct Unstarted : WindowFixture {
 class SettingsStoreTest : public QObject {
     Q_OBJECT
 private slots:
+    // PNG, the type added after the four, is stored by its name like them.
+    void pngTypeRoundTrips() {
+        Unstarted f;
+        f.app().startUp();
+        f.window->fileTypeItem(PictureType::Png)->trigger();
+        QVERIFY(f.app().settingsStore().saveSettings());
+        QCOMPARE(linesOf(readFile(f.ini())).value(6), QByteArray("PNG"));
+        f.restart();
+        QCOMPARE(f.window->SAVETYPE->text(), QString("PNG"));
+        QVERIFY(f.window->fileTypeItem(PictureType::Png)->isChecked());
+        QVERIFY(f.app().files().finalFileName().endsWith(QLatin1String(".PNG")));
+        QCOMPARE(f.device.properties().saveFileType, QString("PNG"));
+    }
+
     void firstStartWritesTheDefaultFile() {
         Unstarted f;
         f.app().startUp();
