@@ -250,6 +250,8 @@ void MainWindow::buildMenus() {
     no_monitor = item(Options, "no_monitor", QStringLiteral("No Monitor Connected"), true);
     no_monitor->setChecked(true);
     MNU_PPS = item(Options, "MNU_PPS", QStringLiteral("Printer Port Setting"));
+    Options->addSeparator();
+    MNU_LIVE = item(Options, "MNU_LIVE", QStringLiteral("Live View"), true);
     MNU_LOG = item(Options, "MNU_LOG", QStringLiteral("Write Log File"), true);
 
     MNU_type = menu("MNU_type", QStringLiteral("File t&ype"));

@@ -72,7 +72,8 @@ public:
     QAction *MNU_INTERVAL = nullptr, *MNU_JPEGQ = nullptr, *MNU_ADJ = nullptr, *AE = nullptr,
             *MNU_SOS = nullptr, *MNU_SN_STOP = nullptr, *MNU_SN_DONOT = nullptr;
     QAction *MNU_VMOVING = nullptr, *MNU_VSTILL = nullptr, *MNU_ITAPE = nullptr,
-            *MNU_ICAMERA = nullptr, *MNU_BW = nullptr, *no_monitor = nullptr, *MNU_PPS = nullptr;
+            *MNU_ICAMERA = nullptr, *MNU_BW = nullptr, *no_monitor = nullptr, *MNU_PPS = nullptr,
+            *MNU_LIVE = nullptr;
     QAction *MNU_LOG = nullptr;
     // The "File t&ype" menu's item of a picture type.
     QAction *fileTypeItem(PictureType type) const { return m_fileTypeItems.value(type); }

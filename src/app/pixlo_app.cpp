@@ -1,5 +1,6 @@
 #include "app/pixlo_app.h"
 
+#include "app/live_view.h"
 #include "app/main_window.h"
 #include "app/message_presenter.h"
 #include "app/picture_log.h"
@@ -197,6 +198,8 @@ void PixloApp::buildParts() {
     exit.settingsStore = m_settingsStore.get();
     exit.windows = {m_statusWindow.get(), &w};
     m_exitHandling = std::make_unique<ExitHandling>(exit);
+    // After the snap cycle: the snapped picture replaces the live one.
+    m_liveView = std::make_unique<LiveView>(w.PXP, w.MNU_LIVE, m_device);
 }
 
 void PixloApp::wireParts() {

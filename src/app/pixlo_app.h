@@ -18,6 +18,7 @@ class ExitHandling;
 class FileNameDialog;
 class FileTypeMenu;
 class IntervalDialog;
+class LiveView;
 class MainWindow;
 class MessagePresenter;
 class PictureLog;
@@ -74,6 +75,7 @@ public:
     AutoEvents &autoEvents() const { return *m_autoEvents; }
     SettingsStore &settingsStore() const { return *m_settingsStore; }
     ExitHandling &exitHandling() const { return *m_exitHandling; }
+    LiveView &liveView() const { return *m_liveView; }
     PictureLog &pictureLog() const { return *m_pictureLog; }
 
     // The hidden flags and their change handlers: caltrip, ticked while the
@@ -124,6 +126,7 @@ private:
     std::unique_ptr<AutoEvents> m_autoEvents;
     std::unique_ptr<SettingsStore> m_settingsStore;
     std::unique_ptr<ExitHandling> m_exitHandling;
+    std::unique_ptr<LiveView> m_liveView;
     std::unique_ptr<PictureLog> m_pictureLog;
 };
 

@@ -52,6 +52,11 @@ public:
     // pictureReady() or snapFailed().
     virtual bool isSnapInFlight() const = 0;
 
+    // The live view: while it is on, the source stays open when idle and
+    // liveFrame() shows it. Frames come while a snap is being prepared too.
+    virtual void setLiveView(bool on) { m_liveView = on; }
+    bool isLiveViewOn() const { return m_liveView; }
+
     // The picture of the last grab, already processed and sized.
     virtual QImage picture() const = 0;
     // What is grabbed from, for the start-up notice ("built-in test source", ...).
@@ -67,9 +72,14 @@ signals:
     // A snap that cannot complete (no source, no frame in time): the snap
     // cycle still ends, and nothing is written.
     void snapFailed(const QString &reason);
+    // A frame of the source, processed as the picture will be, at a small
+    // size: from prepareToSnap() until the grab, and whenever the live view
+    // is on and no grab is under way. Never delays a grab.
+    void liveFrame(const QImage &frame);
 
 private:
     DeviceProperties m_properties;
+    bool m_liveView = false;
 };
 
 } // namespace pixlo

@@ -67,6 +67,7 @@ public:
     bool savePicture(QString *error) override;
     void copyToClipboard() override;
     bool isSnapInFlight() const override { return m_snapInFlight; }
+    void setLiveView(bool on) override;
     QImage picture() const override { return m_finished.picture; }
     QString sourceDescription() const override;
 
@@ -102,7 +103,11 @@ private:
     void onSourceFailed(const QString &reason);
     void scheduleService();
     void releaseSource();
-    bool sourceWanted() const { return m_prepare != Prepare::None || m_grab.pending; }
+    void offerLiveFrame();
+    bool liveFramesWanted() const { return m_prepare != Prepare::None || isLiveViewOn(); }
+    bool sourceWanted() const {
+        return m_prepare != Prepare::None || m_grab.pending || isLiveViewOn();
+    }
 
     SourceResolver m_resolver;
     const Clock *m_clock = nullptr;
@@ -124,6 +129,12 @@ private:
     FinishedPicture m_finished;  // picture() and, ahead of the save, its encoding
     qint64 m_pictureCaptureTimeUs = 0;
     QThreadPool m_worker;
+    // Live frames have a thread of their own, so that a grab never waits
+    // behind one; one frame at a time, the newest, so they never queue up.
+    QThreadPool m_liveWorker;
+    bool m_liveFrameInWork = false;
+    quint64 m_liveSequence = 0; // the newest frame sent to the live view
+    int m_liveEpoch = 0;        // bumped by each snap
 };
 
 } // namespace pixlo

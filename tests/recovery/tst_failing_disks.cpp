@@ -1,5 +1,5 @@
 #include "file_size_limit.h"
-#include "recovery_fixture.h"
+#include "running_program.h"
 #include "test_files.h"
 
 #include <QCheckBox>

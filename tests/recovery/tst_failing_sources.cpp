@@ -1,4 +1,4 @@
-#include "recovery_fixture.h"
+#include "running_program.h"
 
 #include "app/snap_now_button.h"
 #include "schedule/auto_events.h"

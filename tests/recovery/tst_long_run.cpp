@@ -1,4 +1,4 @@
-#include "recovery_fixture.h"
+#include "running_program.h"
 
 #include <QFile>
 
