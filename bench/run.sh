@@ -12,7 +12,7 @@ runs="${RUNS:-15}"
 build="$repo/build-bench"
 tools="$build/bench"
 
-"$repo/scripts/install-deps.sh" imagemagick gstreamer1.0-tools
+"$repo/scripts/install-deps.sh" imagemagick gstreamer1.0-tools gstreamer1.0-x xdotool openbox bc
 cmake -S "$repo" -B "$build" -DPIXLO_BUILD_BENCH=ON -DPIXLO_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 >/dev/null
 
@@ -126,6 +126,13 @@ for type in PCX JPG; do
   "$tools/pixlo-gui-stall" --snaps "$runs" --type "$type" 2>/dev/null | { [ "$type" = PCX ] && cat || tail -n 1; } ||
     echo "(no figures for $type: the source gave no picture)"
 done
+echo
+
+echo "## The live view: a snap with it off and on (interleaved), and its CPU under X"
+echo
+"$tools/pixlo-live-view" --snaps "$runs" 2>/dev/null || echo "(no figures: the source gave no picture)"
+echo
+"$repo/bench/live_view_cpu.sh" "$build/pixlo" 10 2>/dev/null || echo "(no CPU figures for the live view)"
 echo
 
 echo "## The program itself, offscreen, started on load"

@@ -8,7 +8,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools kimageformat-plugins libqt5svg5
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  libimagequant-dev libpng-dev
+  libimagequant-dev libpng-dev libxcb1-dev
   xvfb xauth fonts-dejavu-core
   desktop-file-utils appstream groff-base
 )
