@@ -10,6 +10,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libimagequant-dev libturbojpeg0-dev libpng-dev libxcb1-dev
   xvfb xauth xdotool fonts-dejavu-core
+  desktop-file-utils appstream groff-base
 )
 packages+=("$@")
 
