@@ -1,7 +1,9 @@
 #include "app/message_presenter.h"
 
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QScreen>
 
 namespace pixlo {
 
@@ -40,6 +42,36 @@ std::optional<QString> DialogMessagePresenter::askText(const QString &title, con
     return dialog.textValue();
 }
 
+namespace {
+
+// A notice does not wait for an answer, so it must not sit on the window's
+// controls either (a box in the middle covered START and STOP): it goes
+// below the window, or beside it, where the screen has room.
+void placeBeside(QWidget *box, const QWidget *window) {
+    if (!window || !window->isVisible())
+        return;
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    // The box has no frame yet: it gets the window's decoration, and move()
+    // places what lies inside it.
+    const QPoint decoration = window->geometry().topLeft() - frame.topLeft();
+    box->adjustSize();
+    const QSize size = box->size() + QSize(2 * decoration.x(), decoration.y() + decoration.x());
+    const QPoint below(frame.left(), frame.bottom() + 1);
+    const QPoint right(frame.right() + 1, frame.top());
+    for (const QPoint &at : {below, right}) {
+        if (room.contains(QRect(at, size))) {
+            box->move(at + decoration);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 void DialogMessagePresenter::notify(const QString &title, const QString &text,
                                     QMessageBox::Icon icon) {
     // A report renewed at every snap shows once; a different one joins it,
@@ -58,6 +90,10 @@ void DialogMessagePresenter::notify(const QString &title, const QString &text,
     m_notice->setIcon(icon);
     m_notice->setWindowTitle(title);
     m_notice->setText(shownText(m_noticeTexts.join(QStringLiteral("\r\r"))));
+    // Placed only beside a window already on screen: one told during start-up
+    // is left to the window manager, which places the window beside it.
+    if (!m_notice->isVisible())
+        placeBeside(m_notice, m_parent);
     m_notice->show();
 }
 

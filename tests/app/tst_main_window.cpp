@@ -62,6 +62,26 @@ private slots:
         QCOMPARE(shownText(), QString("F"));
     }
 
+    // A notice waits for no answer and leaves the window's buttons free.
+    void noticeLeavesTheButtonsFree() {
+        WindowFixture f;
+        MainWindow &w = f.w();
+        w.move(0, 0);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        DialogMessagePresenter messages(&w);
+        messages.notify("Pixlo", "The picture could not be saved.");
+        QMessageBox *box = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *shown = qobject_cast<QMessageBox *>(window); shown && shown->isVisible())
+                box = shown;
+        }
+        QVERIFY(box);
+        QVERIFY(!box->isModal());
+        QVERIFY(!box->frameGeometry().intersects(w.frameGeometry()));
+        box->close();
+    }
+
     void startsWithTheDefaults() {
         WindowFixture f;
         MainWindow &w = f.w();
@@ -74,8 +94,9 @@ private slots:
                              .arg(action->objectName(), action->text())
                              .arg(action->isEnabled() ? "on" : "off")
                              .arg(action->isChecked() ? " checked" : "");
-        QCOMPARE(typeItems, (QStringList{"MNU_JPG JPG (aka J-Peg) on", "MNU_pcx PCX on checked",
-                                         "MNU_bmp BMP on", "MNU_targa Targa on", "MNU_png PNG on"}));
+        QCOMPARE(typeItems,
+                 (QStringList{"MNU_JPG JPG (aka J-Peg) on", "MNU_pcx PCX on checked",
+                              "MNU_bmp BMP on", "MNU_targa Targa on", "MNU_png PNG on"}));
         QCOMPARE(w.SSIZE->text(), QString("320 x 240"));
         QCOMPARE(w.JPG_QU->text(), QString("60"));
         QCOMPARE(w.interval->text(), QString("10"));
