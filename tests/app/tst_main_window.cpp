@@ -73,7 +73,8 @@ private slots:
         messages.notify("Pixlo", "The picture could not be saved.");
         QMessageBox *box = nullptr;
         for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (auto *shown = qobject_cast<QMessageBox *>(window); shown && shown->isVisible())
+            auto *shown = qobject_cast<QMessageBox *>(window);
+            if (shown && shown->isVisible() && shown->text().startsWith("The picture"))
                 box = shown;
         }
         QVERIFY(box);
