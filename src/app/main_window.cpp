@@ -359,6 +359,7 @@ void MainWindow::startUp() {
     FILEN->setText(m_fileNameDialog->composedFileName());
 
     m_settingsStore->readAtStartUp();
+    m_device.reviewSource(); // the stored port may name another source
 
     fileTypeItem(PictureType::Jpg)->setEnabled(true);
     setAutoEventWidth(AE->isChecked());

@@ -33,6 +33,9 @@ SnapCycle::SnapCycle(MainWindow &window, SnapTiming &timing)
     connect(&device, &CaptureDevice::imageSnapped, this, &SnapCycle::onImageSnapped);
     connect(&device, &CaptureDevice::pictureReady, this, &SnapCycle::onPictureReady);
     connect(&device, &CaptureDevice::snapFailed, this, &SnapCycle::onSnapFailed);
+    connect(&device, &CaptureDevice::sourceNotice, this, [this](const QString &text) {
+        m_window.messages().notify(QStringLiteral("Pixlo"), text);
+    });
     connect(window.sdelay, &QTimer::timeout, this, &SnapCycle::saveStep);
     connect(window.MNU_CLIP, &QAction::triggered, this, &SnapCycle::copyToClipboard);
 }

@@ -37,9 +37,15 @@ class Clock;
 //    or fails, gives snapFailed(reason) instead.
 //  - abort() drops whatever is pending; a snap it drops before its
 //    pictureReady() gets snapFailed() instead, later, so that every snap()
-//    has an end. The source then stays open for the linger time (kLingerMs
-//    unless set; so snaps a second or two apart do not pay its start-up), and
-//    closes unless it is wanted again.
+//    has an end. A camera or a live stream then stays open for the linger
+//    time (kLingerMs unless set; so snaps a second or two apart do not pay
+//    its start-up), and closes unless it is wanted again. The built-in source
+//    pauses at once (it resumes in a moment); a file plays on, as a tape does.
+//  - A snap from the built-in source in place of a camera the user asked for
+//    (a port whose node is missing) gives sourceNotice() naming the node.
+//  - No state change of the source blocks the calling thread: a source that
+//    hangs while it connects ends the snap through the grab time-out, and
+//    the next snap starts it afresh.
 class Snappy : public CaptureDevice {
     Q_OBJECT
 public:
@@ -69,8 +75,10 @@ public:
     bool isSnapInFlight() const override { return m_snapInFlight; }
     QImage picture() const override { return m_finished.picture; }
     QString sourceDescription() const override;
+    void reviewSource() override;
 
-    // Whether a source pipeline is open right now (for tests and diagnostics).
+    // Whether a source pipeline is open and delivering right now, not paused
+    // (for tests and diagnostics).
     bool isSourceOpen() const;
     // When the newest frame in picture() was captured, in microseconds of
     // CLOCK_MONOTONIC (g_get_monotonic_time); 0 when unknown. Measures the
@@ -91,6 +99,9 @@ private:
     };
 
     const SourceChoice &currentChoice() const;
+    bool cameraAskedFor() const;
+    QString standInNotice() const;
+    void rest();
     bool ensureSource(QString *error);
     void serviceFrames();
     void collectFrames();
@@ -112,6 +123,7 @@ private:
     mutable int m_choicePort = 0;
     mutable bool m_choiceCameraInput = false;
     mutable SourceChoice m_choice;
+    mutable QString m_describedSource; // what the window was last told
 
     FrameSource *m_source = nullptr;
     QTimer m_grabTimer;

@@ -16,6 +16,12 @@ SourceOptions::SourceOptions(MainWindow &window) : QObject(&window), m_window(wi
     onClick(window.MNU_BW, &SourceOptions::clickBlackAndWhite);
     onClick(window.no_monitor, &SourceOptions::clickNoMonitor);
     connect(window.MNU_PPS, &QAction::triggered, this, &SourceOptions::editPrinterPort);
+    connect(&window.device(), &CaptureDevice::sourceChanged, this, &SourceOptions::showSource);
+}
+
+void SourceOptions::showSource(const QString &description) {
+    m_window.setStatus(
+        (m_window.isRunActive() ? tr("Using %1") : tr("Idle - using %1")).arg(description));
 }
 
 void SourceOptions::onClick(QAction *action, void (SourceOptions::*handler)()) {
@@ -41,12 +47,14 @@ void SourceOptions::clickTapeInput() {
     m_window.MNU_ITAPE->setChecked(true);
     m_window.MNU_ICAMERA->setChecked(false);
     m_window.device().properties().cameraInput = false;
+    m_window.device().reviewSource();
 }
 
 void SourceOptions::clickCameraInput() {
     m_window.MNU_ICAMERA->setChecked(true);
     m_window.MNU_ITAPE->setChecked(false);
     m_window.device().properties().cameraInput = true;
+    m_window.device().reviewSource();
 }
 
 void SourceOptions::clickBlackAndWhite() {

@@ -23,6 +23,8 @@ public:
     void clickBlackAndWhite();
     void clickNoMonitor();
     void editPrinterPort();
+    // The caption names the source in use when it changes.
+    void showSource(const QString &description);
 
 private:
     // Runs a handler for a user's click on a checkable item, which Qt has

@@ -319,13 +319,17 @@ private slots:
         QVERIFY(log.events.isEmpty());
         m_device->snap(); // ... and only this one delivers
         QTRY_COMPARE(log.events, (QStringList{"failed", "snapped", "picture"}));
-        QVERIFY(m_device->isSourceOpen());
+        QVERIFY(!m_device->isSourceOpen()); // the built-in source pauses at once
 
+        // Any other live source lingers, then closes.
+        m_device->setSourceResolver(SourceResolver("videotestsrc is-live=true"));
         m_device->setLinger(50);
-        m_device->abort(); // nothing in flight: no event; the source lingers, then closes
+        m_device->snap();
+        QTRY_COMPARE(log.events.count("picture"), 2);
+        m_device->abort(); // nothing in flight: no event
         QVERIFY(m_device->isSourceOpen());
         QTRY_VERIFY(!m_device->isSourceOpen());
-        QCOMPARE(log.events, (QStringList{"failed", "snapped", "picture"}));
+        QCOMPARE(log.events, (QStringList{"failed", "snapped", "picture", "snapped", "picture"}));
     }
 
     void badSourceFails_data() {
