@@ -137,6 +137,8 @@ echo
 "$tools/pixlo-run-probe" --program "$build/pixlo" --type JPG --every --starts 3 --cpu-seconds 0 \
   2>/dev/null || echo "(the program wrote no picture)"
 echo
+"$repo/bench/picture_cost.sh" "$build/pixlo" 5 20 || echo "(no figures for the fixed cost per picture)"
+echo
 echo "Load average at the end: $(load)"
 echo
 echo "(Written to $results as well.)"
