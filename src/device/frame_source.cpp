@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include <gst/app/gstappsink.h>
+#include <gst/base/gstbasesrc.h>
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
 #include <gst/video/video.h>
@@ -221,8 +222,9 @@ struct FrameSource::Run {
     std::atomic<bool> noticePending{false};
     std::atomic<bool> framesWanted{true};
     std::atomic<bool> playsOn{false};
-    int seen = 0;             // streaming thread only
-    gint64 firstFrameUs = -1; // streaming thread only
+    std::atomic<bool> starting{true}; // until the first state change has returned
+    int seen = 0;                     // streaming thread only
+    gint64 firstFrameUs = -1;         // streaming thread only
 
     mutable std::mutex mutex; // guards everything below
     std::condition_variable wake;
@@ -354,6 +356,7 @@ struct FrameSource::Run {
         if (run->choice.kind == SourceChoice::Kind::Camera)
             selectCameraInput(pipeline, run->choice.cameraInput);
         const GstStateChangeReturn paused = gst_element_set_state(pipeline, GST_STATE_PAUSED);
+        run->starting = false;
         if (paused == GST_STATE_CHANGE_FAILURE) {
             run->report(run->refusedReason());
         } else {
@@ -364,15 +367,49 @@ struct FrameSource::Run {
         {
             const std::lock_guard<std::mutex> lock(run->mutex);
             run->ring.clear();
+            run->sink.reset();
+            run->pipeline.reset();
+            run->bus.reset();
         }
-        run->sink.reset();
-        run->pipeline.reset();
-        run->bus.reset();
         const std::shared_ptr<Teardowns> teardowns = run->teardowns;
         run.reset();
         const std::lock_guard<std::mutex> lock(teardowns->mutex);
         --teardowns->pending;
         teardowns->done.notify_all();
+    }
+
+    // Any thread: wakes every source element out of a blocking wait (a
+    // connection that hangs while the pipeline starts), as a source's own
+    // tear-down would once it could run. Each source's unlock only cancels.
+    static void unblockSources(GstElement *pipeline) {
+        GstIterator *elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
+        GValue item = G_VALUE_INIT;
+        while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+            auto *element = GST_ELEMENT(g_value_get_object(&item));
+            if (GST_IS_BASE_SRC(element)) {
+                GstBaseSrcClass *source = GST_BASE_SRC_GET_CLASS(element);
+                if (source->unlock)
+                    source->unlock(GST_BASE_SRC(element));
+            }
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        gst_iterator_free(elements);
+    }
+
+    // Control thread: whether the prerolled stream can seek back to its start
+    // (a file can; a stream from a server that is not live cannot, and is
+    // closed between snaps like any other).
+    bool canReturnToStart() {
+        if (gst_element_get_state(pipeline.get(), nullptr, nullptr, 5 * GST_SECOND) !=
+            GST_STATE_CHANGE_SUCCESS)
+            return false;
+        GstQuery *query = gst_query_new_seeking(GST_FORMAT_TIME);
+        gboolean seekable = FALSE;
+        if (gst_element_query(pipeline.get(), query))
+            gst_query_parse_seeking(query, nullptr, &seekable, nullptr, nullptr);
+        gst_query_unref(query);
+        return seekable;
     }
 
     // Control thread, the pipeline paused: plays, pauses and rewinds it as
@@ -385,7 +422,7 @@ struct FrameSource::Run {
         const bool custom = choice.kind == SourceChoice::Kind::Custom;
         g_object_set(sink.get(), "sync", gboolean(custom && !live), nullptr);
         settling = choice.kind == SourceChoice::Kind::Camera || (custom && live);
-        playsOn = custom && !live;
+        playsOn = custom && !live && canReturnToStart();
         Target current = Target::Paused;
         for (;;) {
             Target wanted;
@@ -425,7 +462,7 @@ FrameSource::~FrameSource() {
     stop();
     // Bounded: a pipeline that hangs in its tear-down is left to its thread.
     std::unique_lock<std::mutex> lock(m_teardowns->mutex);
-    m_teardowns->done.wait_for(lock, std::chrono::seconds(3),
+    m_teardowns->done.wait_for(lock, std::chrono::seconds(2),
                                [this] { return m_teardowns->pending == 0; });
 }
 
@@ -475,7 +512,7 @@ bool FrameSource::start(const SourceChoice &choice, QString *error) {
     gst_parse_context_free(context);
     QStringList missingElements;
     for (gchar **name = missing; name && *name; ++name)
-        missingElements << QString::fromUtf8(*name);
+        missingElements << QLatin1Char('"') + QString::fromUtf8(*name) + QLatin1Char('"');
     g_strfreev(missing);
     if (pipeline && g_object_is_floating(pipeline))
         gst_object_ref_sink(pipeline);
@@ -484,9 +521,9 @@ bool FrameSource::start(const SourceChoice &choice, QString *error) {
         const QString reason = QString::fromUtf8(parseError->message);
         g_error_free(parseError);
         if (!missingElements.isEmpty())
-            return fail(QStringLiteral("GStreamer has no element %1: its plug-in is not "
-                                       "installed (%2)")
-                            .arg(missingElements.join(QStringLiteral(", ")), reason));
+            return fail(QStringLiteral("GStreamer has no element %1: the plug-in that holds it "
+                                       "is not installed")
+                            .arg(missingElements.join(QStringLiteral(", "))));
         return fail(reason);
     }
     if (!pipeline || !GST_IS_BIN(pipeline))
@@ -527,10 +564,27 @@ void FrameSource::stop() {
     const std::shared_ptr<Run> run = std::move(m_run);
     m_run.reset();
     m_paused = false;
-    const std::lock_guard<std::mutex> lock(run->mutex);
-    run->owner = nullptr;
-    run->target = Run::Target::Stopped;
-    run->wake.notify_all();
+    ElementPtr starting;
+    {
+        const std::lock_guard<std::mutex> lock(run->mutex);
+        run->owner = nullptr;
+        run->target = Run::Target::Stopped;
+        run->wake.notify_all();
+        if (run->starting.load() && run->pipeline)
+            starting.reset(GST_ELEMENT(gst_object_ref(run->pipeline.get())));
+    }
+    // A source still starting may be waiting for a connection: release it on
+    // a helper thread, so that even a source whose release waits cannot hold
+    // up this one.
+    if (starting)
+        std::thread([pipeline = std::move(starting)] {
+            Run::unblockSources(pipeline.get());
+        }).detach();
+}
+
+int FrameSource::pipelinesBeingStopped() const {
+    const std::lock_guard<std::mutex> lock(m_teardowns->mutex);
+    return m_teardowns->pending - (m_run ? 1 : 0);
 }
 
 bool FrameSource::isRunning() const {

@@ -86,6 +86,8 @@ public:
     // Lets the pipeline go: it is stopped and freed on its control thread.
     void stop();
     bool isRunning() const;
+    // Pipelines let go that have not yet been stopped and freed.
+    int pipelinesBeingStopped() const;
     // The choice of the running pipeline (or of the last one).
     const SourceChoice &choice() const { return m_choice; }
 

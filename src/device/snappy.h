@@ -84,6 +84,8 @@ public:
     // CLOCK_MONOTONIC (g_get_monotonic_time); 0 when unknown. Measures the
     // shutter lag.
     qint64 pictureCaptureTimeUs() const { return m_pictureCaptureTimeUs; }
+    // Source pipelines let go and not yet freed (for tests and diagnostics).
+    int sourcesBeingStopped() const { return m_source->pipelinesBeingStopped(); }
     // The one thread that processes and encodes pictures (for tests).
     QThreadPool &worker() { return m_worker; }
 

@@ -495,11 +495,15 @@ private slots:
 
     void badSourceFails_data() {
         QTest::addColumn<QByteArray>("source");
-        QTest::newRow("no such element") << QByteArray("nosuchelement_xyz");
-        QTest::newRow("no frames") << QByteArray("videotestsrc is-live=true ! valve drop=true");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("no such element")
+            << QByteArray("nosuchelement_xyz") << "no element \"nosuchelement_xyz\"";
+        QTest::newRow("no frames")
+            << QByteArray("videotestsrc is-live=true ! valve drop=true") << "within 0.3 seconds";
     }
     void badSourceFails() {
         QFETCH(QByteArray, source);
+        QFETCH(QString, named);
         m_device->setSourceResolver(SourceResolver(QString::fromUtf8(source)));
         m_device->setGrabTimeout(300);
         QVERIFY(m_device->sourceDescription().startsWith("PIXLO_SOURCE: "));
@@ -511,8 +515,7 @@ private slots:
         QVERIFY(log.events.isEmpty());
         QTRY_VERIFY(log.events.contains("failed"));
         QCOMPARE(log.events, QStringList{"failed"});
-        QVERIFY(!log.failure.isEmpty());
-        qInfo("%s", qPrintable(log.failure));
+        QVERIFY2(log.failure.contains(named), qPrintable(log.failure));
         QString error;
         QVERIFY(!m_device->savePicture(&error));
         QVERIFY(!QFileInfo::exists(p.saveFileName));

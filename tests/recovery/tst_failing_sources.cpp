@@ -180,7 +180,9 @@ private slots:
         QCOMPARE(program.messages.notices.size(), 2);
         QVERIFY(program.messages.notices.last().text.contains("No picture came"));
         QVERIFY(program.window->isRunActive());
-        listener.release();
+        // The dropped pipelines do not wait for the connection either.
+        QTRY_COMPARE(program.snappy->sourcesBeingStopped(), 0);
+        QVERIFY(!watchdog.finish());
     }
 
     // Once the user picks a port whose camera is missing, the caption names
