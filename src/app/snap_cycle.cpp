@@ -55,7 +55,9 @@ void SnapCycle::onImageSnapped() {
 
 void SnapCycle::onPictureReady() {
     CaptureDevice &device = m_window.device();
-    m_window.PXP->setPixmap(QPixmap::fromImage(device.picture()));
+    QLabel *box = m_window.PXP;
+    device.setPreviewSize(box->contentsRect().size() * box->devicePixelRatioF());
+    box->setPixmap(QPixmap::fromImage(device.preview()));
     settleSnapDestination(m_window);
     device.properties().saveFileType = m_window.SAVETYPE->text();
     device.properties().saveFileName =

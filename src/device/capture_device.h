@@ -57,6 +57,13 @@ public:
 
     // The picture of the last grab, already processed and sized.
     virtual QImage picture() const = 0;
+    // The picture as the window shows it: scaled to the preview size along
+    // with the picture, off the GUI thread, when the device can.
+    virtual QImage preview() const { return picture(); }
+    // The size the window shows pictures at (device pixels), heeded from
+    // the next snap on; empty for none.
+    void setPreviewSize(const QSize &size) { m_previewSize = size; }
+    QSize previewSize() const { return m_previewSize; }
     // What is grabbed from, for the start-up notice ("built-in test source", ...).
     virtual QString sourceDescription() const = 0;
     // The port or the input may have changed: the source is decided again,
@@ -83,6 +90,7 @@ signals:
 
 private:
     DeviceProperties m_properties;
+    QSize m_previewSize;
 };
 
 } // namespace pixlo

@@ -287,19 +287,25 @@ void Snappy::finishGrab() {
     // when an abort or a failure came in between.
     const QTime stampTime = stamp ? grab.time : QTime();
     const qint64 captureTimeUs = grab.captureTimeUs;
-    m_worker.start(
-        [this, generation, frames = grab.frames, stampTime, p = properties(), captureTimeUs] {
-            const FinishedPicture finished = finishPicture(frames, stampTime, p);
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, finished, captureTimeUs] {
-                    deliver(generation, finished, captureTimeUs);
-                },
-                Qt::QueuedConnection);
-        });
+    m_worker.start([this, generation, frames = grab.frames, stampTime, p = properties(),
+                    captureTimeUs, previewSize = previewSize()] {
+        const FinishedPicture finished = finishPicture(frames, stampTime, p);
+        // The window's copy, scaled here once rather than on each paint.
+        const QImage preview = previewSize.isEmpty() || finished.picture.isNull()
+                                   ? finished.picture
+                                   : finished.picture.scaled(previewSize, Qt::IgnoreAspectRatio,
+                                                             Qt::SmoothTransformation);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, finished, preview, captureTimeUs] {
+                deliver(generation, finished, preview, captureTimeUs);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-void Snappy::deliver(int generation, const FinishedPicture &finished, qint64 captureTimeUs) {
+void Snappy::deliver(int generation, const FinishedPicture &finished, const QImage &preview,
+                     qint64 captureTimeUs) {
     if (generation != m_generation)
         return;
     if (finished.picture.isNull()) {
@@ -307,6 +313,7 @@ void Snappy::deliver(int generation, const FinishedPicture &finished, qint64 cap
         return;
     }
     m_finished = finished;
+    m_preview = preview;
     m_pictureCaptureTimeUs = captureTimeUs;
     m_snapInFlight = false;
     emit pictureReady();

@@ -74,6 +74,7 @@ public:
     void copyToClipboard() override;
     bool isSnapInFlight() const override { return m_snapInFlight; }
     QImage picture() const override { return m_finished.picture; }
+    QImage preview() const override { return m_preview; }
     QString sourceDescription() const override;
     void reviewSource() override;
 
@@ -109,7 +110,8 @@ private:
     void collectFrames();
     void take(const FrameSource::Frame &frame);
     void finishGrab();
-    void deliver(int generation, const FinishedPicture &finished, qint64 captureTimeUs);
+    void deliver(int generation, const FinishedPicture &finished, const QImage &preview,
+                 qint64 captureTimeUs);
     void failGrab(const QString &reason);
     void reportDroppedSnaps();
     void onSourceFailed(const QString &reason);
@@ -136,6 +138,7 @@ private:
     bool m_snapInFlight = false; // from snap() until its pictureReady() or snapFailed()
     int m_droppedSnaps = 0;      // dropped by abort, their snapFailed() not yet sent
     FinishedPicture m_finished;  // picture() and, ahead of the save, its encoding
+    QImage m_preview;            // the picture at the preview size
     qint64 m_pictureCaptureTimeUs = 0;
     QThreadPool m_worker;
 };

@@ -493,6 +493,18 @@ private slots:
         QCOMPARE(changes.first().first().toString(), QString("camera /dev/video1"));
     }
 
+    // The window's copy of the picture is scaled with it on the worker, as
+    // the picture box would scale it on each paint.
+    void previewIsMadeWithThePicture() {
+        EventLog log(*m_device);
+        m_device->setPreviewSize(QSize(160, 100));
+        m_device->snap();
+        QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
+        QCOMPARE(m_device->preview(),
+                 m_device->picture().scaled(QSize(160, 100), Qt::IgnoreAspectRatio,
+                                            Qt::SmoothTransformation));
+    }
+
     void badSourceFails_data() {
         QTest::addColumn<QByteArray>("source");
         QTest::addColumn<QString>("named");
