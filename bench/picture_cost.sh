@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The fixed cost per picture in the running program: CPU per picture while
-# Pixlo snaps every second from its built-in source (JPEG, 320 x 240), against
-# a GStreamer pipeline doing the same job at one frame a second, and Pixlo's
-# CPU while it counts down a long interval. Runs interleaved; prints
-# min / median / max.
+# Pixlo snaps every second from its built-in source (JPEG at 320 x 240 and at
+# 1500 x 1125, offscreen), against a GStreamer pipeline doing the same job at
+# one frame a second, and Pixlo's CPU while it counts down a long interval.
+# Runs interleaved; prints min / median / max.
 #
 #   bench/picture_cost.sh PIXLO [RUNS] [SECONDS]
 set -euo pipefail
@@ -19,11 +19,12 @@ count() { find "$1" -maxdepth 1 -name "$2" | wc -l; }
 
 # A program directory whose pixlo.ini starts a run on load with this interval.
 program_dir() {
-  local dir="$work/$1" interval="$2"
+  local dir="$work/$1" interval="$2" width="${3:-320}" height="${4:-240}"
   rm -rf "$dir" && mkdir -p "$dir"
   (cd "$dir" && QT_QPA_PLATFORM=offscreen timeout 3 "$pixlo" >/dev/null 2>&1 || true)
-  # Lines: 6 interval, 7 file type, 12 directory, 18 start on load.
-  sed -i -e "6s/.*/$interval\r/" -e "7s/.*/JPG\r/" -e "12s|.*|$dir/\r|" -e "18s/.*/1\r/" \
+  # Lines: 6 interval, 7 file type, 8 snap size, 12 directory, 18 start on load.
+  sed -i -e "6s/.*/$interval\r/" -e "7s/.*/JPG\r/" -e "8s/.*/ $width, $height\r/" \
+    -e "12s|.*|$dir/\r|" -e "18s/.*/1\r/" \
     "$dir/pixlo.ini"
   rm -f "$dir"/PX_*
   echo "$dir"
@@ -40,8 +41,8 @@ per_picture() { # dir pattern pid
     'BEGIN { if (n > 0) printf "%.1f\n", 1000 * t / hz / n; else print "nan" }'
 }
 
-pixlo_run() {
-  local dir; dir=$(program_dir pixlo 1)
+pixlo_run() { # width height
+  local dir; dir=$(program_dir pixlo 1 "$1" "$2")
   (cd "$dir" && QT_QPA_PLATFORM=offscreen exec env -u PIXLO_SOURCE "$pixlo" >/dev/null 2>&1) &
   local pid=$!
   sleep 0.5
@@ -50,10 +51,10 @@ pixlo_run() {
   kill "$child" "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
 }
 
-gst_run() {
+gst_run() { # width height
   local dir="$work/gst"; rm -rf "$dir"; mkdir -p "$dir"
   gst-launch-1.0 -q videotestsrc is-live=true pattern=smpte horizontal-speed=4 ! \
-    video/x-raw,width=640,height=480,framerate=1/1 ! videoscale ! video/x-raw,width=320,height=240 ! \
+    video/x-raw,width=640,height=480,framerate=1/1 ! videoscale ! video/x-raw,width="$1",height="$2" ! \
     jpegenc quality=60 ! multifilesink location="$dir/g%05d.jpg" >/dev/null 2>&1 &
   local pid=$!
   per_picture "$dir" 'g*.jpg' "$pid"
@@ -75,16 +76,23 @@ countdown_run() {
 
 stats() { sort -g | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%s / %s / %s", v[1], m, v[NR] }'; }
 
-: > "$work/p"; : > "$work/g"; : > "$work/r"; : > "$work/c"
+: > "$work/c"
+sizes=(320x240 1500x1125)
+for size in "${sizes[@]}"; do : > "$work/p$size"; : > "$work/g$size"; : > "$work/r$size"; done
 for ((i = 0; i < runs; i++)); do
-  p=$(pixlo_run); g=$(gst_run)
-  echo "$p" >> "$work/p"; echo "$g" >> "$work/g"
-  awk -v p="$p" -v g="$g" 'BEGIN { printf "%.2f\n", p / g }' >> "$work/r"
+  for size in "${sizes[@]}"; do
+    w=${size%x*}; h=${size#*x}
+    p=$(pixlo_run "$w" "$h"); g=$(gst_run "$w" "$h")
+    echo "$p" >> "$work/p$size"; echo "$g" >> "$work/g$size"
+    awk -v p="$p" -v g="$g" 'BEGIN { printf "%.2f\n", p / g }' >> "$work/r$size"
+  done
   countdown_run >> "$work/c"
 done
-echo "| fixed cost per picture, built-in source, JPEG 320 x 240, interval 1 ($runs runs of ${seconds} s; min / median / max) | figure |"
+echo "| fixed cost per picture: built-in source, JPEG, interval 1, offscreen ($runs runs of ${seconds} s; min / median / max) | figure |"
 echo "|---|--:|"
-echo "| Pixlo, CPU per picture (ms) | $(stats < "$work/p") |"
-echo "| gst-launch videotestsrc ! videoscale ! jpegenc ! multifilesink at 1 fps, CPU per picture (ms) | $(stats < "$work/g") |"
-echo "| ratio Pixlo / gst-launch (target at most 2) | $(stats < "$work/r") |"
+for size in "${sizes[@]}"; do
+  echo "| $size: Pixlo, CPU per picture (ms) | $(stats < "$work/p$size") |"
+  echo "| $size: gst-launch videotestsrc ! videoscale ! jpegenc ! multifilesink at 1 fps, CPU per picture (ms) | $(stats < "$work/g$size") |"
+  echo "| $size: ratio Pixlo / gst-launch (target at most 2) | $(stats < "$work/r$size") |"
+done
 echo "| Pixlo counting down a 60 s interval, CPU (% of one core; target under 1) | $(stats < "$work/c") |"

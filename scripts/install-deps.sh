@@ -10,7 +10,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # Decoders for common files (H.264 in MP4) and network cameras (RTSP, H.265).
   gstreamer1.0-libav gstreamer1.0-plugins-bad
-  libimagequant-dev
+  libimagequant-dev libpng-dev
   xvfb xauth fonts-dejavu-core
 )
 packages+=("$@")

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/message_presenter.h"
+#include "app/pixlo_app.h"
 #include "app/single_instance.h"
 #include "device/snappy.h"
 #include "text/clock.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -45,11 +47,12 @@ int main(int argc, char *argv[]) {
         break;
     }
 
-    pixlo::SystemClock clock;
+    auto clock = std::make_unique<pixlo::SystemClock>();
     // PIXLO_SOURCE, the user's override of the video source, is read here once.
-    pixlo::Snappy device(pixlo::SourceResolver::fromEnvironment(), &clock);
-    pixlo::MainWindow window(clock, device);
-    window.startUp();
-    window.show();
+    auto device =
+        std::make_unique<pixlo::Snappy>(pixlo::SourceResolver::fromEnvironment(), clock.get());
+    pixlo::PixloApp pixlo(std::move(clock), std::move(device), QDir::currentPath());
+    pixlo.startUp();
+    pixlo.window().show();
     return QApplication::exec();
 }

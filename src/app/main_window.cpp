@@ -1,30 +1,10 @@
 #include "app/main_window.h"
 
-#include "app/message_presenter.h"
-#include "app/post_snap_command.h"
-#include "app/snap_cycle.h"
-#include "app/snap_now_button.h"
-#include "device/capture_device.h"
-#include "options/adjustments_dialog.h"
-#include "options/file_name_dialog.h"
-#include "options/file_name_rules.h"
-#include "options/file_type_menu.h"
-#include "options/source_options.h"
-#include "schedule/auto_events.h"
-#include "schedule/auto_run.h"
-#include "schedule/calibration.h"
-#include "schedule/interval_dialog.h"
-#include "settings/exit_handling.h"
-#include "settings/settings_store.h"
-#include "windows/about_box.h"
 #include "windows/artwork.h"
 #include "windows/clickable_image.h"
-#include "windows/status_window.h"
-#include "windows/text_viewer.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,21 +31,11 @@ QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, in
 
 } // namespace
 
-MainWindow::MainWindow(Clock &clock, CaptureDevice &device, MessagePresenter *messages,
-                       const QString &programDir, QWidget *parent)
+MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint),
-      m_clock(clock), m_device(device), m_messages(messages) {
+                              Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("P1"));
-    if (!m_messages) {
-        m_ownMessages = std::make_unique<DialogMessagePresenter>(this);
-        m_messages = m_ownMessages.get();
-    }
-    PixloPath = programDir.isEmpty() ? QDir::currentPath() : programDir;
-    if (!PixloPath.endsWith(QLatin1Char('/')))
-        PixloPath += QLatin1Char('/');
-
     QFont windowFont = font();
     windowFont.setBold(true);
     windowFont.setPointSizeF(8.25);
@@ -75,25 +45,7 @@ MainWindow::MainWindow(Clock &clock, CaptureDevice &device, MessagePresenter *me
     buildAutoEventFrame();
     buildMenus();
     setWindowIcon(artwork(Artwork::ProgramIcon));
-
-    m_statusWindow = new StatusWindow(nullptr);
-    m_fileNameDialog = new FileNameDialog(this);
-    m_snapCycle = new SnapCycle(*this, m_snapTiming);
-    m_snapNow = new SnapNowButton(*this, m_snapTiming);
-    m_postSnapCommand = new PostSnapCommand(*this);
-    m_autoRun = new AutoRun(*this, m_snapTiming);
-    m_calibration = new Calibration(*this);
-    m_autoEvents = new AutoEvents(*this);
-    m_settingsStore = new SettingsStore(*this);
-    m_exitHandling = new ExitHandling(*this);
-    m_fileTypeMenu = new FileTypeMenu(*this);
-    m_sourceOptions = new SourceOptions(*this);
-    connectParts();
     setAutoEventWidth(false);
-}
-
-MainWindow::~MainWindow() {
-    delete m_statusWindow;
 }
 
 void MainWindow::buildControls() {
@@ -293,6 +245,8 @@ void MainWindow::buildMenus() {
     no_monitor = item(Options, "no_monitor", QStringLiteral("No Monitor Connected"), true);
     no_monitor->setChecked(true);
     MNU_PPS = item(Options, "MNU_PPS", QStringLiteral("Printer Port Setting"));
+    Options->addSeparator();
+    MNU_LIVE = item(Options, "MNU_LIVE", QStringLiteral("Live View"), true);
 
     MNU_type = menu("MNU_type", QStringLiteral("File t&ype"));
     for (const PictureTypeRow &row : pictureTypes())
@@ -311,62 +265,6 @@ void MainWindow::buildMenus() {
     MA = menu("MA", QStringLiteral("&Help/About"));
     MNU_about = item(MA, "MNU_about", QStringLiteral("&About!"));
     MNU_READ = item(MA, "MNU_READ", QStringLiteral("Read \"PIXLO.TXT\""));
-}
-
-void MainWindow::connectParts() {
-    IntervalDialog::connectMenu(*this);
-    m_autoEvents->connectMenu();
-    connect(MNU_SETNAME, &QAction::triggered, this, [this] { m_fileNameDialog->exec(); });
-    connect(m_fileNameDialog, &FileNameDialog::fileNameChanged, FILEN, &QLabel::setText);
-    connect(MNU_ADJ, &QAction::triggered, this, [this] {
-        AdjustmentsDialog dialog(m_device, this);
-        dialog.exec();
-    });
-    connect(MNU_about, &QAction::triggered, this, [this] { aboutBox().exec(); });
-    connect(MNU_READ, &QAction::triggered, this, [this] { showTextViewer(); });
-    connect(m_statusWindow, &StatusWindow::lampClicked, this,
-            &MainWindow::showInsteadOfStatusWindow);
-    connect(m_statusWindow, &StatusWindow::closed, this, &MainWindow::showInsteadOfStatusWindow);
-}
-
-void MainWindow::showInsteadOfStatusWindow() {
-    m_statusWindow->hide();
-    show();
-}
-
-void MainWindow::showTextViewer() {
-    TextViewer viewer(PixloPath, this);
-    viewer.exec();
-}
-
-void MainWindow::startUp() {
-    m_device.abort();
-    m_snapNow->selectStopOption();
-    setStatus(tr("Idle - using %1").arg(m_device.sourceDescription()));
-    Timersec->setInterval(1000);
-    m_fileTypeMenu->selectType(kDefaultPictureType);
-    m_fileTypeMenu->selectSize(320);
-    m_sourceOptions->clickMovingVideo();
-    m_sourceOptions->clickTapeInput();
-    m_device.properties().jpegQuality = 60;
-    JPG_QU->setText(QString::number(m_device.properties().jpegQuality));
-
-    // The file-name dialog's first load: the default interval, then the
-    // dialog's own naming defaults.
-    interval->setText(QStringLiteral("10"));
-    Timersec->stop();
-    Timersec->setInterval(1000);
-    FILEN->setText(m_fileNameDialog->composedFileName());
-
-    m_settingsStore->readAtStartUp();
-    m_device.reviewSource(); // the stored port may name another source
-
-    fileTypeItem(PictureType::Jpg)->setEnabled(true);
-    setAutoEventWidth(AE->isChecked());
-    m_statusWindow->hide();
-    if (ae_autoload->isChecked())
-        m_autoEvents->loadTimes();
-    m_autoEvents->startOnLoadCheck();
 }
 
 void MainWindow::setStatus(const QString &statusText) {
@@ -389,6 +287,28 @@ void MainWindow::setAutoEventWidth(bool wide) {
         focusWidget()->clearFocus();
 }
 
+RunPanel MainWindow::runPanel() {
+    RunPanel panel;
+    panel.display = this;
+    panel.STARTEVENT = STARTEVENT;
+    panel.STOPEVENT = STOPEVENT;
+    panel.SNAPNOW = SNAPNOW;
+    panel.MNU_SETNAME = MNU_SETNAME;
+    panel.interval = interval;
+    panel.tonext = tonext;
+    panel.LASTSNAP = LASTSNAP;
+    panel.PXP = PXP;
+    panel.Timersec = Timersec;
+    panel.sdelay = sdelay;
+    panel.SNOFF = SNOFF;
+    panel.SNON = SNON;
+    panel.isnapped = isnapped;
+    panel.isave = isave;
+    panel.snd = snd;
+    panel.snd2 = snd2;
+    return panel;
+}
+
 QPixmap MainWindow::lampPicture(RunLamp lamp) const {
     switch (lamp) {
     case RunLamp::Yellow:
@@ -408,7 +328,7 @@ void MainWindow::setRunLamp(RunLamp lamp) {
     IG->setVisible(lamp == RunLamp::Green);
     const QPixmap picture = lampPicture(lamp);
     setWindowIcon(QIcon(picture));
-    m_statusWindow->setLamp(picture);
+    emit runLampChanged(picture);
 }
 
 void MainWindow::lockControls() {
@@ -445,54 +365,8 @@ void MainWindow::setControlsEnabled(bool enabled) {
         menu->menuAction()->setEnabled(enabled);
 }
 
-void MainWindow::clearPendingReplace() {
-    snd->hide();
-    m_snapCycle->setReplacePending(false);
-    snd2->hide();
-}
-
-QString MainWindow::finalFileName() const {
-    return naming::finalFileName(m_fileNameDialog->namingInForce(), SAVETYPE->text());
-}
-
-QString MainWindow::temporaryFileName() const {
-    return naming::temporaryFileName(m_fileNameDialog->namingInForce(), SAVETYPE->text());
-}
-
-QString MainWindow::snapFileName() const {
-    return naming::snapFileName(m_fileNameDialog->namingInForce(), SAVETYPE->text());
-}
-
-QString MainWindow::testFileName() const {
-    return naming::testFileName(m_fileNameDialog->namingInForce());
-}
-
-void MainWindow::setCaltrip(bool checked) {
-    if (m_caltrip == checked)
-        return;
-    m_caltrip = checked;
-    m_calibration->caltripChanged();
-}
-
-void MainWindow::toggleDoSave() {
-    m_doSave = !m_doSave;
-    m_snapCycle->armSave();
-}
-
-IntervalDialog &MainWindow::intervalDialog() const {
-    if (!m_intervalDialog)
-        m_intervalDialog = new IntervalDialog(const_cast<MainWindow &>(*this));
-    return *m_intervalDialog;
-}
-
-AboutBox &MainWindow::aboutBox() const {
-    if (!m_aboutBox)
-        m_aboutBox = new AboutBox(const_cast<MainWindow *>(this));
-    return *m_aboutBox;
-}
-
 void MainWindow::closeEvent(QCloseEvent *event) {
-    m_exitHandling->closeRequested(event);
+    emit closeRequested(event);
 }
 
 } // namespace pixlo

@@ -1,7 +1,7 @@
 #include "app/post_snap_command.h"
 
-#include "app/main_window.h"
 #include "app/message_presenter.h"
+#include "app/run_display.h"
 #include "device/capture_device.h"
 
 #include <QAction>
@@ -52,10 +52,12 @@ bool startDetached(const QStringList &words, const QString &pictureFile, QString
 
 } // namespace
 
-PostSnapCommand::PostSnapCommand(MainWindow &window) : QObject(&window), m_window(window) {
-    connect(window.MNU_CAS, &QAction::triggered, this, [this] {
+PostSnapCommand::PostSnapCommand(QAction *menuItem, const RunDisplay &display,
+                                 const CaptureDevice &device, MessagePresenter &messages)
+    : m_menuItem(menuItem), m_display(display), m_device(device), m_messages(messages) {
+    connect(m_menuItem, &QAction::triggered, this, [this] {
         // The check mark follows the command line, not the click.
-        m_window.MNU_CAS->setChecked(!m_commandLine.isEmpty());
+        m_menuItem->setChecked(!m_commandLine.isEmpty());
         askForCommandLine();
     });
 }
@@ -67,14 +69,14 @@ void PostSnapCommand::askForCommandLine() {
         QStringLiteral("Pixlo will NOT test to see if this command line is vaild, it will simply "
                        "run it.  The external program must be able to finish it's job before the "
                        "next snap.  Selecting CANCEL will delete command line!");
-    const std::optional<QString> answer = m_window.messages().askText(
-        QStringLiteral("Command Line After Snap"), prompt, m_commandLine);
+    const std::optional<QString> answer =
+        m_messages.askText(QStringLiteral("Command Line After Snap"), prompt, m_commandLine);
     setCommandLine(answer.value_or(QString()));
 }
 
 void PostSnapCommand::setCommandLine(const QString &commandLine) {
     m_commandLine = commandLine;
-    m_window.MNU_CAS->setChecked(!commandLine.isEmpty());
+    m_menuItem->setChecked(!commandLine.isEmpty());
 }
 
 std::optional<QStringList> PostSnapCommand::splitCommandLine(const QString &commandLine) {
@@ -92,23 +94,23 @@ std::optional<QStringList> PostSnapCommand::splitCommandLine(const QString &comm
 }
 
 bool PostSnapCommand::runAfterSnap() {
-    if (!m_window.MNU_CAS->isChecked())
+    if (!m_menuItem->isChecked())
         return true;
     QString error = tr("It names no program, or a quote is not closed.");
     if (const std::optional<QStringList> words = splitCommandLine(m_commandLine)) {
-        if (startDetached(*words, m_window.device().properties().saveFileName, &error))
+        if (startDetached(*words, m_device.properties().saveFileName, &error))
             return true;
     }
     const QString title = QStringLiteral("COMMAND NOT FOUND");
     const QString text = QStringLiteral("Command line to run after each snap not found!");
-    if (m_window.isRunActive()) {
+    if (m_display.isRunActive()) {
         // Unattended: a box per snap would pile up and hold every save step
         // open while the run goes on; one notice, renewed, says it instead.
-        m_window.messages().notify(
+        m_messages.notify(
             title, text + QStringLiteral("\r\r") + m_commandLine + QStringLiteral("\r") + error,
             QMessageBox::Critical);
     } else {
-        m_window.messages().ask(QMessageBox::Critical, title, text);
+        m_messages.ask(QMessageBox::Critical, title, text);
     }
     return false;
 }

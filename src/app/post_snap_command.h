@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QObject>
+
+class QAction;
 #include <QStringList>
 #include <optional>
 
 namespace pixlo {
 
-class MainWindow;
+class CaptureDevice;
+class MessagePresenter;
+class RunDisplay;
 
 // The command line run after every saved snap. It is split as a shell would
 // split its words (quotes and backslashes), but no shell runs it, so nothing
@@ -15,7 +19,10 @@ class MainWindow;
 class PostSnapCommand : public QObject {
     Q_OBJECT
 public:
-    explicit PostSnapCommand(MainWindow &window);
+    // menuItem is "Set Command Line After Snap"; its check mark tells
+    // whether a command is set.
+    PostSnapCommand(QAction *menuItem, const RunDisplay &display, const CaptureDevice &device,
+                    MessagePresenter &messages);
 
     // The click of "Set Command Line After Snap".
     void askForCommandLine();
@@ -32,7 +39,10 @@ public:
     static std::optional<QStringList> splitCommandLine(const QString &commandLine);
 
 private:
-    MainWindow &m_window;
+    QAction *const m_menuItem;
+    const RunDisplay &m_display;
+    const CaptureDevice &m_device;
+    MessagePresenter &m_messages;
     QString m_commandLine;
 };
 

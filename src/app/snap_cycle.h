@@ -1,26 +1,58 @@
 #pragma once
 
+#include "app/run_panel.h"
+
 #include <QObject>
+
+class QCheckBox;
 
 namespace pixlo {
 
-class MainWindow;
+class CaptureDevice;
+class Clock;
+class FileNameDialog;
+class MessagePresenter;
+class PostSnapCommand;
+class SnapFiles;
 struct SnapTiming;
+struct TimingMode;
 
 // Every snap ends here, whoever started it: the device events move the lamps
-// and the caption, PictureReady arms the one-shot save timer, and its tick,
-// the save step, writes the picture, moves a fixed-name file into place,
-// advances the counter, corrects the countdown and unlocks the window.
+// and the caption, PictureReady asks for the save (saveDue), and the tick of
+// the one-shot save timer, the save step, writes the picture, moves a
+// fixed-name file into place, advances the counter, corrects the countdown
+// and unlocks the window.
 class SnapCycle : public QObject {
     Q_OBJECT
 public:
-    SnapCycle(MainWindow &window, SnapTiming &timing);
+    struct Collaborators {
+        RunPanel panel;
+        QCheckBox *ae_autosave = nullptr;
+        CaptureDevice *device = nullptr;
+        const Clock *clock = nullptr;
+        MessagePresenter *messages = nullptr;
+        SnapTiming *timing = nullptr;
+        const TimingMode *timingMode = nullptr;
+        FileNameDialog *naming = nullptr;
+        const SnapFiles *files = nullptr;
+        PostSnapCommand *postSnapCommand = nullptr;
+    };
+    explicit SnapCycle(const Collaborators &with);
 
-    // Any change of the do_save flag: arm the save step.
-    void armSave();
     // A failed fixed-name replace waits for a retry (snerr).
     bool replacePending() const { return m_replacePending; }
     void setReplacePending(bool pending) { m_replacePending = pending; }
+    bool isCalibrationSnap() const { return m_calibrationSnap; }
+
+signals:
+    // The picture is in: the do_save flag changes, which arms the save step.
+    void saveDue();
+    // The counter can go no further: the automatic run must end.
+    void runMustStop();
+    // "Auto Save" is ticked and a picture was saved (or could not be).
+    void autoSaveDue();
+    // The calibration snap has ended (the caltrip flag goes off).
+    void calibrationSnapEnded();
 
 public slots:
     void onReadyToSnap();
@@ -28,24 +60,33 @@ public slots:
     void onPictureReady();
     // A snap the device could not complete: the cycle still ends.
     void onSnapFailed(const QString &reason);
+    // The change handler of the do_save flag: arm the save step.
+    void armSave();
     // The tick of sdelay.
     void saveStep();
-    // One retry of a failed fixed-name replace, per countdown tick.
-    void retryReplace();
-    // "&Copy to Clipboard".
-    void copyToClipboard();
+    // The countdown ticked: one retry of a failed fixed-name replace.
+    void retryPendingReplace();
+    // A pending fixed-name replace is given up (or done): snd, the pending
+    // flag, snd2.
+    void clearPendingReplace();
+    // The caltrip flag: the snap under way is the calibration's.
+    void setCalibrationSnap(bool calibrating) { m_calibrationSnap = calibrating; }
 
 private:
-    bool advanceCounter(bool calibrationSnap);
+    void showPreviewSize();
+    void advanceCounter(bool calibrationSnap);
     void applyExactTiming();
     void applySnapNowDelay();
     // True when the picture waits for a retry (no auto-save then).
     bool replaceFixedFile();
     void finishCycle(bool calibrationSnap);
 
-    MainWindow &m_window;
-    SnapTiming &m_timing;
+    const Collaborators m_with;
+    const RunPanel &m_panel;
+    RunDisplay &m_display;
+    CaptureDevice &m_device;
     bool m_replacePending = false;
+    bool m_calibrationSnap = false;
 };
 
 } // namespace pixlo

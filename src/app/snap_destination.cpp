@@ -1,7 +1,7 @@
 #include "app/snap_destination.h"
 
-#include "app/main_window.h"
 #include "app/message_presenter.h"
+#include "app/snap_files.h"
 #include "options/file_name_dialog.h"
 #include "options/file_name_rules.h"
 #include "schedule/timing_rules.h"
@@ -29,22 +29,20 @@ bool isTaken(const QString &path) {
     return info.isFile() && !info.isSymLink();
 }
 
-void restoreAwaitedDirectory(MainWindow &window) {
-    FileNameDialog &naming = window.fileNameDialog();
+void restoreAwaitedDirectory(FileNameDialog &naming, MessagePresenter &messages) {
     const QString meanwhile = naming.filepath();
     if (!naming.restoreStoredDirectory())
         return;
-    window.messages().notify(kTitle,
-                             QObject::tr("The output directory\r%1\ris available again: pictures "
-                                         "are saved there from now on. Those taken meanwhile are "
-                                         "in\r%2")
-                                 .arg(naming.filepath(), meanwhile));
+    messages.notify(kTitle, QObject::tr("The output directory\r%1\ris available again: pictures "
+                                        "are saved there from now on. Those taken meanwhile are "
+                                        "in\r%2")
+                                .arg(naming.filepath(), meanwhile));
 }
 
-void skipExistingPictures(MainWindow &window) {
-    FileNameDialog &naming = window.fileNameDialog();
+void skipExistingPictures(FileNameDialog &naming, const SnapFiles &files,
+                          MessagePresenter &messages) {
     const naming::Naming inForce = naming.namingInForce();
-    const QString type = window.SAVETYPE->text();
+    const QString type = files.typeText();
     auto fileFor = [&](int counter) {
         return naming::finalFileName(naming::withCounter(inForce, counterText(counter)), type);
     };
@@ -63,7 +61,7 @@ void skipExistingPictures(MainWindow &window) {
         counter - first == 1 ? QObject::tr("%1 already exists").arg(fileFor(first))
                              : QObject::tr("%1 to %2 already exist")
                                    .arg(fileFor(first), QFileInfo(fileFor(counter - 1)).fileName());
-    window.messages().notify(
+    messages.notify(
         kTitle, QObject::tr("%1.\r\rSo that no picture is replaced, this one is saved as %2 and "
                             "the counter goes on from there.")
                     .arg(taken, QFileInfo(fileFor(counter)).fileName()));
@@ -71,25 +69,25 @@ void skipExistingPictures(MainWindow &window) {
 
 } // namespace
 
-bool counterUsedUp(const MainWindow &window) {
-    const FileNameDialog &naming = window.fileNameDialog();
+bool counterUsedUp(const FileNameDialog &naming, const SnapFiles &files) {
     return naming.isCounterMode() &&
            counterAtLimit(naming::composedFileName(naming.namingInForce())) &&
-           QFileInfo::exists(window.finalFileName());
+           QFileInfo::exists(files.finalFileName());
 }
 
-QString counterUsedUpNotice(const MainWindow &window, bool runStopped) {
+QString counterUsedUpNotice(const SnapFiles &files, bool runStopped) {
     return QObject::tr("The counter has reached 99999 and %1 already exists%2. Choose another "
                        "prefix or counter with Set FileName.")
-        .arg(window.finalFileName(),
+        .arg(files.finalFileName(),
              runStopped ? QObject::tr(": the automatic run has stopped") : QString());
 }
 
-void settleSnapDestination(MainWindow &window) {
-    restoreAwaitedDirectory(window);
-    if (window.caltrip() || !window.fileNameDialog().isCounterMode())
+void settleSnapDestination(FileNameDialog &naming, const SnapFiles &files,
+                           MessagePresenter &messages, bool calibrationSnap) {
+    restoreAwaitedDirectory(naming, messages);
+    if (calibrationSnap || !naming.isCounterMode())
         return;
-    skipExistingPictures(window);
+    skipExistingPictures(naming, files, messages);
 }
 
 } // namespace pixlo

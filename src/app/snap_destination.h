@@ -4,7 +4,9 @@
 
 namespace pixlo {
 
-class MainWindow;
+class FileNameDialog;
+class MessagePresenter;
+class SnapFiles;
 
 // Settles where a grabbed picture goes, just before its name is handed to
 // the device:
@@ -15,12 +17,13 @@ class MainWindow;
 //   earlier picture is replaced. At the last number there is nowhere further
 //   to go, and the save step refuses to write over it.
 // Each change is told once, by a notice.
-void settleSnapDestination(MainWindow &window);
+void settleSnapDestination(FileNameDialog &naming, const SnapFiles &files,
+                           MessagePresenter &messages, bool calibrationSnap);
 
 // Counter mode with the counter at its last number, whose picture is there
 // already: no further picture can be saved without replacing that one.
-bool counterUsedUp(const MainWindow &window);
+bool counterUsedUp(const FileNameDialog &naming, const SnapFiles &files);
 // What the user is told then; runStopped adds that the automatic run ended.
-QString counterUsedUpNotice(const MainWindow &window, bool runStopped);
+QString counterUsedUpNotice(const SnapFiles &files, bool runStopped);
 
 } // namespace pixlo

@@ -1,8 +1,8 @@
 #include "app/snap_now_button.h"
 
-#include "app/main_window.h"
+#include "app/run_display.h"
+#include "app/snap_files.h"
 #include "device/capture_device.h"
-#include "options/file_name_dialog.h"
 #include "schedule/snap_timing.h"
 #include "text/clock.h"
 
@@ -14,25 +14,29 @@
 
 namespace pixlo {
 
-SnapNowButton::SnapNowButton(MainWindow &window, SnapTiming &timing)
-    : QObject(&window), m_window(window), m_timing(timing), m_button(window.SNAPNOW) {
+SnapNowButton::SnapNowButton(const RunPanel &panel, QAction *stopOption, QAction *delayOption,
+                             CaptureDevice &device, const Clock &clock, SnapTiming &timing,
+                             const SnapFiles &files)
+    : m_panel(panel), m_display(*panel.display), m_stopOption(stopOption),
+      m_delayOption(delayOption), m_device(device), m_clock(clock), m_timing(timing),
+      m_files(files), m_button(panel.SNAPNOW) {
     m_button->installEventFilter(this);
-    connect(window.MNU_SN_STOP, &QAction::triggered, this, &SnapNowButton::selectStopOption);
-    connect(window.MNU_SN_DONOT, &QAction::triggered, this, &SnapNowButton::selectDelayOption);
+    connect(m_stopOption, &QAction::triggered, this, &SnapNowButton::selectStopOption);
+    connect(m_delayOption, &QAction::triggered, this, &SnapNowButton::selectDelayOption);
 }
 
 void SnapNowButton::selectStopOption() {
-    m_window.MNU_SN_STOP->setChecked(true);
-    m_window.MNU_SN_DONOT->setChecked(false);
+    m_stopOption->setChecked(true);
+    m_delayOption->setChecked(false);
 }
 
 void SnapNowButton::selectDelayOption() {
-    m_window.MNU_SN_STOP->setChecked(false);
-    m_window.MNU_SN_DONOT->setChecked(true);
+    m_stopOption->setChecked(false);
+    m_delayOption->setChecked(true);
 }
 
 bool SnapNowButton::delayOptionSelected() const {
-    return m_window.MNU_SN_DONOT->isChecked();
+    return m_delayOption->isChecked();
 }
 
 bool SnapNowButton::eventFilter(QObject *watched, QEvent *event) {
@@ -98,41 +102,39 @@ bool SnapNowButton::keyEvent(const QKeyEvent &key) {
 }
 
 void SnapNowButton::press() {
-    CaptureDevice &device = m_window.device();
-    device.abort();
+    m_device.abort();
     m_timing.snapnowtime = 0;
-    m_window.setStatus(QStringLiteral("Snap Now (turn on)"));
-    m_window.snd->hide();
-    m_window.snd2->hide();
-    m_window.SNOFF->show();
+    m_display.setStatus(QStringLiteral("Snap Now (turn on)"));
+    m_panel.snd->hide();
+    m_panel.snd2->hide();
+    m_panel.SNOFF->show();
     if (!delayOptionSelected()) {
-        m_window.setRunLamp(RunLamp::Red);
-        m_window.Timersec->stop();
-        m_window.tonext->clear();
+        m_display.setRunLamp(RunLamp::Red);
+        m_panel.Timersec->stop();
+        m_panel.tonext->clear();
     } else {
-        m_window.Timersec->stop();
-        m_timing.snapnowtime = m_window.clock().secondsSinceMidnight();
+        m_panel.Timersec->stop();
+        m_timing.snapnowtime = m_clock.secondsSinceMidnight();
     }
-    m_window.MNU_SETNAME->setEnabled(false);
-    m_window.STARTEVENT->setEnabled(false);
-    m_window.STOPEVENT->setEnabled(false);
-    device.prepareToSnap();
-    m_window.SNOFF->show();
+    m_panel.MNU_SETNAME->setEnabled(false);
+    m_panel.STARTEVENT->setEnabled(false);
+    m_panel.STOPEVENT->setEnabled(false);
+    m_device.prepareToSnap();
+    m_panel.SNOFF->show();
 }
 
 void SnapNowButton::release() {
-    m_window.setStatus(QStringLiteral("Snap Now!"));
+    m_display.setStatus(QStringLiteral("Snap Now!"));
     // Locking disables SNAP NOW with the rest, and notes where the focus was
     // before the disabled button passes it on.
-    m_window.lockControls();
-    m_window.clearPendingReplace();
+    m_display.lockControls();
+    emit pendingReplaceDropped();
     if (!delayOptionSelected()) {
-        m_window.setRunLamp(RunLamp::Red);
-        m_window.Timersec->stop();
+        m_display.setRunLamp(RunLamp::Red);
+        m_panel.Timersec->stop();
     }
-    CaptureDevice &device = m_window.device();
-    device.properties().saveFileName = m_window.snapFileName();
-    device.snap();
+    m_device.properties().saveFileName = m_files.snapFileName();
+    m_device.snap();
 }
 
 } // namespace pixlo

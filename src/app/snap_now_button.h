@@ -1,14 +1,19 @@
 #pragma once
 
+#include "app/run_panel.h"
+
 #include <QObject>
 #include <QSet>
 
+class QAction;
 class QKeyEvent;
 class QWidget;
 
 namespace pixlo {
 
-class MainWindow;
+class CaptureDevice;
+class Clock;
+class SnapFiles;
 struct SnapTiming;
 
 // SNAP NOW in two halves: pressing the button (mouse or key, key repeats
@@ -17,12 +22,20 @@ struct SnapTiming;
 class SnapNowButton : public QObject {
     Q_OBJECT
 public:
-    SnapNowButton(MainWindow &window, SnapTiming &timing);
+    // The two option items are "Stop automatic snapping when used" and "Do
+    // not stop automatic - delay timer".
+    SnapNowButton(const RunPanel &panel, QAction *stopOption, QAction *delayOption,
+                  CaptureDevice &device, const Clock &clock, SnapTiming &timing,
+                  const SnapFiles &files);
 
     void selectStopOption();  // "Stop automatic snapping when used"
     void selectDelayOption(); // "Do not stop automatic - delay timer"
     bool delayOptionSelected() const;
     const SnapTiming &timing() const { return m_timing; }
+
+signals:
+    // A release gives up a fixed-name replace still waiting for its retry.
+    void pendingReplaceDropped();
 
 public slots:
     void press();
@@ -35,11 +48,15 @@ private:
     // Key events of the button; true when the button must not see the event.
     bool keyEvent(const QKeyEvent &key);
 
-    MainWindow &m_window;
+    const RunPanel m_panel;
+    RunDisplay &m_display;
+    QAction *const m_stopOption;
+    QAction *const m_delayOption;
+    CaptureDevice &m_device;
+    const Clock &m_clock;
     SnapTiming &m_timing;
-    // The button, for the filter: while the window is destroyed, its children
-    // still send events here after the MainWindow part (and, at the end, the
-    // QPushButton part of the button) is gone.
+    const SnapFiles &m_files;
+    // The button, for the filter.
     QWidget *const m_button;
     // Keys whose press the button received and whose release has not come:
     // only their release takes the picture.

@@ -55,6 +55,11 @@ public:
     // pictureReady() or snapFailed().
     virtual bool isSnapInFlight() const = 0;
 
+    // The live view: while it is on, the source stays open when idle and
+    // liveFrame() shows it. Frames come while a snap is being prepared too.
+    virtual void setLiveView(bool on) { m_liveView = on; }
+    bool isLiveViewOn() const { return m_liveView; }
+
     // The picture of the last grab, already processed and sized.
     virtual QImage picture() const = 0;
     // The picture as the window shows it: scaled to the preview size along
@@ -87,9 +92,14 @@ signals:
     // (the built-in test source in place of a missing camera): the picture
     // still comes, and the user is told.
     void sourceNotice(const QString &text);
+    // A frame of the source, processed as the picture will be, at a small
+    // size: from prepareToSnap() until the grab, and whenever the live view
+    // is on and no grab is under way. Never delays a grab.
+    void liveFrame(const QImage &frame);
 
 private:
     DeviceProperties m_properties;
+    bool m_liveView = false;
     QSize m_previewSize;
 };
 

@@ -34,6 +34,16 @@ void drawTimeOfDay(QImage &frame, const QTime &time) {
     painter.drawText(box, Qt::AlignCenter, text);
 }
 
+QImage liveViewPicture(const QImage &source, const QTime &stampTime, const DeviceProperties &p) {
+    QImage frame = source;
+    if (stampTime.isValid())
+        drawTimeOfDay(frame, stampTime);
+    DeviceProperties shown = p;
+    shown.snapWidth = qMin(p.snapWidth, 320);
+    shown.snapHeight = qMin(p.snapHeight, 240);
+    return processFrame(frame, shown);
+}
+
 FinishedPicture finishPicture(const QList<QImage> &frames, const QTime &stampTime,
                               const DeviceProperties &p) {
     FinishedPicture finished;

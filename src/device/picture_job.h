@@ -25,6 +25,11 @@ struct FinishedPicture {
 FinishedPicture finishPicture(const QList<QImage> &frames, const QTime &stampTime,
                               const DeviceProperties &p);
 
+// A frame of the live view: stamped and processed as the picture will be,
+// at the smallest snap size (the picture area is smaller still), without
+// encoding. Safe on any thread.
+QImage liveViewPicture(const QImage &frame, const QTime &stampTime, const DeviceProperties &p);
+
 // Draws the time of day onto a frame, as the built-in test source shows it.
 void drawTimeOfDay(QImage &frame, const QTime &time);
 

@@ -3,11 +3,12 @@
 #include "device/bmp_encoder.h"
 #include "device/jpeg_encoder.h"
 #include "device/pcx_encoder.h"
+#include "device/png_encoder.h"
 #include "device/tga_encoder.h"
 
 namespace pixlo {
 
-// PCX, Targa and BMP have encoders of their own: Qt's plugins write PCX and
+// PCX, Targa, BMP and PNG have encoders of their own: Qt's plugins write PCX and
 // Targa byte by byte (35 and 180 ms at 1500 x 1125), and QImageWriter loads
 // every image plugin installed before it writes anything.
 const std::vector<PictureTypeRow> &pictureTypes() {
@@ -28,6 +29,10 @@ const std::vector<PictureTypeRow> &pictureTypes() {
         {PictureType::Tga, "TGA", "MNU_targa", "Targa",           "tga",  false, true,
          [](const QImage &image, int, QIODevice *device, QString *) {
              return writeTga(image, device);
+         }},
+        {PictureType::Png, "PNG", "MNU_png",   "PNG",             "png",  false, true,
+         [](const QImage &image, int, QIODevice *device, QString *error) {
+             return writePng(image, device, error);
          }},
     };
     // clang-format on

@@ -12,7 +12,7 @@ namespace pixlo {
 
 // The picture types a snap can be saved as, in the order of the "File type"
 // menu.
-enum class PictureType { Jpg, Pcx, Bmp, Tga };
+enum class PictureType { Jpg, Pcx, Bmp, Tga, Png };
 
 // Encodes image into device, which is open for writing; jpegQuality (0..100)
 // matters to the types that take it. False when it could not, with the
@@ -46,7 +46,7 @@ const PictureTypeRow &pictureTypeRow(PictureType type);
 // The type whose text is exactly `text` (case matters: "jpg" is none).
 std::optional<PictureType> pictureTypeNamed(const QString &text);
 
-// The type's text: "JPG", "PCX", "BMP" or "TGA".
+// The type's text: "JPG", "PCX", "BMP", "TGA" or "PNG".
 QString pictureTypeText(PictureType type);
 
 // The type selected at start-up and written in the default settings file.

@@ -26,6 +26,7 @@ Snappy::Snappy(SourceResolver resolver, const Clock *clock, QObject *parent)
     }
     // One worker, so pictures come back in the order of their grabs.
     m_worker.setMaxThreadCount(1);
+    m_liveWorker.setMaxThreadCount(1);
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
 
@@ -58,6 +59,8 @@ Snappy::Snappy(SourceResolver resolver, const Clock *clock, QObject *parent)
 Snappy::~Snappy() {
     m_worker.clear(); // no result may come back to a device that is going
     m_worker.waitForDone();
+    m_liveWorker.clear();
+    m_liveWorker.waitForDone();
     delete m_source; // stops the pipeline while the timers still exist
     m_source = nullptr;
 }
@@ -138,7 +141,7 @@ void Snappy::abort() {
     m_grabTimer.stop();
     m_grab = Grab{};
     m_prepare = Prepare::None;
-    rest();
+    releaseSource(); // unless the live view still wants it
     if (m_snapInFlight) {
         // The dropped grab still ends its snap cycle, as a failed one does,
         // later and never inside this call.
@@ -175,6 +178,7 @@ void Snappy::snap() {
     m_grab = Grab{};
     m_grab.pending = true;
     m_snapInFlight = true;
+    ++m_liveEpoch; // a live frame from before the snap is not shown after it
     m_grab.needed = properties().stillVideo == 1 ? kStillFrames : 1;
     m_grab.time = m_clock->timeOfDay();
 
@@ -238,8 +242,10 @@ void Snappy::serviceFrames() {
         if (generation != m_generation)
             return; // aborted from a slot
     }
-    if (!m_grab.pending)
+    if (!m_grab.pending) {
+        offerLiveFrame();
         return;
+    }
     collectFrames();
     if (m_grab.frames.size() >= m_grab.needed)
         finishGrab();
@@ -339,6 +345,45 @@ void Snappy::onSourceFailed(const QString &reason) {
     }
     m_prepare = Prepare::None;
     m_lingerTimer.stop();
+}
+
+void Snappy::setLiveView(bool on) {
+    CaptureDevice::setLiveView(on);
+    if (!on) {
+        releaseSource();
+        return;
+    }
+    m_lingerTimer.stop();
+    if (ensureSource(nullptr)) // a source that cannot start is tried again at the next snap
+        scheduleService();
+}
+
+// The newest frame to the live view, when it is wanted, no grab is under way
+// and the previous live frame is done.
+void Snappy::offerLiveFrame() {
+    if (!liveFramesWanted() || m_liveFrameInWork || m_grab.pending)
+        return;
+    const QList<FrameSource::Frame> newest = m_source->newestFrames(1);
+    if (newest.isEmpty() || newest.first().sequence == m_liveSequence)
+        return;
+    m_liveSequence = newest.first().sequence;
+    m_liveFrameInWork = true;
+    const bool stamp = m_source->choice().kind == SourceChoice::Kind::TestSource;
+    const QTime stampTime = stamp ? m_clock->timeOfDay() : QTime();
+    m_liveWorker.start(
+        [this, epoch = m_liveEpoch, frame = newest.first().image, stampTime, p = properties()] {
+            const QImage shown = liveViewPicture(frame, stampTime, p);
+            QMetaObject::invokeMethod(
+                this,
+                [this, epoch, shown] {
+                    m_liveFrameInWork = false;
+                    if (epoch == m_liveEpoch && !m_grab.pending && liveFramesWanted() &&
+                        !shown.isNull())
+                        emit liveFrame(shown);
+                    offerLiveFrame();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void Snappy::releaseSource() {

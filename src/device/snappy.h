@@ -73,6 +73,7 @@ public:
     bool savePicture(QString *error) override;
     void copyToClipboard() override;
     bool isSnapInFlight() const override { return m_snapInFlight; }
+    void setLiveView(bool on) override;
     QImage picture() const override { return m_finished.picture; }
     QImage preview() const override { return m_preview; }
     QString sourceDescription() const override;
@@ -117,7 +118,11 @@ private:
     void onSourceFailed(const QString &reason);
     void scheduleService();
     void releaseSource();
-    bool sourceWanted() const { return m_prepare != Prepare::None || m_grab.pending; }
+    void offerLiveFrame();
+    bool liveFramesWanted() const { return m_prepare != Prepare::None || isLiveViewOn(); }
+    bool sourceWanted() const {
+        return m_prepare != Prepare::None || m_grab.pending || isLiveViewOn();
+    }
 
     SourceResolver m_resolver;
     const Clock *m_clock = nullptr;
@@ -141,6 +146,12 @@ private:
     QImage m_preview;            // the picture at the preview size
     qint64 m_pictureCaptureTimeUs = 0;
     QThreadPool m_worker;
+    // Live frames have a thread of their own, so that a grab never waits
+    // behind one; one frame at a time, the newest, so they never queue up.
+    QThreadPool m_liveWorker;
+    bool m_liveFrameInWork = false;
+    quint64 m_liveSequence = 0; // the newest frame sent to the live view
+    int m_liveEpoch = 0;        // bumped by each snap
 };
 
 } // namespace pixlo

@@ -2,18 +2,36 @@
 
 #include "device/picture_type.h"
 
+#include <QMap>
 #include <QObject>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QWidget;
 
 namespace pixlo {
 
-class MainWindow;
+class CaptureDevice;
 
 // The "File t&ype" and "Snap Si&ze" menus and the JPEG quality item: keeps
 // the check marks, the SAVETYPE/SSIZE/JPG_QU labels and the device in step.
 class FileTypeMenu : public QObject {
     Q_OBJECT
 public:
-    explicit FileTypeMenu(MainWindow &window);
+    // The main window's items and labels these menus keep in step.
+    struct Controls {
+        QMap<PictureType, QAction *> typeItems;
+        QAction *MNU_320 = nullptr, *MNU_500 = nullptr, *MNU_640 = nullptr, *MNU_800 = nullptr,
+                *MNU_1500 = nullptr, *MNU_JPEGQ = nullptr;
+        QLabel *SAVETYPE = nullptr, *SSIZE = nullptr, *Label2 = nullptr, *JPG_QU = nullptr;
+        QWidget *dialogParent = nullptr;
+    };
+    FileTypeMenu(const Controls &controls, CaptureDevice &device);
+
+    // The type and the snap size chosen.
+    PictureType type() const { return m_type; }
+    QString sizeCaption() const;
 
     void selectType(PictureType type);
     // width is 320, 500, 640, 800 or 1500; false (and nothing changed) for
@@ -23,7 +41,10 @@ public:
     void editJpegQuality();
 
 private:
-    MainWindow &m_window;
+    const Controls m_ui;
+    CaptureDevice &m_device;
+    PictureType m_type = kDefaultPictureType;
+    int m_size = 0; // index into the sizes
 };
 
 } // namespace pixlo

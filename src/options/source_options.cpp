@@ -1,6 +1,5 @@
 #include "options/source_options.h"
 
-#include "app/main_window.h"
 #include "device/capture_device.h"
 #include "options/port_dialog.h"
 
@@ -8,20 +7,15 @@
 
 namespace pixlo {
 
-SourceOptions::SourceOptions(MainWindow &window) : QObject(&window), m_window(window) {
-    onClick(window.MNU_VMOVING, &SourceOptions::clickMovingVideo);
-    onClick(window.MNU_VSTILL, &SourceOptions::clickStillVideo);
-    onClick(window.MNU_ITAPE, &SourceOptions::clickTapeInput);
-    onClick(window.MNU_ICAMERA, &SourceOptions::clickCameraInput);
-    onClick(window.MNU_BW, &SourceOptions::clickBlackAndWhite);
-    onClick(window.no_monitor, &SourceOptions::clickNoMonitor);
-    connect(window.MNU_PPS, &QAction::triggered, this, &SourceOptions::editPrinterPort);
-    connect(&window.device(), &CaptureDevice::sourceChanged, this, &SourceOptions::showSource);
-}
-
-void SourceOptions::showSource(const QString &description) {
-    m_window.setStatus(
-        (m_window.isRunActive() ? tr("Using %1") : tr("Idle - using %1")).arg(description));
+SourceOptions::SourceOptions(const Controls &controls, CaptureDevice &device)
+    : m_ui(controls), m_device(device) {
+    onClick(m_ui.MNU_VMOVING, &SourceOptions::clickMovingVideo);
+    onClick(m_ui.MNU_VSTILL, &SourceOptions::clickStillVideo);
+    onClick(m_ui.MNU_ITAPE, &SourceOptions::clickTapeInput);
+    onClick(m_ui.MNU_ICAMERA, &SourceOptions::clickCameraInput);
+    onClick(m_ui.MNU_BW, &SourceOptions::clickBlackAndWhite);
+    onClick(m_ui.no_monitor, &SourceOptions::clickNoMonitor);
+    connect(m_ui.MNU_PPS, &QAction::triggered, this, &SourceOptions::editPrinterPort);
 }
 
 void SourceOptions::onClick(QAction *action, void (SourceOptions::*handler)()) {
@@ -32,45 +26,45 @@ void SourceOptions::onClick(QAction *action, void (SourceOptions::*handler)()) {
 }
 
 void SourceOptions::clickMovingVideo() {
-    m_window.MNU_VMOVING->setChecked(true);
-    m_window.MNU_VSTILL->setChecked(false);
-    m_window.device().properties().stillVideo = 0;
+    m_ui.MNU_VMOVING->setChecked(true);
+    m_ui.MNU_VSTILL->setChecked(false);
+    m_device.properties().stillVideo = 0;
 }
 
 void SourceOptions::clickStillVideo() {
-    m_window.MNU_VSTILL->setChecked(true);
-    m_window.MNU_VMOVING->setChecked(false);
-    m_window.device().properties().stillVideo = 1;
+    m_ui.MNU_VSTILL->setChecked(true);
+    m_ui.MNU_VMOVING->setChecked(false);
+    m_device.properties().stillVideo = 1;
 }
 
 void SourceOptions::clickTapeInput() {
-    m_window.MNU_ITAPE->setChecked(true);
-    m_window.MNU_ICAMERA->setChecked(false);
-    m_window.device().properties().cameraInput = false;
-    m_window.device().reviewSource();
+    m_ui.MNU_ITAPE->setChecked(true);
+    m_ui.MNU_ICAMERA->setChecked(false);
+    m_device.properties().cameraInput = false;
+    m_device.reviewSource();
 }
 
 void SourceOptions::clickCameraInput() {
-    m_window.MNU_ICAMERA->setChecked(true);
-    m_window.MNU_ITAPE->setChecked(false);
-    m_window.device().properties().cameraInput = true;
-    m_window.device().reviewSource();
+    m_ui.MNU_ICAMERA->setChecked(true);
+    m_ui.MNU_ITAPE->setChecked(false);
+    m_device.properties().cameraInput = true;
+    m_device.reviewSource();
 }
 
 void SourceOptions::clickBlackAndWhite() {
-    const bool wasTicked = m_window.MNU_BW->isChecked();
-    m_window.MNU_BW->setChecked(!wasTicked);
-    m_window.device().properties().colorMode = wasTicked;
+    const bool wasTicked = m_ui.MNU_BW->isChecked();
+    m_ui.MNU_BW->setChecked(!wasTicked);
+    m_device.properties().colorMode = wasTicked;
 }
 
 void SourceOptions::clickNoMonitor() {
-    const bool wasTicked = m_window.no_monitor->isChecked();
-    m_window.no_monitor->setChecked(!wasTicked);
-    m_window.device().properties().monitorConnected = wasTicked ? 1 : 0;
+    const bool wasTicked = m_ui.no_monitor->isChecked();
+    m_ui.no_monitor->setChecked(!wasTicked);
+    m_device.properties().monitorConnected = wasTicked ? 1 : 0;
 }
 
 void SourceOptions::editPrinterPort() {
-    PortDialog dialog(m_window.device(), &m_window);
+    PortDialog dialog(m_device, m_ui.dialogParent);
     dialog.exec();
 }
 

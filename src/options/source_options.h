@@ -3,10 +3,11 @@
 #include <QObject>
 
 class QAction;
+class QWidget;
 
 namespace pixlo {
 
-class MainWindow;
+class CaptureDevice;
 
 // The video source items of the Options menu (moving or still video, tape or
 // camera input, black and white, monitor) and the printer port dialog; each
@@ -14,7 +15,14 @@ class MainWindow;
 class SourceOptions : public QObject {
     Q_OBJECT
 public:
-    explicit SourceOptions(MainWindow &window);
+    // The main window's items these choices keep in step.
+    struct Controls {
+        QAction *MNU_VMOVING = nullptr, *MNU_VSTILL = nullptr, *MNU_ITAPE = nullptr,
+                *MNU_ICAMERA = nullptr, *MNU_BW = nullptr, *no_monitor = nullptr,
+                *MNU_PPS = nullptr;
+        QWidget *dialogParent = nullptr;
+    };
+    SourceOptions(const Controls &controls, CaptureDevice &device);
 
     void clickMovingVideo();
     void clickStillVideo();
@@ -23,15 +31,14 @@ public:
     void clickBlackAndWhite();
     void clickNoMonitor();
     void editPrinterPort();
-    // The caption names the source in use when it changes.
-    void showSource(const QString &description);
 
 private:
     // Runs a handler for a user's click on a checkable item, which Qt has
     // already toggled: the handler decides the check mark itself.
     void onClick(QAction *action, void (SourceOptions::*handler)());
 
-    MainWindow &m_window;
+    const Controls m_ui;
+    CaptureDevice &m_device;
 };
 
 } // namespace pixlo

@@ -1,7 +1,6 @@
 #include "schedule/auto_events.h"
 
-#include "app/main_window.h"
-#include "schedule/auto_run.h"
+#include "app/run_display.h"
 #include "schedule/timing_rules.h"
 #include "text/clock.h"
 #include "windows/artwork.h"
@@ -26,45 +25,42 @@ int minutesOfDay(const QTime &time) {
 
 } // namespace
 
-AutoEvents::AutoEvents(MainWindow &window)
-    : QObject(&window), m_window(window), m_armedPicture(artwork(Artwork::Armed)),
+AutoEvents::AutoEvents(const Controls &controls, const RunDisplay &display, const Clock &clock)
+    : m_ui(controls), m_display(display), m_clock(clock), m_armedPicture(artwork(Artwork::Armed)),
       m_unarmedPicture(artwork(Artwork::Unarmed)) {
-    window.ae_istart->setPixmap(m_unarmedPicture);
-    window.ae_istop->setPixmap(m_unarmedPicture);
+    m_ui.ae_istart->setPixmap(m_unarmedPicture);
+    m_ui.ae_istop->setPixmap(m_unarmedPicture);
     setLatch(Latch::Started);
 
     // textChanged, not textEdited: a time written by LOAD TIMES or CLEAR is
     // armed or disarmed just as a typed one.
-    connect(window.AE_start, &QLineEdit::textChanged, this, &AutoEvents::startTextChanged);
-    connect(window.AE_stop, &QLineEdit::textChanged, this, &AutoEvents::stopTextChanged);
-    connect(window.AE_CSTART, &QPushButton::clicked, window.AE_start, &QLineEdit::clear);
-    connect(window.AE_CSTOP, &QPushButton::clicked, window.AE_stop, &QLineEdit::clear);
-    connect(window.ae_load, &QPushButton::clicked, this, &AutoEvents::loadTimes);
+    connect(m_ui.AE_start, &QLineEdit::textChanged, this, &AutoEvents::startTextChanged);
+    connect(m_ui.AE_stop, &QLineEdit::textChanged, this, &AutoEvents::stopTextChanged);
+    connect(m_ui.AE_CSTART, &QPushButton::clicked, m_ui.AE_start, &QLineEdit::clear);
+    connect(m_ui.AE_CSTOP, &QPushButton::clicked, m_ui.AE_stop, &QLineEdit::clear);
+    connect(m_ui.ae_load, &QPushButton::clicked, this, &AutoEvents::loadTimes);
     // toggled also follows a value set by the settings reader.
-    for (QCheckBox *option : {window.ae_autoload, window.ae_autosave, window.ae_autostart})
+    for (QCheckBox *option : {m_ui.ae_autoload, m_ui.ae_autosave, m_ui.ae_autostart})
         connect(option, &QCheckBox::toggled, this, &AutoEvents::applyMenuRule);
-    connect(window.AE_timer, &QTimer::timeout, this, &AutoEvents::tick);
-}
-
-void AutoEvents::connectMenu() {
-    connect(m_window.AE, &QAction::triggered, this, &AutoEvents::menuTriggered);
+    connect(m_ui.AE_timer, &QTimer::timeout, this, &AutoEvents::tick);
+    connect(m_ui.AE, &QAction::triggered, this, &AutoEvents::menuTriggered);
 }
 
 void AutoEvents::menuTriggered(bool checked) {
-    m_window.setAutoEventWidth(checked);
+    emit panelShown(checked);
 }
 
 void AutoEvents::loadTimes() {
-    m_window.AE_start->setText(m_storedStart);
-    m_window.AE_stop->setText(m_storedStop);
+    m_ui.AE_start->setText(m_storedStart);
+    m_ui.AE_stop->setText(m_storedStop);
 }
 
 QString AutoEvents::startTimeToSave() const {
-    return m_startBoxChanged ? m_window.AE_start->text() : m_storedStart;
+    return m_startBoxChanged ? m_ui.AE_start->text() : m_storedStart;
 }
 
 QString AutoEvents::stopTimeToSave() const {
-    return m_stopBoxChanged ? m_window.AE_stop->text() : m_storedStop;
+    return m_stopBoxChanged ? m_ui.AE_stop->text() : m_storedStop;
 }
 
 void AutoEvents::startTextChanged(const QString &text) {
@@ -76,11 +72,11 @@ void AutoEvents::startTextChanged(const QString &text) {
         return;
     }
     setStartArmed(true);
-    if (!m_window.AE_timer->isActive())
-        m_window.AE_timer->start();
+    if (!m_ui.AE_timer->isActive())
+        m_ui.AE_timer->start();
     if (!m_stopArmed)
         setLatch(Latch::Stopped);
-    m_window.AE_time->show();
+    m_ui.AE_time->show();
 }
 
 void AutoEvents::stopTextChanged(const QString &text) {
@@ -92,20 +88,20 @@ void AutoEvents::stopTextChanged(const QString &text) {
         return;
     }
     setStopArmed(true);
-    if (!m_window.AE_timer->isActive())
-        m_window.AE_timer->start();
+    if (!m_ui.AE_timer->isActive())
+        m_ui.AE_timer->start();
     if (!m_startArmed)
         setLatch(Latch::Started);
-    m_window.AE_time->show();
+    m_ui.AE_time->show();
 }
 
 void AutoEvents::disarmedOne() {
-    m_window.AE_timer->stop();
-    m_window.AE_time->hide();
+    m_ui.AE_timer->stop();
+    m_ui.AE_time->hide();
 }
 
 void AutoEvents::setStartArmed(bool armed) {
-    m_window.ae_istart->setPixmap(armed ? m_armedPicture : m_unarmedPicture);
+    m_ui.ae_istart->setPixmap(armed ? m_armedPicture : m_unarmedPicture);
     if (m_startArmed == armed)
         return;
     m_startArmed = armed;
@@ -113,7 +109,7 @@ void AutoEvents::setStartArmed(bool armed) {
 }
 
 void AutoEvents::setStopArmed(bool armed) {
-    m_window.ae_istop->setPixmap(armed ? m_armedPicture : m_unarmedPicture);
+    m_ui.ae_istop->setPixmap(armed ? m_armedPicture : m_unarmedPicture);
     if (m_stopArmed == armed)
         return;
     m_stopArmed = armed;
@@ -121,59 +117,59 @@ void AutoEvents::setStopArmed(bool armed) {
 }
 
 void AutoEvents::applyMenuRule() {
-    const bool anySet = m_window.ae_autoload->isChecked() || m_window.ae_autosave->isChecked() ||
-                        m_window.ae_autostart->isChecked() || m_startArmed || m_stopArmed;
+    const bool anySet = m_ui.ae_autoload->isChecked() || m_ui.ae_autosave->isChecked() ||
+                        m_ui.ae_autostart->isChecked() || m_startArmed || m_stopArmed;
     if (anySet) {
         // While an option is set or a time is armed the frame cannot be hidden.
-        m_window.AE->setEnabled(false);
-        m_window.AE->setChecked(true);
+        m_ui.AE->setEnabled(false);
+        m_ui.AE->setChecked(true);
     } else {
-        m_window.AE->setEnabled(true);
+        m_ui.AE->setEnabled(true);
     }
 }
 
 void AutoEvents::setLatch(Latch latch) {
     m_latch = latch;
-    QPalette palette = m_window.AE_time->palette();
+    QPalette palette = m_ui.AE_time->palette();
     palette.setColor(QPalette::WindowText,
                      latch == Latch::Started ? kStartedColour : kStoppedColour);
-    m_window.AE_time->setPalette(palette);
+    m_ui.AE_time->setPalette(palette);
 }
 
 void AutoEvents::tick() {
-    const QTime now = m_window.clock().timeOfDay();
-    m_window.AE_time->setText(timeOfDayText(now));
+    const QTime now = m_clock.timeOfDay();
+    m_ui.AE_time->setText(timeOfDayText(now));
     const QString minute = hourMinuteText(now);
 
-    if (m_startArmed && m_window.runLamp() == RunLamp::Red && minute == m_window.AE_start->text() &&
+    if (m_startArmed && m_display.runLamp() == RunLamp::Red && minute == m_ui.AE_start->text() &&
         m_latch != Latch::Started) {
-        m_window.autoRun().start();
+        emit startDue();
         setLatch(Latch::Started);
     }
     // Not while a timed snap is being grabbed (green): a later tick of the
     // same minute stops the run once the save has turned the lamp yellow.
-    if (m_stopArmed && m_window.runLamp() == RunLamp::Yellow &&
-        minute == m_window.AE_stop->text() && m_latch != Latch::Stopped) {
-        m_window.autoRun().stop();
-        if (m_window.runLamp() == RunLamp::Red)
+    if (m_stopArmed && m_display.runLamp() == RunLamp::Yellow && minute == m_ui.AE_stop->text() &&
+        m_latch != Latch::Stopped) {
+        emit stopDue();
+        if (m_display.runLamp() == RunLamp::Red)
             setLatch(Latch::Stopped);
     }
 }
 
 void AutoEvents::startOnLoadCheck() {
-    const bool autoStart = m_window.ae_autostart->isChecked();
-    if (m_window.ae_autoload->isChecked() && autoStart && m_startArmed && m_stopArmed) {
-        if (startOnLoadWithinPeriod(minutesOfDay(m_window.clock().timeOfDay()),
-                                    minutesOfTime(m_window.AE_start->text()),
-                                    minutesOfTime(m_window.AE_stop->text()))) {
-            m_window.autoRun().start();
+    const bool autoStart = m_ui.ae_autostart->isChecked();
+    if (m_ui.ae_autoload->isChecked() && autoStart && m_startArmed && m_stopArmed) {
+        if (startOnLoadWithinPeriod(minutesOfDay(m_clock.timeOfDay()),
+                                    minutesOfTime(m_ui.AE_start->text()),
+                                    minutesOfTime(m_ui.AE_stop->text()))) {
+            emit startDue();
             setLatch(Latch::Started);
         }
         // Otherwise the timer starts the run when the start minute comes.
         return;
     }
     if (autoStart)
-        m_window.autoRun().start();
+        emit startDue();
 }
 
 } // namespace pixlo

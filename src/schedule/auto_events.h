@@ -3,11 +3,17 @@
 #include <QObject>
 #include <QPixmap>
 
+class QAction;
+class QCheckBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
 
 namespace pixlo {
 
-class MainWindow;
+class Clock;
+class RunDisplay;
 
 // Auto Event Control: the automatic start and stop at set times of day, the
 // frame's options and the start-on-load check. A time takes part while its
@@ -22,10 +28,17 @@ public:
         Stopped, // dark red: blocks the automatic stop
     };
 
-    explicit AutoEvents(MainWindow &window);
-
-    // Wires the AE menu item (built after this part).
-    void connectMenu();
+    // The Auto Event Control frame's controls, its clock timer and the AE
+    // menu item that shows the frame.
+    struct Controls {
+        QLineEdit *AE_start = nullptr, *AE_stop = nullptr;
+        QPushButton *AE_CSTART = nullptr, *AE_CSTOP = nullptr, *ae_load = nullptr;
+        QLabel *ae_istart = nullptr, *ae_istop = nullptr, *AE_time = nullptr;
+        QCheckBox *ae_autoload = nullptr, *ae_autosave = nullptr, *ae_autostart = nullptr;
+        QTimer *AE_timer = nullptr;
+        QAction *AE = nullptr;
+    };
+    AutoEvents(const Controls &controls, const RunDisplay &display, const Clock &clock);
 
     bool isStartArmed() const { return m_startArmed; } // ae_sc
     bool isStopArmed() const { return m_stopArmed; }   // ae_pc
@@ -45,6 +58,13 @@ public:
     void setStoredStartTime(const QString &time) { m_storedStart = time; }
     void setStoredStopTime(const QString &time) { m_storedStop = time; }
 
+signals:
+    // The automatic run is to start or stop now.
+    void startDue();
+    void stopDue();
+    // The frame is shown (the wide window) or hidden.
+    void panelShown(bool shown);
+
 public slots:
     void loadTimes();        // LOAD TIMES; also start-up with "Auto Load Times"
     void startOnLoadCheck(); // the last step of start-up
@@ -61,7 +81,9 @@ private:
     void applyMenuRule();
     void setLatch(Latch latch);
 
-    MainWindow &m_window;
+    const Controls m_ui;
+    const RunDisplay &m_display;
+    const Clock &m_clock;
     const QPixmap m_armedPicture;
     const QPixmap m_unarmedPicture;
     bool m_startArmed = false; // ae_sc and the start indicator

@@ -1,31 +1,56 @@
 #pragma once
 
+#include "app/run_panel.h"
+
 #include <QObject>
+
+class QAction;
 
 namespace pixlo {
 
-class MainWindow;
+class CaptureDevice;
+class Clock;
+class FileNameDialog;
+class MessagePresenter;
+class SnapFiles;
 struct SnapTiming;
 
 // The automatic run: START, STOP, the one-second countdown of Timersec that
-// takes a snap when it runs out, "No Delay on Start click" and the lamp
-// clicks that swap the main window for the status window.
+// takes a snap when it runs out, and "No Delay on Start click".
 class AutoRun : public QObject {
     Q_OBJECT
 public:
-    AutoRun(MainWindow &window, SnapTiming &timing);
+    struct Collaborators {
+        RunPanel panel;
+        QAction *noDelayOnStart = nullptr; // MNU_SOS
+        CaptureDevice *device = nullptr;
+        const Clock *clock = nullptr;
+        MessagePresenter *messages = nullptr;
+        SnapTiming *timing = nullptr;
+        const FileNameDialog *naming = nullptr;
+        const SnapFiles *files = nullptr;
+    };
+    explicit AutoRun(const Collaborators &with);
+
+signals:
+    // STOP gives up a fixed-name replace still waiting for its retry.
+    void pendingReplaceDropped();
+    // A tick that takes no snap: the time for one retry of a pending replace.
+    void countdownTicked();
+    void countdownChanged(const QString &countdown);
 
 public slots:
     void start();
     void stop();
     void tick();
-    void lampClicked();
 
 private:
     void takeSnap(double interval);
 
-    MainWindow &m_window;
-    SnapTiming &m_timing;
+    const Collaborators m_with;
+    const RunPanel &m_panel;
+    RunDisplay &m_display;
+    CaptureDevice &m_device;
 };
 
 } // namespace pixlo

@@ -1,8 +1,10 @@
 #include "schedule/calibration.h"
 
-#include "app/main_window.h"
 #include "app/message_presenter.h"
+#include "app/run_display.h"
+#include "app/snap_files.h"
 #include "device/capture_device.h"
+#include "options/file_type_menu.h"
 #include "schedule/interval_dialog.h"
 #include "schedule/timing_rules.h"
 #include "text/clock.h"
@@ -45,93 +47,91 @@ QString resultText(const QString &seconds, const QString &snapSize, const QStrin
 
 } // namespace
 
-Calibration::Calibration(MainWindow &window) : QObject(&window), m_window(window) {}
+Calibration::Calibration(const Collaborators &with)
+    : m_with(with), m_panel(m_with.panel), m_display(*m_with.panel.display),
+      m_dialog(*with.dialog) {}
 
 void Calibration::calibrate() {
-    IntervalDialog &dialog = m_window.intervalDialog();
     const QMessageBox::StandardButton answer =
-        m_window.messages().ask(QMessageBox::Warning, kCalibrateTitle, kCalibrateText,
-                                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+        m_with.messages->ask(QMessageBox::Warning, kCalibrateTitle, kCalibrateText,
+                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
     if (answer != QMessageBox::Ok) {
-        dialog.setExactMode(false);
+        m_dialog.setExactMode(false);
         return;
     }
-    dialog.setCalibrationButtonsEnabled(false);
+    m_dialog.setCalibrationButtonsEnabled(false);
 
     // A test file left from an earlier run must not pass for this snap's
     // picture when the save fails: the end of the calibration judges by it.
-    QFile::remove(m_window.testFileName());
+    QFile::remove(m_with.files->testFileName());
 
-    dialog.calTimersec = m_window.clock().secondsSinceMidnight();
-    m_window.device().properties().saveFileName = m_window.testFileName();
-    m_window.setCaltrip(true);
+    m_startedAt = m_with.clock->secondsSinceMidnight();
+    m_with.device->properties().saveFileName = m_with.files->testFileName();
+    emit calibrationSnapRequested();
 }
 
-void Calibration::caltripChanged() {
-    if (m_window.caltrip())
+void Calibration::caltripChanged(bool caltrip) {
+    if (caltrip)
         takeCalibrationSnap();
     else
-        m_window.intervalDialog().flipCaltripdone();
+        m_dialog.flipCaltripdone();
 }
 
 void Calibration::takeCalibrationSnap() {
-    CaptureDevice &device = m_window.device();
-    device.abort();
-    m_window.setStatus(QStringLiteral("CAL (turn on)"));
-    m_window.snd->hide();
-    m_window.snd2->hide();
-    m_window.SNOFF->show();
+    m_with.device->abort();
+    m_display.setStatus(QStringLiteral("CAL (turn on)"));
+    m_panel.snd->hide();
+    m_panel.snd2->hide();
+    m_panel.SNOFF->show();
 
     // Any automatic run stops here.
-    m_window.setRunLamp(RunLamp::Red);
-    m_window.Timersec->stop();
-    m_window.tonext->clear();
-    m_window.MNU_SETNAME->setEnabled(false); // only STOP enables it again
-    m_window.STARTEVENT->setEnabled(false);
-    m_window.STOPEVENT->setEnabled(false);
+    m_display.setRunLamp(RunLamp::Red);
+    m_panel.Timersec->stop();
+    m_panel.tonext->clear();
+    m_panel.MNU_SETNAME->setEnabled(false); // only STOP enables it again
+    m_panel.STARTEVENT->setEnabled(false);
+    m_panel.STOPEVENT->setEnabled(false);
 
-    device.properties().saveFileName = m_window.testFileName();
-    device.prepareToSnap();
-    m_window.setStatus(QStringLiteral("CAL: Snap Now!"));
-    m_window.SNAPNOW->setEnabled(false);
-    m_window.clearPendingReplace();
-    m_window.lockControls();
-    m_window.setRunLamp(RunLamp::Red);
-    m_window.Timersec->stop();
+    m_with.device->properties().saveFileName = m_with.files->testFileName();
+    m_with.device->prepareToSnap();
+    m_display.setStatus(QStringLiteral("CAL: Snap Now!"));
+    m_panel.SNAPNOW->setEnabled(false);
+    emit pendingReplaceDropped();
+    m_display.lockControls();
+    m_display.setRunLamp(RunLamp::Red);
+    m_panel.Timersec->stop();
 
     // At once, without waiting for ReadyToSnap.
-    device.snap();
+    m_with.device->snap();
 }
 
 void Calibration::calibrationDone() {
-    IntervalDialog &dialog = m_window.intervalDialog();
-    const QString testFile = m_window.testFileName();
+    const QString testFile = m_with.files->testFileName();
 
     if (!QFileInfo(testFile).isFile()) {
         // The snap or its save failed: there is nothing to measure, and a
         // result would set a minimum the exact mode cannot keep.
-        m_window.messages().ask(QMessageBox::Warning, kCalibrateTitle,
-                                QStringLiteral("Calibrate failed: no test picture was saved.\r\r"
-                                               "The minimum interval is unchanged.\r"),
-                                QMessageBox::Ok, QMessageBox::Ok);
-        dialog.setCalibrationButtonsEnabled(true);
+        m_with.messages->ask(QMessageBox::Warning, kCalibrateTitle,
+                             QStringLiteral("Calibrate failed: no test picture was saved.\r\r"
+                                            "The minimum interval is unchanged.\r"),
+                             QMessageBox::Ok, QMessageBox::Ok);
+        m_dialog.setCalibrationButtonsEnabled(true);
         return;
     }
 
     const bool deleted = QFile::remove(testFile);
-    const double seconds =
-        calibrationSeconds(dialog.calTimersec, m_window.clock().secondsSinceMidnight());
+    const double seconds = calibrationSeconds(m_startedAt, m_with.clock->secondsSinceMidnight());
     const QString secondsText = plainNumber(seconds);
-    dialog.setCalvalText(secondsText);
-    m_window.messages().ask(QMessageBox::Information, QStringLiteral("PIXLO Calibrate Done"),
-                            resultText(secondsText, m_window.SSIZE->text(),
-                                       m_window.SAVETYPE->text(), deleted, testFile),
-                            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    m_dialog.setCalvalText(secondsText);
+    m_with.messages->ask(QMessageBox::Information, QStringLiteral("PIXLO Calibrate Done"),
+                         resultText(secondsText, m_with.types->sizeCaption(),
+                                    m_with.files->typeText(), deleted, testFile),
+                         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
 
     // The typed interval is raised to the minimum; OK still has to apply it.
-    if (numericValue(dialog.seti->text()) < seconds)
-        dialog.seti->setText(plainNumber(numericValue(dialog.calvalText())));
-    dialog.setCalibrationButtonsEnabled(true);
+    if (numericValue(m_dialog.seti->text()) < seconds)
+        m_dialog.seti->setText(plainNumber(numericValue(m_dialog.calvalText())));
+    m_dialog.setCalibrationButtonsEnabled(true);
 }
 
 } // namespace pixlo

@@ -1,25 +1,46 @@
 #pragma once
 
+#include "app/run_panel.h"
+
 #include <QObject>
 
 namespace pixlo {
 
-class MainWindow;
+class CaptureDevice;
+class Clock;
+class FileTypeMenu;
+class IntervalDialog;
+class MessagePresenter;
+class SnapFiles;
 
 // Calibration of the exact timing mode: one test snap through the snap cycle
 // into a scratch file; the time it takes becomes the minimum interval. The
-// interval dialog starts it by ticking the main window's caltrip flag, and
-// the end of the snap cycle comes back through the dialog's caltripdone flag.
+// interval dialog's Calibrate starts it by ticking the caltrip flag, and the
+// end of the snap cycle comes back through the dialog's caltripdone flag.
 class Calibration : public QObject {
     Q_OBJECT
 public:
-    explicit Calibration(MainWindow &window);
+    struct Collaborators {
+        RunPanel panel;
+        IntervalDialog *dialog = nullptr;
+        CaptureDevice *device = nullptr;
+        const Clock *clock = nullptr;
+        MessagePresenter *messages = nullptr;
+        const SnapFiles *files = nullptr;
+        const FileTypeMenu *types = nullptr; // the snap size and type the result names
+    };
+    explicit Calibration(const Collaborators &with);
 
-    // The change handler of the main window's caltrip flag: ticked, it takes
-    // the calibration snap; unticked, it reports the end to the dialog.
-    void caltripChanged();
+signals:
+    // The caltrip flag is to be ticked: the calibration snap begins.
+    void calibrationSnapRequested();
+    // The calibration snap gives up a fixed-name replace still waiting.
+    void pendingReplaceDropped();
 
 public slots:
+    // The change handler of the caltrip flag: ticked, it takes the
+    // calibration snap; unticked, it reports the end to the dialog.
+    void caltripChanged(bool caltrip);
     // The interval dialog's "Calibrate" button.
     void calibrate();
     // The change handler of the interval dialog's caltripdone flag.
@@ -28,7 +49,12 @@ public slots:
 private:
     void takeCalibrationSnap();
 
-    MainWindow &m_window;
+    const Collaborators m_with;
+    const RunPanel &m_panel;
+    RunDisplay &m_display;
+    IntervalDialog &m_dialog;
+    // Seconds since midnight when the running calibration began.
+    double m_startedAt = 0;
 };
 
 } // namespace pixlo

@@ -1,11 +1,7 @@
 #include "schedule/interval_dialog.h"
 
-#include "app/main_window.h"
-#include "schedule/auto_run.h"
-#include "schedule/calibration.h"
 #include "schedule/timing_rules.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
@@ -33,9 +29,9 @@ template <typename Widget, typename... Args> Widget *named(const char *name, Arg
 
 } // namespace
 
-IntervalDialog::IntervalDialog(MainWindow &window)
-    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_window(window) {
+IntervalDialog::IntervalDialog(QLabel *interval, QTimer *countdownTimer, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_interval(interval), m_countdownTimer(countdownTimer) {
     setObjectName(QStringLiteral("inter"));
     setWindowTitle(QStringLiteral("Set Interval"));
     setModal(false);
@@ -115,34 +111,16 @@ void IntervalDialog::buildControls() {
 
     connect(OK, &QPushButton::clicked, this, &IntervalDialog::okClicked);
     connect(CANCEL, &QPushButton::clicked, this, &IntervalDialog::cancelClicked);
-    connect(Command1, &QPushButton::clicked, &m_window.calibration(), &Calibration::calibrate);
-}
-
-void IntervalDialog::connectMenu(MainWindow &window) {
-    connect(window.MNU_INTERVAL, &QAction::triggered, &window, [&window] { openFromMenu(window); });
-}
-
-void IntervalDialog::openFromMenu(MainWindow &window) {
-    window.autoRun().stop();
-    IntervalDialog &dialog = window.intervalDialog();
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
-}
-
-bool IntervalDialog::isExactMode() const {
-    return snaptime2->isChecked();
+    connect(Command1, &QPushButton::clicked, this, &IntervalDialog::calibrateClicked);
+    connect(snaptime2, &QRadioButton::toggled, this, [this](bool exact) { m_mode.exact = exact; });
 }
 
 void IntervalDialog::setExactMode(bool exact) {
     (exact ? snaptime2 : snaptime1)->setChecked(true);
 }
 
-QString IntervalDialog::calvalText() const {
-    return calval->text();
-}
-
 void IntervalDialog::setCalvalText(const QString &text) {
+    m_mode.calibratedMinimum = text;
     calval->setText(text);
 }
 
@@ -158,7 +136,7 @@ void IntervalDialog::setCaltripdone(bool checked) {
     if (m_caltripdone == checked)
         return;
     m_caltripdone = checked;
-    m_window.calibration().calibrationDone();
+    emit caltripdoneChanged();
 }
 
 void IntervalDialog::setCalibrationButtonsEnabled(bool enabled) {
@@ -171,8 +149,8 @@ void IntervalDialog::okClicked() {
         acceptInterval(seti->text(), isExactMode(), calvalText());
     if (!accepted)
         return; // below the minimum: refused without a word, the dialog stays
-    m_window.interval->setText(*accepted);
-    m_window.Timersec->setInterval(1000);
+    m_interval->setText(*accepted);
+    m_countdownTimer->setInterval(1000);
     hide();
 }
 
@@ -219,7 +197,7 @@ void IntervalDialog::focusMoved(QWidget *now) {
 }
 
 void IntervalDialog::refillFromInterval() {
-    seti->setText(m_window.interval->text());
+    seti->setText(m_interval->text());
 }
 
 } // namespace pixlo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schedule/timing_rules.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -7,44 +9,38 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 namespace pixlo {
 
-class MainWindow;
-
 // The interval dialog `inter`: the interval, the quick-set buttons, the two
 // timing modes and the calibration's minimum interval. It is not modal and
-// has no control box; once loaded it is only shown and hidden.
+// has no control box; it is only shown and hidden. OK sets the main window's
+// interval label and the countdown timer's period.
 class IntervalDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit IntervalDialog(MainWindow &window);
+    IntervalDialog(QLabel *interval, QTimer *countdownTimer, QWidget *parent);
     ~IntervalDialog() override;
 
-    // The Interval menu item: stop any automatic run, then show the dialog
-    // (loading it the first time). connectMenu wires the item to it.
-    static void connectMenu(MainWindow &window);
-    static void openFromMenu(MainWindow &window);
-
-    // What the save step and the settings file read and write.
-    bool isExactMode() const;
+    // The timing mode in force, which the radio buttons and calval show; the
+    // save step and the settings file read it.
+    const TimingMode &timingMode() const { return m_mode; }
+    bool isExactMode() const { return m_mode.exact; }
     void setExactMode(bool exact);
-    QString calvalText() const;
+    QString calvalText() const { return m_mode.calibratedMinimum; }
     void setCalvalText(const QString &text);
     bool isAddMode() const;
     void setAddMode(bool add);
 
-    // The hidden "done" flag; the main window flips it when the calibration
-    // snap has ended, and every change ends the calibration.
+    // The hidden "done" flag, flipped when the calibration snap has ended;
+    // every change ends the calibration (caltripdoneChanged).
     bool caltripdone() const { return m_caltripdone; }
     void setCaltripdone(bool checked);
     void flipCaltripdone() { setCaltripdone(!m_caltripdone); }
 
     // The three buttons a calibration disables while it runs.
     void setCalibrationButtonsEnabled(bool enabled);
-
-    // Seconds since midnight when the running calibration began.
-    double calTimersec = 0;
 
     QLineEdit *seti = nullptr;
     QPushButton *OK = nullptr, *CANCEL = nullptr;
@@ -54,6 +50,10 @@ public:
     QRadioButton *snaptime1 = nullptr, *snaptime2 = nullptr;
     QPushButton *Command1 = nullptr;
     QLabel *calval = nullptr;
+
+signals:
+    void calibrateClicked();
+    void caltripdoneChanged();
 
 public slots:
     void okClicked();
@@ -70,7 +70,9 @@ private:
     void refillFromInterval();
     void focusMoved(QWidget *now);
 
-    MainWindow &m_window;
+    QLabel *const m_interval;
+    QTimer *const m_countdownTimer;
+    TimingMode m_mode;
     bool m_caltripdone = false;
     // The next activation refills seti: the focus was last in another window
     // of the program (not a message box, not another program).

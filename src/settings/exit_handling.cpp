@@ -1,10 +1,9 @@
 #include "settings/exit_handling.h"
 
-#include "app/main_window.h"
 #include "app/message_presenter.h"
+#include "app/run_display.h"
 #include "device/capture_device.h"
 #include "settings/settings_store.h"
-#include "windows/status_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -15,20 +14,20 @@
 
 namespace pixlo {
 
-ExitHandling::ExitHandling(MainWindow &window)
-    : QObject(&window), quitApplication([] { QCoreApplication::exit(0); }), m_window(window) {
-    connect(window.exit_pixlo, &QAction::triggered, this, &ExitHandling::exitWithoutSaving);
-    connect(window.MNU_ES, &QAction::triggered, this, &ExitHandling::exitAndSave);
-    for (QLineEdit *box : {window.AE_start, window.AE_stop})
+ExitHandling::ExitHandling(const Collaborators &with)
+    : quitApplication([] { QCoreApplication::exit(0); }), m_with(with) {
+    connect(m_with.exit_pixlo, &QAction::triggered, this, &ExitHandling::exitWithoutSaving);
+    connect(m_with.MNU_ES, &QAction::triggered, this, &ExitHandling::exitAndSave);
+    for (QLineEdit *box : {m_with.AE_start, m_with.AE_stop})
         box->installEventFilter(this);
 }
 
 bool ExitHandling::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<const QKeyEvent *>(event);
-        if (QKeySequence(key->key() | int(key->modifiers())) == m_window.exit_pixlo->shortcut()) {
+        if (QKeySequence(key->key() | int(key->modifiers())) == m_with.exit_pixlo->shortcut()) {
             // Left to the shortcut, as a menu command's key is everywhere
-            // else in the window.
+            // else in the m_with.
             event->ignore();
             return true;
         }
@@ -39,21 +38,21 @@ bool ExitHandling::eventFilter(QObject *watched, QEvent *event) {
 bool ExitHandling::isIdle() const {
     // A snap keeps the controls locked until its save step; aborting the
     // device under it would drop a picture the user asked for.
-    return !m_window.isRunActive() && m_window.MNU_file->menuAction()->isEnabled();
+    return !m_with.display->isRunActive() && m_with.MNU_file->menuAction()->isEnabled();
 }
 
 void ExitHandling::exitWithoutSaving() {
     if (!isIdle())
         return;
-    m_window.device().abort();
+    m_with.device->abort();
     endProgram();
 }
 
 void ExitHandling::exitAndSave() {
     if (!isIdle())
         return;
-    m_window.device().abort();
-    if (!m_window.settingsStore().saveSettings())
+    m_with.device->abort();
+    if (!m_with.settingsStore->saveSettings())
         return;
     endProgram();
 }
@@ -69,10 +68,10 @@ void ExitHandling::closeRequested(QCloseEvent *event) {
     // (the system asking again) waits for its answer.
     if (!isIdle() || m_asking)
         return;
-    m_window.device().abort();
+    m_with.device->abort();
 
     m_asking = true;
-    const QMessageBox::StandardButton answer = m_window.messages().ask(
+    const QMessageBox::StandardButton answer = m_with.messages->ask(
         QMessageBox::Question, QStringLiteral("Pixlo Exit"),
         QStringLiteral("Do you want to save settings before exiting PIXLO?"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
@@ -83,7 +82,7 @@ void ExitHandling::closeRequested(QCloseEvent *event) {
         return;
     switch (answer) {
     case QMessageBox::Yes:
-        if (!m_window.settingsStore().saveSettings())
+        if (!m_with.settingsStore->saveSettings())
             return;
         break;
     case QMessageBox::No:
@@ -97,8 +96,8 @@ void ExitHandling::closeRequested(QCloseEvent *event) {
 
 void ExitHandling::endProgram() {
     m_ending = true;
-    m_window.statusWindow().hide();
-    m_window.hide();
+    for (QWidget *window : m_with.windows)
+        window->hide();
     quitApplication();
 }
 

@@ -2,13 +2,22 @@
 
 #include <QObject>
 
+#include <QList>
+
 #include <functional>
 
+class QAction;
 class QCloseEvent;
+class QLineEdit;
+class QMenu;
+class QWidget;
 
 namespace pixlo {
 
-class MainWindow;
+class CaptureDevice;
+class MessagePresenter;
+class RunDisplay;
+class SettingsStore;
 
 // Leaving the program: "E&xit", "Exit + Save Setting" and closing the main
 // window, each only while idle (the red lamp showing and no snap under way). The program always
@@ -16,7 +25,17 @@ class MainWindow;
 class ExitHandling : public QObject {
     Q_OBJECT
 public:
-    explicit ExitHandling(MainWindow &window);
+    struct Collaborators {
+        QAction *exit_pixlo = nullptr, *MNU_ES = nullptr;
+        QMenu *MNU_file = nullptr; // enabled only while no snap is under way
+        QLineEdit *AE_start = nullptr, *AE_stop = nullptr;
+        const RunDisplay *display = nullptr;
+        CaptureDevice *device = nullptr;
+        MessagePresenter *messages = nullptr;
+        SettingsStore *settingsStore = nullptr;
+        QList<QWidget *> windows; // hidden as the program ends
+    };
+    explicit ExitHandling(const Collaborators &with);
 
     // The main window's close event: refused while not idle, else the device
     // is aborted and the exit question decides.
@@ -45,7 +64,7 @@ private:
     bool isIdle() const;
     void endProgram();
 
-    MainWindow &m_window;
+    const Collaborators m_with;
     bool m_ending = false;
     bool m_asking = false;
 };

@@ -1,6 +1,5 @@
 #include "settings/settings_applier.h"
 
-#include "app/main_window.h"
 #include "app/message_presenter.h"
 #include "app/post_snap_command.h"
 #include "app/snap_now_button.h"
@@ -10,6 +9,7 @@
 #include "options/source_options.h"
 #include "schedule/auto_events.h"
 #include "schedule/interval_dialog.h"
+#include "settings/settings_targets.h"
 #include "text/numeric_text.h"
 
 #include <QAction>
@@ -40,16 +40,16 @@ void applyFileType(FileTypeMenu &menu, const QString &text) {
 // start-up directory in force and is awaited: the user is told, and the
 // settings keep it until another directory is picked. It is no reason to
 // give up the other settings.
-void applyDirectory(MainWindow &window, const StoredSettings &s) {
+void applyDirectory(const SettingsTargets &targets, const StoredSettings &s) {
     if (s.directory.isEmpty())
         return;
-    FileNameDialog &naming = window.fileNameDialog();
+    FileNameDialog &naming = *targets.fileNameDialog;
     if (naming.selectStoredDirectory(s.directoryLine))
         return;
     if (s.directory != s.directoryLine && naming.selectStoredDirectory(s.directory))
         return;
     naming.awaitStoredDirectory(s.directoryLine);
-    window.messages().notify(
+    targets.messages->notify(
         QStringLiteral("Pixlo"),
         QObject::tr("The output directory\r%1\ris not available (is its disk mounted?).\r\r"
                     "Until it is, pictures are saved in\r%2\r\rThe settings keep %1 until "
@@ -60,9 +60,9 @@ void applyDirectory(MainWindow &window, const StoredSettings &s) {
 // Every line has its case: one left out does not build.
 #pragma GCC diagnostic error "-Wswitch"
 
-void applyLine(MainWindow &window, const StoredSettings &s, SettingsLine line) {
-    DeviceProperties &device = window.device().properties();
-    SourceOptions &source = window.sourceOptions();
+void applyLine(const SettingsTargets &targets, const StoredSettings &s, SettingsLine line) {
+    DeviceProperties &device = targets.device->properties();
+    SourceOptions &source = *targets.sourceOptions;
     switch (line) {
     case SettingsLine::StillVideo:
         if (s.stillVideo)
@@ -77,69 +77,69 @@ void applyLine(MainWindow &window, const StoredSettings &s, SettingsLine line) {
             source.clickCameraInput();
         break;
     case SettingsLine::NoMonitor:
-        window.no_monitor->setChecked(s.noMonitor);
+        targets.no_monitor->setChecked(s.noMonitor);
         device.monitorConnected = s.noMonitor ? 0 : 1;
         break;
     case SettingsLine::JpegQuality:
-        window.JPG_QU->setText(s.jpegQualityText);
+        targets.JPG_QU->setText(s.jpegQualityText);
         device.jpegQuality = s.jpegQuality;
         break;
     case SettingsLine::Interval:
-        window.interval->setText(s.interval);
+        targets.interval->setText(s.interval);
         break;
     case SettingsLine::FileType:
-        applyFileType(window.fileTypeMenu(), s.fileType);
+        applyFileType(*targets.fileTypeMenu, s.fileType);
         break;
     case SettingsLine::SnapSize:
         // Any width but the five sizes' leaves the size as it is.
-        window.fileTypeMenu().selectSize(s.snapWidth);
+        targets.fileTypeMenu->selectSize(s.snapWidth);
         break;
     case SettingsLine::CounterMode:
     case SettingsLine::Name:
         break; // the naming is applied with its counter
     case SettingsLine::Counter:
-        window.fileNameDialog().applyStoredNaming(s.counterMode ? 1 : 0, s.name,
+        targets.fileNameDialog->applyStoredNaming(s.counterMode ? 1 : 0, s.name,
                                                   numericValue(s.counter));
         break;
     case SettingsLine::Directory:
-        applyDirectory(window, s);
+        applyDirectory(targets, s);
         break;
     case SettingsLine::Calval:
-        window.intervalDialog().setCalvalText(s.calval);
+        targets.intervalDialog->setCalvalText(s.calval);
         break;
     case SettingsLine::ExactMode:
-        window.intervalDialog().setExactMode(s.exactMode);
+        targets.intervalDialog->setExactMode(s.exactMode);
         break;
     case SettingsLine::QuickAdd:
-        window.intervalDialog().setAddMode(s.quickAdd);
+        targets.intervalDialog->setAddMode(s.quickAdd);
         break;
     // The three options run their click effects when their value changes.
     case SettingsLine::AutoLoad:
-        window.ae_autoload->setChecked(s.autoLoad);
+        targets.ae_autoload->setChecked(s.autoLoad);
         break;
     case SettingsLine::AutoSave:
-        window.ae_autosave->setChecked(s.autoSave);
+        targets.ae_autosave->setChecked(s.autoSave);
         break;
     case SettingsLine::StartOnLoad:
-        window.ae_autostart->setChecked(s.startOnLoad);
+        targets.ae_autostart->setChecked(s.startOnLoad);
         break;
     // The times wait for LOAD TIMES; the boxes stay as they are.
     case SettingsLine::AeStart:
-        window.autoEvents().setStoredStartTime(s.aeStart);
+        targets.autoEvents->setStoredStartTime(s.aeStart);
         break;
     case SettingsLine::AeStop:
-        window.autoEvents().setStoredStopTime(s.aeStop);
+        targets.autoEvents->setStoredStopTime(s.aeStop);
         break;
     case SettingsLine::AePanel:
         // The check mark alone: start-up sets the width from it afterwards.
-        window.AE->setChecked(s.aePanel);
+        targets.AE->setChecked(s.aePanel);
         break;
     case SettingsLine::Command:
-        window.postSnapCommand().setCommandLine(s.command);
+        targets.postSnapCommand->setCommandLine(s.command);
         break;
     case SettingsLine::ColorMode:
         device.colorMode = s.colorMode;
-        window.MNU_BW->setChecked(!device.colorMode);
+        targets.MNU_BW->setChecked(!device.colorMode);
         break;
     case SettingsLine::Brightness:
         device.brightness = s.brightness;
@@ -154,13 +154,13 @@ void applyLine(MainWindow &window, const StoredSettings &s, SettingsLine line) {
         device.sharpness = s.sharpness;
         break;
     case SettingsLine::NoDelayOnStart:
-        window.MNU_SOS->setChecked(s.noDelayOnStart);
+        targets.MNU_SOS->setChecked(s.noDelayOnStart);
         break;
     case SettingsLine::SnapNowDelay:
         if (s.snapNowDelay)
-            window.snapNow().selectDelayOption();
+            targets.snapNow->selectDelayOption();
         else
-            window.snapNow().selectStopOption();
+            targets.snapNow->selectStopOption();
         break;
     case SettingsLine::Color:
         device.color = s.color;
@@ -192,11 +192,11 @@ void applyLine(MainWindow &window, const StoredSettings &s, SettingsLine line) {
 
 } // namespace
 
-void applySettings(MainWindow &window, const StoredSettings &settings, int lastLine) {
+void applySettings(const SettingsTargets &targets, const StoredSettings &settings, int lastLine) {
     for (const SettingsLineRow &row : settingsLines()) {
         if (lineNumber(row.line) > lastLine)
             break;
-        applyLine(window, settings, row.line);
+        applyLine(targets, settings, row.line);
     }
 }
 

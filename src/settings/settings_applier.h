@@ -4,13 +4,13 @@
 
 namespace pixlo {
 
-class MainWindow;
+struct SettingsTargets;
 
 // Applies the read values of every line up to the one numbered lastLine, in
 // file order, each through the operation a user would run (menu commands,
 // check boxes, the naming and directory of the file-name dialog), so that
 // their side effects follow. The naming (mode, name and counter) is applied
 // as one step, once the counter's line is read.
-void applySettings(MainWindow &window, const StoredSettings &settings, int lastLine);
+void applySettings(const SettingsTargets &targets, const StoredSettings &settings, int lastLine);
 
 } // namespace pixlo

@@ -1,11 +1,11 @@
 #include "settings/settings_collector.h"
 
-#include "app/main_window.h"
 #include "app/post_snap_command.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
 #include "schedule/auto_events.h"
 #include "schedule/interval_dialog.h"
+#include "settings/settings_targets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,7 +17,7 @@ namespace {
 
 // Where the values come from.
 struct Sources {
-    const MainWindow &window;
+    const SettingsTargets &targets;
     const DeviceProperties &device;
     const naming::Naming &naming;
     // The directory as the settings keep it: an awaited one stays stored.
@@ -29,23 +29,23 @@ struct Sources {
 #pragma GCC diagnostic error "-Wswitch"
 
 void collectLine(const Sources &from, StoredSettings &s, SettingsLine line) {
-    const MainWindow &window = from.window;
+    const SettingsTargets &targets = from.targets;
     const DeviceProperties &device = from.device;
     switch (line) {
     case SettingsLine::StillVideo:
-        s.stillVideo = !window.MNU_VMOVING->isChecked();
+        s.stillVideo = !targets.MNU_VMOVING->isChecked();
         break;
     case SettingsLine::TapeInput:
-        s.tapeInput = window.MNU_ITAPE->isChecked();
+        s.tapeInput = targets.MNU_ITAPE->isChecked();
         break;
     case SettingsLine::NoMonitor:
-        s.noMonitor = window.no_monitor->isChecked();
+        s.noMonitor = targets.no_monitor->isChecked();
         break;
     case SettingsLine::JpegQuality:
         s.jpegQuality = device.jpegQuality;
         break;
     case SettingsLine::Interval:
-        s.interval = window.interval->text();
+        s.interval = targets.interval->text();
         break;
     case SettingsLine::FileType:
         s.fileType = device.saveFileType;
@@ -76,25 +76,25 @@ void collectLine(const Sources &from, StoredSettings &s, SettingsLine line) {
         s.quickAdd = from.timing.isAddMode();
         break;
     case SettingsLine::AutoLoad:
-        s.autoLoad = window.ae_autoload->isChecked();
+        s.autoLoad = targets.ae_autoload->isChecked();
         break;
     case SettingsLine::AutoSave:
-        s.autoSave = window.ae_autosave->isChecked();
+        s.autoSave = targets.ae_autosave->isChecked();
         break;
     case SettingsLine::StartOnLoad:
-        s.startOnLoad = window.ae_autostart->isChecked();
+        s.startOnLoad = targets.ae_autostart->isChecked();
         break;
     case SettingsLine::AeStart:
-        s.aeStart = window.autoEvents().startTimeToSave();
+        s.aeStart = targets.autoEvents->startTimeToSave();
         break;
     case SettingsLine::AeStop:
-        s.aeStop = window.autoEvents().stopTimeToSave();
+        s.aeStop = targets.autoEvents->stopTimeToSave();
         break;
     case SettingsLine::AePanel:
-        s.aePanel = window.AE->isChecked();
+        s.aePanel = targets.AE->isChecked();
         break;
     case SettingsLine::Command:
-        s.command = window.postSnapCommand().commandLine();
+        s.command = targets.postSnapCommand->commandLine();
         break;
     case SettingsLine::ColorMode:
         s.colorMode = device.colorMode;
@@ -112,10 +112,10 @@ void collectLine(const Sources &from, StoredSettings &s, SettingsLine line) {
         s.sharpness = device.sharpness;
         break;
     case SettingsLine::NoDelayOnStart:
-        s.noDelayOnStart = window.MNU_SOS->isChecked();
+        s.noDelayOnStart = targets.MNU_SOS->isChecked();
         break;
     case SettingsLine::SnapNowDelay:
-        s.snapNowDelay = window.MNU_SN_DONOT->isChecked();
+        s.snapNowDelay = targets.MNU_SN_DONOT->isChecked();
         break;
     case SettingsLine::Color:
         s.color = device.color;
@@ -146,10 +146,10 @@ void collectLine(const Sources &from, StoredSettings &s, SettingsLine line) {
 
 } // namespace
 
-StoredSettings collectSettings(const MainWindow &window) {
-    const FileNameDialog &naming = window.fileNameDialog();
-    const Sources from{window, window.device().properties(), naming.namingInForce(),
-                       naming.directoryPath(), window.intervalDialog()};
+StoredSettings collectSettings(const SettingsTargets &targets) {
+    const FileNameDialog &naming = *targets.fileNameDialog;
+    const Sources from{targets, targets.device->properties(), naming.namingInForce(),
+                       naming.directoryPath(), *targets.intervalDialog};
     StoredSettings s;
     for (const SettingsLineRow &row : settingsLines())
         collectLine(from, s, row.line);

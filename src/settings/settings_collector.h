@@ -4,10 +4,10 @@
 
 namespace pixlo {
 
-class MainWindow;
+struct SettingsTargets;
 
 // Every stored value as it stands at this moment in the window's controls,
 // its variables and the device's properties (read from the device itself).
-StoredSettings collectSettings(const MainWindow &window);
+StoredSettings collectSettings(const SettingsTargets &targets);
 
 } // namespace pixlo

@@ -1,11 +1,10 @@
 #include "settings/settings_store.h"
 
-#include "app/main_window.h"
 #include "app/message_presenter.h"
 #include "settings/settings_applier.h"
 #include "settings/settings_collector.h"
 #include "settings/settings_format.h"
-#include "windows/about_box.h"
+#include "text/program_version.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -19,16 +18,14 @@ const QString kFileTitle = QStringLiteral("Pixlo Settings");
 
 } // namespace
 
-SettingsStore::SettingsStore(MainWindow &window) : QObject(&window), m_window(window) {
-    connect(window.MNU_SAVE, &QAction::triggered, this, [this] { saveSettings(); });
+SettingsStore::SettingsStore(const SettingsTargets &targets, const QString &programDir,
+                             QAction *saveItem, MessagePresenter &messages)
+    : m_targets(targets), m_programDir(programDir), m_messages(messages) {
+    connect(saveItem, &QAction::triggered, this, [this] { saveSettings(); });
 }
 
 QString SettingsStore::filePath() const {
-    return m_window.PixloPath + QStringLiteral("pixlo.ini");
-}
-
-QString SettingsStore::versionCaption() const {
-    return m_window.aboutBox().versionCaption();
+    return m_programDir + QStringLiteral("pixlo.ini");
 }
 
 void SettingsStore::readAtStartUp() {
@@ -40,8 +37,8 @@ void SettingsStore::readAtStartUp() {
         return;
     }
 
-    const SettingsReadResult read = readSettings(content.bytes, versionCaption());
-    applySettings(m_window, read.values, read.lastLineApplied);
+    const SettingsReadResult read = readSettings(content.bytes, programVersionCaption());
+    applySettings(m_targets, read.values, read.lastLineApplied);
     if (!read.complete) {
         replaceWithDefaultFile(true);
         return;
@@ -58,20 +55,20 @@ void SettingsStore::replaceWithDefaultFile(bool fileExists) {
     QString error;
     if (fileExists && !keepUnreadableFile(path, &error)) {
         // Without a copy the user's file stays as it is rather than be lost.
-        m_window.messages().notify(
+        m_messages.notify(
             kFileTitle,
             tr("The settings file could not be read, and no copy of it could be kept:\r%1\r\r"
                "The file was left as it is.")
                 .arg(error));
         return;
     }
-    if (!writeSettingsFileAtomically(path, defaultSettingsFile(versionCaption()), &error))
-        m_window.messages().notify(
-            kFileTitle, tr("The default settings file could not be written:\r%1").arg(error));
+    if (!writeSettingsFileAtomically(path, defaultSettingsFile(programVersionCaption()), &error))
+        m_messages.notify(kFileTitle,
+                          tr("The default settings file could not be written:\r%1").arg(error));
 }
 
 bool SettingsStore::saveSettings(SaveReport report) {
-    const QByteArray bytes = formatSettings(collectSettings(m_window), versionCaption());
+    const QByteArray bytes = formatSettings(collectSettings(m_targets), programVersionCaption());
     QString error;
     if (writeSettingsFileAtomically(filePath(), bytes, &error))
         return true;
@@ -80,10 +77,9 @@ bool SettingsStore::saveSettings(SaveReport report) {
         tr("The settings could not be saved.\r\r%1\r\rThe settings file was not changed.")
             .arg(error);
     if (report == SaveReport::Notify)
-        m_window.messages().notify(kSaveTitle, text);
+        m_messages.notify(kSaveTitle, text);
     else
-        m_window.messages().ask(QMessageBox::Warning, kSaveTitle, text, QMessageBox::Ok,
-                                QMessageBox::Ok);
+        m_messages.ask(QMessageBox::Warning, kSaveTitle, text, QMessageBox::Ok, QMessageBox::Ok);
     return false;
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "settings/settings_targets.h"
+
 #include <QObject>
 #include <QString>
 
+class QAction;
+
 namespace pixlo {
 
-class MainWindow;
+class MessagePresenter;
+struct SettingsTargets;
 
 // How a failed Save Settings reaches the user.
 enum class SaveReport {
@@ -21,7 +26,9 @@ enum class SaveReport {
 class SettingsStore : public QObject {
     Q_OBJECT
 public:
-    explicit SettingsStore(MainWindow &window);
+    // programDir ends in "/"; saveItem is "Save Settings".
+    SettingsStore(const SettingsTargets &targets, const QString &programDir, QAction *saveItem,
+                  MessagePresenter &messages);
 
     // Reads the settings file and applies it through the window's own
     // operations. A missing or unreadable file is kept beside it as
@@ -37,15 +44,16 @@ public:
     // the program goes on either way.
     bool saveSettings(SaveReport report = SaveReport::AskUser);
 
-    // PixloPath + "pixlo.ini".
+    // The program directory's "pixlo.ini".
     QString filePath() const;
 
 private:
     // The default file in place of an unreadable or missing one.
     void replaceWithDefaultFile(bool fileExists);
-    QString versionCaption() const;
 
-    MainWindow &m_window;
+    const SettingsTargets m_targets;
+    const QString m_programDir;
+    MessagePresenter &m_messages;
 };
 
 } // namespace pixlo

@@ -1,5 +1,7 @@
 #include "windows/about_box.h"
 
+#include "text/program_version.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -49,8 +51,8 @@ AboutBox::AboutBox(QWidget *parent)
                             boldFont(QStringLiteral("Serif"), QFont::Serif, 9.75), this);
     auto *released = makeLabel(QStringLiteral("reldate"), QStringLiteral("Released: Mar 08 97"),
                                Qt::cyan, small, this);
-    m_version = makeLabel(QStringLiteral("Label8"), QStringLiteral("version 2.08"),
-                          QColor(255, 128, 0), small, this);
+    m_version = makeLabel(QStringLiteral("Label8"), programVersionCaption(), QColor(255, 128, 0),
+                          small, this);
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));

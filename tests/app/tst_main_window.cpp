@@ -64,7 +64,8 @@ private slots:
 
     void startsWithTheDefaults() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         QCOMPARE(w.SAVETYPE->text(), QString("PCX"));
         // The type menu: its items in order, all enabled, PCX checked.
         QStringList typeItems;
@@ -74,7 +75,7 @@ private slots:
                              .arg(action->isEnabled() ? "on" : "off")
                              .arg(action->isChecked() ? " checked" : "");
         QCOMPARE(typeItems, (QStringList{"MNU_JPG JPG (aka J-Peg) on", "MNU_pcx PCX on checked",
-                                         "MNU_bmp BMP on", "MNU_targa Targa on"}));
+                                         "MNU_bmp BMP on", "MNU_targa Targa on", "MNU_png PNG on"}));
         QCOMPARE(w.SSIZE->text(), QString("320 x 240"));
         QCOMPARE(w.JPG_QU->text(), QString("60"));
         QCOMPARE(w.interval->text(), QString("10"));
@@ -94,7 +95,8 @@ private slots:
 
     void sourceOptionsReachTheDevice() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         DeviceProperties &device = f.device.properties();
 
         w.MNU_BW->trigger();
@@ -120,7 +122,8 @@ private slots:
 
     void autoEventMenuWidensTheWindow() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         w.AE->trigger();
         QVERIFY(w.AE->isChecked());
         QCOMPARE(w.width(), 9550 / 15);
@@ -132,7 +135,8 @@ private slots:
     // is wide enough to show them.
     void tabReachesTheAutoEventFrameOnlyWhenShown() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.showActive();
         w.STARTEVENT->setFocus(Qt::TabFocusReason);
         const QSet<QWidget *> narrow = tabStops();
@@ -161,19 +165,20 @@ private slots:
         QFETCH(QString, way);
         QFETCH(bool, wide);
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         if (wide)
             w.AE->trigger();
         f.showActive();
         const bool timed = way == QLatin1String("timed");
         QWidget *const focused = timed ? w.STOPEVENT : w.SNAPNOW;
         if (timed)
-            w.autoRun().start(); // "No Delay on Start click": the first tick snaps
+            app.autoRun().start(); // "No Delay on Start click": the first tick snaps
         focused->setFocus(Qt::TabFocusReason);
         f.device.autoDeliver = false;
 
         if (timed)
-            w.autoRun().tick();
+            app.autoRun().tick();
         else if (way == QLatin1String("mouse"))
             QTest::mouseClick(w.SNAPNOW, Qt::LeftButton);
         else
@@ -195,6 +200,7 @@ private slots:
         WindowFixture f(true, WindowFixture::Device::Real);
         QCOMPARE(f.snappy->sourceDescription(), QString("built-in test source"));
         MainWindow &w = f.w();
+        PixloApp &app = f.app();
         w.show();
         QTest::mousePress(w.SNAPNOW, Qt::LeftButton);
         QTest::mouseRelease(w.SNAPNOW, Qt::LeftButton);

@@ -41,20 +41,21 @@ private slots:
 
     void inputBoxSetsAndCancelClears() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.messages.textAnswers.enqueue(QString("touch done"));
         w.MNU_CAS->trigger();
-        QCOMPARE(w.postSnapCommand().commandLine(), QString("touch done"));
+        QCOMPARE(app.postSnapCommand().commandLine(), QString("touch done"));
         QVERIFY(w.MNU_CAS->isChecked());
         QCOMPARE(f.messages.shown.last().title, QString("Command Line After Snap"));
 
         f.messages.textAnswers.enqueue(std::nullopt); // Cancel
         w.MNU_CAS->trigger();
         QCOMPARE(f.messages.lastDefaultText, QString("touch done"));
-        QCOMPARE(w.postSnapCommand().commandLine(), QString());
+        QCOMPARE(app.postSnapCommand().commandLine(), QString());
         QVERIFY(!w.MNU_CAS->isChecked());
 
-        w.postSnapCommand().setCommandLine("x");
+        app.postSnapCommand().setCommandLine("x");
         f.messages.textAnswers.enqueue(QString()); // OK with an emptied text
         w.MNU_CAS->trigger();
         QVERIFY(!w.MNU_CAS->isChecked());
@@ -62,12 +63,13 @@ private slots:
 
     void commandRunsAfterTheSnapWithThePicturePath() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         const QString record = f.path("record.txt");
-        w.postSnapCommand().setCommandLine(
+        app.postSnapCommand().setCommandLine(
             QString("/bin/sh -c 'printf %s \"$PIXLO_FILE\" > \"$0\"' '%1'").arg(record));
-        w.snapNow().press();
-        w.snapNow().release();
+        app.snapNow().press();
+        app.snapNow().release();
         const auto recorded = [&record] {
             QFile file(record);
             return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -88,22 +90,23 @@ private slots:
         QFETCH(bool, running);
         QFETCH(bool, timed);
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
         const QString commandLine("/nonexistent/program --flag");
-        w.postSnapCommand().setCommandLine(commandLine);
-        w.snapNow().selectDelayOption();
+        app.postSnapCommand().setCommandLine(commandLine);
+        app.snapNow().selectDelayOption();
         if (running)
-            w.autoRun().start();
+            app.autoRun().start();
         const auto snap = [&] {
             w.tonext->setText(QStringLiteral("8"));
             f.clock.set(100);
             if (timed) {
                 w.tonext->setText(QStringLiteral("1"));
-                w.autoRun().tick();
+                app.autoRun().tick();
             } else {
-                w.snapNow().press();
-                w.snapNow().release();
+                app.snapNow().press();
+                app.snapNow().release();
             }
             f.clock.set(103.5);
             f.saveSnappedPicture();
@@ -138,16 +141,17 @@ private slots:
     // program's other descriptors.
     void commandGetsOnlyTheStandardDescriptors() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         // One the program holds open without close-on-exec.
         const int held = ::open("/dev/null", O_RDONLY);
         QVERIFY(held > 2);
         const QString record = f.path("fds.txt");
-        w.postSnapCommand().setCommandLine(
+        app.postSnapCommand().setCommandLine(
             QString("/bin/sh -c 'ls /proc/self/fd > \"$0.new\" && mv \"$0.new\" \"$0\"' '%1'")
                 .arg(record));
-        w.snapNow().press();
-        w.snapNow().release();
+        app.snapNow().press();
+        app.snapNow().release();
         QTRY_VERIFY(QFile::exists(record));
         ::close(held);
         const QStringList descriptors =
@@ -162,7 +166,8 @@ private slots:
         FakeClock clock;
         FakeDevice device;
         QTemporaryDir dir;
-        MainWindow w(clock, device, nullptr, dir.path()); // the real boxes
+        PixloApp app(clock, device, nullptr, dir.path()); // the real boxes
+        MainWindow &w = app.window();
         QSize shownSize;
         QString prompt;
         QTimer::singleShot(0, &w, [&] {

@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/post_snap_command.h"
 #include "app/snap_cycle.h"
+#include "app/snap_files.h"
 #include "app/snap_now_button.h"
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
@@ -27,10 +28,10 @@ using namespace pixlo::test;
 namespace {
 
 // Starts a run and lets the countdown run out, as the first tick after START does.
-void takeTimedSnap(MainWindow &window) {
-    window.autoRun().start();
-    window.tonext->setText(QStringLiteral("1"));
-    window.autoRun().tick();
+void takeTimedSnap(PixloApp &app) {
+    app.autoRun().start();
+    app.window().tonext->setText(QStringLiteral("1"));
+    app.autoRun().tick();
 }
 
 bool controlsLocked(const MainWindow &window) {
@@ -58,10 +59,11 @@ class SnapCycleTest : public QObject {
 private slots:
     void timedSnapSavesAdvancesAndRearms() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.clock.setTime(9, 30, 15);
         f.device.autoDeliver = false;
-        takeTimedSnap(w);
+        takeTimedSnap(app);
 
         QVERIFY(controlsLocked(w));
         QVERIFY(w.MA->menuAction()->isEnabled());
@@ -75,7 +77,7 @@ private slots:
         f.device.sendPendingPicture();
         QVERIFY(w.isave->isVisibleTo(&w));
         QVERIFY(w.sdelay->isActive());
-        w.snapCycle().saveStep();
+        app.snapCycle().saveStep();
 
         const QString saved = f.path("PX_00000.PCX");
         QCOMPARE(f.device.savedFiles, QStringList{saved});
@@ -92,8 +94,9 @@ private slots:
 
     void deviceEventsDriveTheWholeCycle() {
         WindowFixture f;
-        MainWindow &w = *f.window;
-        takeTimedSnap(w);
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
+        takeTimedSnap(app);
         QTRY_COMPARE(w.FILEN->text(), QString("PX_00001"));
         QVERIFY(QFile::exists(f.path("PX_00000.PCX")));
         QVERIFY(controlsUnlocked(w));
@@ -101,11 +104,12 @@ private slots:
 
     void counterLimitStopsTheRunAndNeverOverwrites() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        w.fileNameDialog().advanceCounter(QStringLiteral("99998"));
+        app.fileNameDialog().advanceCounter(QStringLiteral("99998"));
 
-        takeTimedSnap(w);
+        takeTimedSnap(app);
         f.saveSnappedPicture();
         QCOMPARE(w.FILEN->text(), QString("PX_99999"));
         QVERIFY(!w.isRunActive());
@@ -158,9 +162,10 @@ private slots:
         QFETCH(QString, filen);
         QFETCH(int, notices);
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        w.fileNameDialog().advanceCounter(counter);
+        app.fileNameDialog().advanceCounter(counter);
         for (const QString &name : existing)
             QVERIFY(writeFile(f.path(name), "earlier"));
 
@@ -176,7 +181,7 @@ private slots:
         for (const QString &name : existing)
             QCOMPARE(readFile(f.path(name)), QByteArray("earlier"));
         QCOMPARE(w.FILEN->text(), filen);
-        QCOMPARE(w.fileNameDialog().fstart(), filen.right(5));
+        QCOMPARE(app.fileNameDialog().fstart(), filen.right(5));
         QCOMPARE(f.messages.notices.size(), notices);
         if (notices > 0 && !saved.isEmpty())
             QVERIFY2(f.messages.notices.first().text.contains(saved.first()),
@@ -210,10 +215,11 @@ private slots:
 
     void failedSaveIsReportedAndNotCounted() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
         f.device.saveError = QStringLiteral("No space left on device");
-        takeTimedSnap(w);
+        takeTimedSnap(app);
         f.saveSnappedPicture();
         QCOMPARE(w.FILEN->text(), QString("PX_00000"));
         QCOMPARE(w.LASTSNAP->text(), QString("none"));
@@ -225,9 +231,10 @@ private slots:
 
     void failedGrabEndsTheCycle() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        takeTimedSnap(w);
+        takeTimedSnap(app);
         f.device.failSnap(QStringLiteral("no frame within 3 s"));
         QVERIFY(controlsUnlocked(w));
         QVERIFY(w.IY->isVisibleTo(&w));
@@ -247,19 +254,20 @@ private slots:
     void abortOfAGrabInFlightEndsTheCycle() {
         QFETCH(bool, stopTime);
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
         f.clock.setTime(17, 0, 30);
-        w.snapNow().selectDelayOption();
-        w.autoRun().start();
-        w.snapNow().press();
-        w.snapNow().release();
+        app.snapNow().selectDelayOption();
+        app.autoRun().start();
+        app.snapNow().press();
+        app.snapNow().release();
         if (stopTime) {
             w.AE_stop->setText(QStringLiteral("17:00"));
             w.AE_timer->stop(); // its tick is given by hand
-            w.autoEvents().tick();
+            app.autoEvents().tick();
         } else {
-            w.autoRun().stop();
+            app.autoRun().stop();
         }
         QVERIFY(!w.isRunActive());
         QVERIFY(controlsLocked(w));
@@ -277,15 +285,16 @@ private slots:
     // snap begun meanwhile keeps the device, is saved, and ends its cycle.
     void saveStepNeverAbortsALaterSnap() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        w.postSnapCommand().setCommandLine(QStringLiteral("/nonexistent/program"));
-        w.snapNow().press();
-        w.snapNow().release();
+        app.postSnapCommand().setCommandLine(QStringLiteral("/nonexistent/program"));
+        app.snapNow().press();
+        app.snapNow().release();
         f.device.deliverPicture();
         f.device.sendPendingPicture();
-        f.messages.whileAsking = [&w] { takeTimedSnap(w); };
-        w.snapCycle().saveStep();
+        f.messages.whileAsking = [&app] { takeTimedSnap(app); };
+        app.snapCycle().saveStep();
         f.messages.whileAsking = nullptr;
         QCOMPARE(f.messages.titles(), QStringList{"COMMAND NOT FOUND"});
         QCOMPARE(f.device.calls.last(), QString("Snap"));
@@ -317,7 +326,8 @@ private slots:
         QFETCH(QString, type);
         QFETCH(bool, jpegControls);
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         w.findChild<QAction *>(item)->trigger();
         w.findChild<QAction *>(item)->trigger(); // selecting it again changes nothing
         QCOMPARE(w.SAVETYPE->text(), type);
@@ -330,7 +340,7 @@ private slots:
         QCOMPARE(w.MNU_JPEGQ->isEnabled(), jpegControls);
         QCOMPARE(w.JPG_QU->isEnabled(), jpegControls);
         QCOMPARE(w.JPG_QU->text(), QString("60"));
-        QVERIFY(w.finalFileName().endsWith("PX_00000." + type));
+        QVERIFY(app.files().finalFileName().endsWith("PX_00000." + type));
 
         w.MNU_800->trigger();
         w.MNU_1500->trigger();
@@ -347,12 +357,13 @@ private slots:
 
     void sameFilenameSnapsReplaceTheFixedPicture() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        w.fileNameDialog().applyStoredNaming(0, "cam", 0);
+        app.fileNameDialog().applyStoredNaming(0, "cam", 0);
         QCOMPARE(w.FILEN->text(), QString("CAM"));
 
-        w.snapNow().release();
+        app.snapNow().release();
         QCOMPARE(f.device.properties().saveFileName, f.path("PIXLOZZZ.PCX"));
         f.saveSnappedPicture();
         QVERIFY(QFile::exists(f.path("CAM.PCX")));
@@ -363,19 +374,19 @@ private slots:
         // countdown ticks retry until the name is free.
         QVERIFY(QFile::remove(f.path("CAM.PCX")));
         QVERIFY(QDir(f.dir.path()).mkpath("CAM.PCX/inside"));
-        w.autoRun().start();
+        app.autoRun().start();
         w.tonext->setText("1");
-        w.autoRun().tick();
+        app.autoRun().tick();
         f.saveSnappedPicture();
-        QVERIFY(w.snapCycle().replacePending());
+        QVERIFY(app.snapCycle().replacePending());
         QVERIFY(w.snd->isVisibleTo(&w));
         QVERIFY(QFile::exists(f.path("PIXLOZZZ.PCX")));
         w.tonext->setText("5");
-        w.autoRun().tick();
+        app.autoRun().tick();
         QVERIFY(w.snd2->isVisibleTo(&w) && !w.snd->isVisibleTo(&w));
         QVERIFY(QDir(f.path("CAM.PCX")).removeRecursively());
-        w.autoRun().tick();
-        QVERIFY(!w.snapCycle().replacePending());
+        app.autoRun().tick();
+        QVERIFY(!app.snapCycle().replacePending());
         QVERIFY(!w.snd2->isVisibleTo(&w));
         QVERIFY(QFile(f.path("CAM.PCX")).size() > 0);
     }

@@ -38,12 +38,13 @@ class SnapNowTest : public QObject {
 private slots:
     void stopOptionEndsTheRun() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        w.autoRun().start();
+        app.autoRun().start();
         w.tonext->setText("8");
 
-        w.snapNow().press();
+        app.snapNow().press();
         QCOMPARE(w.tonext->text(), QString());
         QVERIFY(!w.isRunActive());
         QVERIFY(!w.Timersec->isActive());
@@ -52,7 +53,7 @@ private slots:
         QVERIFY(!w.STARTEVENT->isEnabled());
         QVERIFY(w.SNAPNOW->isEnabled());
 
-        w.snapNow().release();
+        app.snapNow().release();
         QCOMPARE(w.windowTitle(), QString("Pixlo - Snap Now!"));
         QVERIFY(!w.SNAPNOW->isEnabled());
         f.saveSnappedPicture();
@@ -77,65 +78,70 @@ private slots:
         QFETCH(double, savedAt);
         QFETCH(QString, countdown);
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
         w.MNU_SN_DONOT->trigger();
         QVERIFY(w.MNU_SN_DONOT->isChecked() && !w.MNU_SN_STOP->isChecked());
-        w.autoRun().start();
+        app.autoRun().start();
         w.tonext->setText("8");
 
         f.clock.set(pressedAt);
-        w.snapNow().press();
+        app.snapNow().press();
         QVERIFY(w.isRunActive());
         QVERIFY(!w.Timersec->isActive());
         QCOMPARE(w.tonext->text(), QString("8"));
-        w.snapNow().release();
+        app.snapNow().release();
         f.clock.set(savedAt);
         f.saveSnappedPicture();
         QCOMPARE(w.tonext->text(), countdown);
         QVERIFY(w.Timersec->isActive());
-        QCOMPARE(w.snapNow().timing().snapnowtime, 0.0);
+        QCOMPARE(app.snapNow().timing().snapnowtime, 0.0);
     }
 
     void delayOptionWhileIdleKeepsThePressTime() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        w.snapNow().selectDelayOption();
+        app.snapNow().selectDelayOption();
         f.clock.set(500);
-        w.snapNow().press();
-        w.snapNow().release();
+        app.snapNow().press();
+        app.snapNow().release();
         f.saveSnappedPicture();
-        QCOMPARE(w.snapNow().timing().snapnowtime, 500.0);
+        QCOMPARE(app.snapNow().timing().snapnowtime, 500.0);
         QVERIFY(!w.isRunActive());
     }
 
     void releaseWithoutPressStillSnaps() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
         f.device.calls.clear();
-        w.snapNow().release();
+        app.snapNow().release();
         QCOMPARE(f.device.calls, QStringList{"Snap"});
         QCOMPARE(f.device.properties().saveFileName, f.path("PX_00000.PCX"));
     }
 
     void releaseGivesUpAPendingReplace() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        w.snapCycle().setReplacePending(true);
+        app.snapCycle().setReplacePending(true);
         w.snd->show();
         w.snd2->show();
-        w.snapNow().release();
-        QVERIFY(!w.snapCycle().replacePending());
+        app.snapNow().release();
+        QVERIFY(!app.snapCycle().replacePending());
         QVERIFY(!w.snd->isVisibleTo(&w));
         QVERIFY(!w.snd2->isVisibleTo(&w));
     }
 
     void keyRepeatsPressAgainAndOneReleaseSnaps() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
         f.device.calls.clear();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
@@ -161,9 +167,10 @@ private slots:
     void movingTheFocusPastSnapNowTakesNoPicture() {
         QFETCH(int, modifiers);
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        w.autoRun().start();
+        app.autoRun().start();
         focusSnapNow(f);
         f.device.calls.clear();
 
@@ -193,7 +200,8 @@ private slots:
     void keyOnTheFocusedButtonTakesOnePicture() {
         QFETCH(int, key);
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
         focusSnapNow(f);
         f.device.calls.clear();
@@ -206,7 +214,8 @@ private slots:
     // second of two held keys does not snap again.
     void releaseOfAKeyPressedElsewhereIsIgnored() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
         focusSnapNow(f);
         f.device.calls.clear();
@@ -225,7 +234,8 @@ private slots:
 
     void mouseOnTheButtonTakesOnePicture() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         w.show();
         QTest::mousePress(w.SNAPNOW, Qt::LeftButton);
         QTest::mouseRelease(w.SNAPNOW, Qt::LeftButton);

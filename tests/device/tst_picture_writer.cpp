@@ -81,6 +81,7 @@ private slots:
         QTest::newRow("BMP") << "BMP" << QByteArray("bmp");
         QTest::newRow("TGA") << "TGA" << QByteArray("tga");
         QTest::newRow("JPG") << "JPG" << QByteArray("jpeg");
+        QTest::newRow("PNG") << "PNG" << QByteArray("png");
     }
     void writesEachType() {
         QFETCH(QString, type);
@@ -113,6 +114,8 @@ private slots:
         QTest::newRow("PCX 4 bit") << "PCX" << 16;
         QTest::newRow("BMP 8 bit") << "BMP" << 256;
         QTest::newRow("BMP 4 bit") << "BMP" << 16;
+        QTest::newRow("PNG 8 bit") << "PNG" << 256;
+        QTest::newRow("PNG 4 bit") << "PNG" << 16;
     }
     void indexedStaysIndexed() {
         QFETCH(QString, type);
@@ -133,8 +136,8 @@ private slots:
                  indexed.convertToFormat(QImage::Format_RGB32));
     }
 
-    // PCX, Targa and BMP are written by Pixlo's own encoders; the readers of
-    // KImageFormats and Qt must give back exactly the picture that was written.
+    // PCX, Targa, BMP and PNG are written by Pixlo's own encoders; the readers
+    // of KImageFormats and Qt must give back exactly the picture that was written.
     void ownEncodersReadBackExactly_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QImage>("image");
@@ -173,6 +176,16 @@ private slots:
         QTest::newRow("TGA from mono")
             << "TGA" << indexedPicture(21, 3, 2).convertToFormat(QImage::Format_Mono)
             << QImage::Format_RGB32;
+        QTest::newRow("PNG 24 bit, odd width")
+            << "PNG" << awkwardPicture(203, 7) << QImage::Format_RGB32;
+        QTest::newRow("PNG 24 bit, 1x1") << "PNG" << awkwardPicture(1, 1) << QImage::Format_RGB32;
+        QTest::newRow("PNG 8 bit, 256 colours, odd width")
+            << "PNG" << indexedPicture(301, 6, 256) << QImage::Format_Indexed8;
+        QTest::newRow("PNG 4 bit, 16 colours, width not a whole byte")
+            << "PNG" << indexedPicture(157, 5, 16) << QImage::Format_Indexed8;
+        QTest::newRow("PNG from mono")
+            << "PNG" << indexedPicture(21, 3, 2).convertToFormat(QImage::Format_Mono)
+            << QImage::Format_Indexed8;
     }
     void ownEncodersReadBackExactly() {
         QFETCH(QString, type);

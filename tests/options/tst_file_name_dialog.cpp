@@ -141,8 +141,9 @@ private slots:
         QFETCH(bool, clickSameFilename);
         QFETCH(bool, snapWhileOpen);
         WindowFixture f;
-        MainWindow &w = *f.window;
-        FileNameDialog &dialog = w.fileNameDialog();
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
+        FileNameDialog &dialog = app.fileNameDialog();
         // Pictures go one level down, so a name leading out stays in view.
         QVERIFY(QDir(f.dir.path()).mkdir("pics"));
         QVERIFY(dialog.selectStoredDirectory(f.path("pics")));

@@ -1,5 +1,5 @@
 #include "file_size_limit.h"
-#include "recovery_fixture.h"
+#include "running_program.h"
 #include "test_files.h"
 
 #include <QCheckBox>
@@ -19,7 +19,8 @@ class FailingDisksTest : public QObject {
 private slots:
     void fullDisk() {
         RunningProgram program;
-        MainWindow &w = *program.window;
+        MainWindow &w = program.w();
+        PixloApp &app = program.app();
         w.ae_autosave->setChecked(true);
         QVERIFY(program.snapAndWait());
         const QByteArray settings = readFile(program.path("pixlo.ini"));
@@ -48,10 +49,11 @@ private slots:
 
     void outputDirectoryRemovedAndBack() {
         RunningProgram program;
-        MainWindow &w = *program.window;
+        MainWindow &w = program.w();
+        PixloApp &app = program.app();
         const QString output = program.path("pictures");
         QVERIFY(QDir().mkpath(output));
-        QVERIFY(w.fileNameDialog().selectStoredDirectory(output));
+        QVERIFY(app.fileNameDialog().selectStoredDirectory(output));
         QVERIFY(program.snapAndWait());
         QCOMPARE(program.pictures(output), QStringList{"PX_00000.PCX"});
 
@@ -69,7 +71,8 @@ private slots:
 
     void nameTakenByADirectory() {
         RunningProgram program;
-        MainWindow &w = *program.window;
+        MainWindow &w = program.w();
+        PixloApp &app = program.app();
         QVERIFY(QDir().mkpath(program.path("PX_00000.PCX/inside")));
         QVERIFY(program.snapAndWait());
         QCOMPARE(w.FILEN->text(), QString("PX_00000"));

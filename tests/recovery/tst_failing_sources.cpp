@@ -1,4 +1,4 @@
-#include "recovery_fixture.h"
+#include "running_program.h"
 
 #include "app/snap_now_button.h"
 #include "options/port_dialog.h"
@@ -106,7 +106,8 @@ private slots:
     void failingSourceRecovers() {
         QFETCH(QByteArray, source);
         RunningProgram program(source);
-        MainWindow &w = *program.window;
+        MainWindow &w = program.w();
+        PixloApp &app = program.app();
 
         QVERIFY(program.snapAndWait());
         QVERIFY(program.snapAndWait());
@@ -133,20 +134,21 @@ private slots:
     void abortDuringASlowGrabEndsTheCycle() {
         QFETCH(bool, stopTime);
         RunningProgram program("videotestsrc is-live=true ! video/x-raw,framerate=1/2");
-        MainWindow &w = *program.window;
+        MainWindow &w = program.w();
+        PixloApp &app = program.app();
         QSignalSpy failures(program.snappy.get(), &CaptureDevice::snapFailed);
         if (stopTime) {
             w.AE_stop->setText(hourMinuteText(program.clock.timeOfDay()));
             w.AE_timer->stop(); // its tick is given by hand
-            w.snapNow().selectDelayOption();
-            w.snapNow().press();
-            w.snapNow().release();
+            app.snapNow().selectDelayOption();
+            app.snapNow().press();
+            app.snapNow().release();
             QVERIFY(w.isRunActive());
-            w.autoEvents().tick();
+            app.autoEvents().tick();
         } else {
             w.tonext->setText("1");
-            w.autoRun().tick();
-            w.autoRun().stop();
+            app.autoRun().tick();
+            app.autoRun().stop();
         }
         QVERIFY(!w.isRunActive());
         QVERIFY(failures.isEmpty()); // never inside the call

@@ -1,4 +1,4 @@
-#include "recovery_fixture.h"
+#include "running_program.h"
 
 #include <QFile>
 
@@ -42,9 +42,10 @@ private slots:
                               : 2000;
         const int warmUp = snaps / 10;
         RunningProgram program;
-        MainWindow &w = *program.window;
+        MainWindow &w = program.w();
+        PixloApp &app = program.app();
         // Same Filename mode keeps the disk use to one picture.
-        w.fileNameDialog().applyStoredNaming(0, "LONGRUN", 0);
+        app.fileNameDialog().applyStoredNaming(0, "LONGRUN", 0);
 
         ProcessFootprint afterWarmUp;
         for (int i = 0; i < snaps; ++i) {

@@ -34,7 +34,8 @@ private slots:
     void typingATimeArmsItAtTheFifthKey() {
         WindowFixture f;
         MainWindow &w = f.w();
-        AutoEvents &events = w.autoEvents();
+        PixloApp &app = f.app();
+        AutoEvents &events = app.autoEvents();
         QVERIFY(showsPicture(w.ae_istart, Artwork::Unarmed));
         QVERIFY(showsPicture(w.ae_istop, Artwork::Unarmed));
 
@@ -99,7 +100,8 @@ private slots:
 
         WindowFixture f;
         MainWindow &w = f.w();
-        QVERIFY(w.autoEvents().latchStarted());
+        PixloApp &app = f.app();
+        QVERIFY(app.autoEvents().latchStarted());
         QCOMPARE(clockColour(w), yellow);
         if (startFirst) {
             w.AE_start->setText(start);
@@ -108,18 +110,19 @@ private slots:
             w.AE_stop->setText(stop);
             w.AE_start->setText(start);
         }
-        QCOMPARE(w.autoEvents().latchStarted(), latchStarted);
+        QCOMPARE(app.autoEvents().latchStarted(), latchStarted);
         QCOMPARE(clockColour(w), latchStarted ? yellow : darkRed);
 
         f.clock.setTime(8, 0, 20);
-        w.autoEvents().tick();
+        app.autoEvents().tick();
         QCOMPARE(w.isRunActive(), !start.isEmpty() && !latchStarted);
     }
 
     void automaticStartAndStop() {
         WindowFixture f;
         MainWindow &w = f.w();
-        AutoEvents &events = w.autoEvents();
+        PixloApp &app = f.app();
+        AutoEvents &events = app.autoEvents();
         w.AE_start->setText(QStringLiteral("08:00"));
         w.AE_stop->setText(QStringLiteral("17:00"));
 
@@ -168,15 +171,16 @@ private slots:
     void equalStartAndStopTimesStartAndStopInTheSameTick() {
         WindowFixture f;
         MainWindow &w = f.w();
+        PixloApp &app = f.app();
         w.AE_start->setText(QStringLiteral("12:00"));
         w.AE_stop->setText(QStringLiteral("12:00"));
         for (int second : {0, 1, 59}) {
             f.device.calls.clear();
             f.clock.setTime(12, 0, second);
-            w.autoEvents().tick();
+            app.autoEvents().tick();
             QCOMPARE(f.device.calls, (QStringList{"Abort", "Abort"})); // START, then STOP
             QVERIFY(!w.isRunActive());
-            QVERIFY(!w.autoEvents().latchStarted());
+            QVERIFY(!app.autoEvents().latchStarted());
         }
     }
 
@@ -224,39 +228,41 @@ private slots:
 
         WindowFixture f;
         MainWindow &w = f.w();
-        w.autoEvents().setStoredStartTime(start);
-        w.autoEvents().setStoredStopTime(stop);
+        PixloApp &app = f.app();
+        app.autoEvents().setStoredStartTime(start);
+        app.autoEvents().setStoredStopTime(stop);
         w.ae_autoload->setChecked(autoLoad);
         w.ae_autostart->setChecked(autoStart);
-        w.autoEvents().loadTimes();
+        app.autoEvents().loadTimes();
         f.clock.set(now.msecsSinceStartOfDay() / 1000.0);
 
-        w.autoEvents().startOnLoadCheck();
+        app.autoEvents().startOnLoadCheck();
         QCOMPARE(w.isRunActive(), started);
-        QCOMPARE(w.autoEvents().latchStarted(), latchStarted);
+        QCOMPARE(app.autoEvents().latchStarted(), latchStarted);
     }
 
     void loadTimesBringsBackTheStoredTimes() {
         WindowFixture f;
         MainWindow &w = f.w();
-        w.autoEvents().setStoredStartTime(QStringLiteral("08:00"));
-        w.autoEvents().setStoredStopTime(QString());
+        PixloApp &app = f.app();
+        app.autoEvents().setStoredStartTime(QStringLiteral("08:00"));
+        app.autoEvents().setStoredStopTime(QString());
         w.AE_start->setText(QStringLiteral("09:15"));
         w.AE_stop->setText(QStringLiteral("18:00"));
 
         QTest::mouseClick(w.ae_load, Qt::LeftButton);
         QCOMPARE(w.AE_start->text(), QStringLiteral("08:00"));
         QCOMPARE(w.AE_stop->text(), QString());
-        QVERIFY(w.autoEvents().isStartArmed());
-        QVERIFY(!w.autoEvents().isStopArmed());
+        QVERIFY(app.autoEvents().isStartArmed());
+        QVERIFY(!app.autoEvents().isStopArmed());
 
         // An assignment that leaves a text as it was runs no handler: the
         // latch an automatic start set stays.
         f.clock.setTime(8, 0);
-        w.autoEvents().tick();
-        QVERIFY(w.autoEvents().latchStarted());
+        app.autoEvents().tick();
+        QVERIFY(app.autoEvents().latchStarted());
         QTest::mouseClick(w.ae_load, Qt::LeftButton);
-        QVERIFY(w.autoEvents().latchStarted());
+        QVERIFY(app.autoEvents().latchStarted());
     }
 
     // Any option set or time armed greys and checks the menu item; clearing
@@ -273,6 +279,7 @@ private slots:
         QFETCH(QString, control);
         WindowFixture f;
         MainWindow &w = f.w();
+        PixloApp &app = f.app();
         const int narrow = w.width();
         QVERIFY(w.AE->isEnabled() && !w.AE->isChecked());
 
@@ -306,6 +313,7 @@ private slots:
     void menuClickTogglesTheFrame() {
         WindowFixture f;
         MainWindow &w = f.w();
+        PixloApp &app = f.app();
         const int narrow = w.width();
         QCOMPARE(narrow, twips(7480));
         w.AE->trigger();

@@ -34,21 +34,22 @@ private slots:
         QFETCH(bool, noDelay);
         QFETCH(QStringList, countdowns);
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
         w.interval->setText(interval);
         w.MNU_SOS->setChecked(noDelay);
 
-        w.autoRun().start();
+        app.autoRun().start();
         QVERIFY(w.IY->isVisibleTo(&w));
         QVERIFY(w.Timersec->isActive());
         QCOMPARE(w.tonext->text(), countdowns.first());
         QCOMPARE(w.windowTitle(), "Pixlo - Next Snap: " + countdowns.first());
         for (int i = 1; i < countdowns.size(); ++i) {
             QVERIFY(f.device.calls.count("Snap") == 0);
-            w.autoRun().tick();
+            app.autoRun().tick();
             QCOMPARE(w.tonext->text(), countdowns[i]);
-            QCOMPARE(w.statusWindow().countdownText(), countdowns[i]);
+            QCOMPARE(app.statusWindow().countdownText(), countdowns[i]);
         }
         // The last tick took the snap and shows the reloaded interval.
         QCOMPARE(f.device.calls.count("Snap"), 1);
@@ -77,22 +78,23 @@ private slots:
         QFETCH(QString, interval);
         QFETCH(QList<double>, snapTimes);
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
         w.interval->setText(interval);
-        w.intervalDialog().setExactMode(true);
-        w.intervalDialog().setCalvalText(QStringLiteral("3"));
+        app.intervalDialog().setExactMode(true);
+        app.intervalDialog().setCalvalText(QStringLiteral("3"));
         w.MNU_SOS->setChecked(true);
         f.clock.setTime(10, 0, 0.3);
 
-        w.autoRun().start();
+        app.autoRun().start();
         double nextTick = f.clock.secondsSinceMidnight() + 1;
         QList<double> snapStarts;
         const int snaps = 16;
         while (snapStarts.size() < snaps) {
             f.clock.set(nextTick);
             const int before = f.device.calls.count(QStringLiteral("Snap"));
-            w.autoRun().tick();
+            app.autoRun().tick();
             nextTick += 1;
             if (f.device.calls.count(QStringLiteral("Snap")) == before)
                 continue;
@@ -123,17 +125,18 @@ private slots:
         QFETCH(bool, takenDuringSnap);
         QFETCH(int, snaps);
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        w.fileNameDialog().advanceCounter(QStringLiteral("99999"));
+        app.fileNameDialog().advanceCounter(QStringLiteral("99999"));
         w.MNU_SETNAME->setEnabled(false); // as an earlier SNAP NOW leaves it
         const QString last = f.path(QStringLiteral("PX_99999.PCX"));
         if (!takenDuringSnap)
             QVERIFY(writeFile(last, "first"));
 
-        w.autoRun().start();
+        app.autoRun().start();
         if (w.Timersec->isActive())
-            w.autoRun().tick();
+            app.autoRun().tick();
         if (takenDuringSnap) {
             QVERIFY(writeFile(last, "first"));
             f.saveSnappedPicture();
@@ -153,42 +156,46 @@ private slots:
 
     void blankCountdownSnapsOnTheNextTick() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        w.autoRun().start();
+        app.autoRun().start();
         w.tonext->clear();
-        w.autoRun().tick();
+        app.autoRun().tick();
         QCOMPARE(f.device.calls.count("Snap"), 1);
         QCOMPARE(w.tonext->text(), QString("10"));
     }
 
     void stopEndsTheRun() {
         WindowFixture f;
-        MainWindow &w = *f.window;
-        w.autoRun().start();
-        w.autoRun().tick();
-        w.snapCycle().setReplacePending(true);
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
+        app.autoRun().start();
+        app.autoRun().tick();
+        app.snapCycle().setReplacePending(true);
         w.snd->show();
         w.snd2->show();
-        w.autoRun().stop();
+        app.autoRun().stop();
         QCOMPARE(w.tonext->text(), QString());
         QCOMPARE(w.windowTitle(), QString("Pixlo - Idle"));
         QVERIFY(w.IR->isVisibleTo(&w));
         QVERIFY(!w.Timersec->isActive());
         QVERIFY(w.MNU_SETNAME->isEnabled());
-        QVERIFY(!w.snapCycle().replacePending());
+        QVERIFY(!app.snapCycle().replacePending());
         QVERIFY(!w.snd->isVisibleTo(&w) && !w.snd2->isVisibleTo(&w));
     }
 
     void pendingReplaceIsRetriedWhileCountingDown() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         w.MNU_SOS->setChecked(false);
-        w.autoRun().start();
-        w.snapCycle().setReplacePending(true); // the temporary file is missing, so the retry fails
-        w.autoRun().tick();
+        app.autoRun().start();
+        app.snapCycle().setReplacePending(
+            true); // the temporary file is missing, so the retry fails
+        app.autoRun().tick();
         QVERIFY(w.snd2->isVisibleTo(&w));
-        QVERIFY(w.snapCycle().replacePending());
+        QVERIFY(app.snapCycle().replacePending());
     }
 
     // The status window gives way to the main window on a click on its lamp,
@@ -202,18 +209,19 @@ private slots:
     void statusWindowSwapsBack() {
         QFETCH(bool, closed);
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         w.show();
-        w.autoRun().start();
-        w.autoRun().lampClicked();
+        app.autoRun().start();
+        emit w.IY->clicked();
         QVERIFY(!w.isVisible());
-        QVERIFY(w.statusWindow().isVisible());
+        QVERIFY(app.statusWindow().isVisible());
         if (closed)
-            w.statusWindow().close();
+            app.statusWindow().close();
         else
-            emit w.statusWindow().lampClicked();
+            emit app.statusWindow().lampClicked();
         QVERIFY(w.isVisible());
-        QVERIFY(!w.statusWindow().isVisible());
+        QVERIFY(!app.statusWindow().isVisible());
         QVERIFY(w.isRunActive());
         QVERIFY(w.Timersec->isActive());
     }

@@ -59,9 +59,10 @@ private slots:
 
         WindowFixture f;
         MainWindow &w = f.w();
+        PixloApp &app = f.app();
         w.interval->setText(interval);
         w.MNU_INTERVAL->trigger();
-        IntervalDialog &dialog = w.intervalDialog();
+        IntervalDialog &dialog = app.intervalDialog();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         if (runActive)
             w.STARTEVENT->click();
@@ -91,8 +92,8 @@ private slots:
 
         // The calibration snap: taken at once, any run stopped, all locked.
         QCOMPARE(f.device.calls, (QStringList{"Abort", "PrepareToSnap", "Snap"}));
-        QCOMPARE(f.device.properties().saveFileName, w.testFileName());
-        QVERIFY(w.caltrip());
+        QCOMPARE(f.device.properties().saveFileName, app.files().testFileName());
+        QVERIFY(app.caltrip());
         QCOMPARE(w.windowTitle(), QStringLiteral("Pixlo - CAL: Snap Now!"));
         QCOMPARE(w.runLamp(), RunLamp::Red);
         QVERIFY(!w.Timersec->isActive());
@@ -110,8 +111,8 @@ private slots:
         f.device.deliverPicture();
         QTRY_VERIFY(calibrationButtonsEnabled(dialog));
 
-        QVERIFY(f.device.savedFiles.contains(w.testFileName()));
-        QVERIFY(!QFile::exists(w.testFileName()));
+        QVERIFY(f.device.savedFiles.contains(app.files().testFileName()));
+        QVERIFY(!QFile::exists(app.files().testFileName()));
         QCOMPARE(dialog.calvalText(), calval);
         const QList<ScriptedMessages::Shown> done = f.messages.withTitle(doneTitle);
         QCOMPARE(done.size(), 1);
@@ -128,8 +129,8 @@ private slots:
 
         // The counter is not advanced; the window is idle and usable again.
         QCOMPARE(w.FILEN->text(), QStringLiteral("PX_00000"));
-        QCOMPARE(w.fileNameDialog().fstart(), QStringLiteral("00000"));
-        QVERIFY(!w.caltrip());
+        QCOMPARE(app.fileNameDialog().fstart(), QStringLiteral("00000"));
+        QVERIFY(!app.caltrip());
         QCOMPARE(w.runLamp(), RunLamp::Red);
         QVERIFY(!w.Timersec->isActive());
         QVERIFY(w.STARTEVENT->isEnabled() && w.Options->menuAction()->isEnabled());
@@ -140,27 +141,28 @@ private slots:
     void calibrationLeavesTheFixedFileAlone() {
         WindowFixture f;
         MainWindow &w = f.w();
-        w.fileNameDialog().applyStoredNaming(0, QStringLiteral("FIXED"), 0);
-        QVERIFY(w.fileNameDialog().isSameFilename());
-        QFile fixed(w.finalFileName());
+        PixloApp &app = f.app();
+        app.fileNameDialog().applyStoredNaming(0, QStringLiteral("FIXED"), 0);
+        QVERIFY(app.fileNameDialog().isSameFilename());
+        QFile fixed(app.files().finalFileName());
         QVERIFY(fixed.open(QIODevice::WriteOnly));
         fixed.write("earlier picture");
         fixed.close();
         f.messages.answers.enqueue(QMessageBox::Ok);
 
-        w.intervalDialog().Command1->click();
-        QTRY_VERIFY(calibrationButtonsEnabled(w.intervalDialog()));
+        app.intervalDialog().Command1->click();
+        QTRY_VERIFY(calibrationButtonsEnabled(app.intervalDialog()));
 
         QCOMPARE(f.messages.withTitle(doneTitle).size(), 1);
         QVERIFY(fixed.open(QIODevice::ReadOnly));
         QCOMPARE(fixed.readAll(), QByteArray("earlier picture"));
-        QVERIFY(!QFile::exists(w.temporaryFileName()));
-        QVERIFY(!QFile::exists(w.testFileName()));
+        QVERIFY(!QFile::exists(app.files().temporaryFileName()));
+        QVERIFY(!QFile::exists(app.files().testFileName()));
     }
 
     void cancelSelectsSnapEndToNext() {
         WindowFixture f;
-        IntervalDialog &dialog = f.w().intervalDialog();
+        IntervalDialog &dialog = f.app().intervalDialog();
         dialog.setExactMode(true);
         dialog.setCalvalText(QStringLiteral("4"));
         f.device.calls.clear();
@@ -171,7 +173,7 @@ private slots:
         QVERIFY(dialog.snaptime1->isChecked());
         QVERIFY(!dialog.isExactMode());
         QCOMPARE(f.device.calls, QStringList());
-        QVERIFY(!f.w().caltrip());
+        QVERIFY(!f.app().caltrip());
         QVERIFY(calibrationButtonsEnabled(dialog));
         QCOMPARE(dialog.calvalText(), QStringLiteral("4"));
     }
@@ -188,10 +190,11 @@ private slots:
         QFETCH(QString, failure);
         WindowFixture f;
         MainWindow &w = f.w();
-        IntervalDialog &dialog = w.intervalDialog();
+        PixloApp &app = f.app();
+        IntervalDialog &dialog = app.intervalDialog();
         dialog.setCalvalText(QStringLiteral("4"));
         if (failure == QLatin1String("stale")) {
-            QFile stale(w.testFileName());
+            QFile stale(app.files().testFileName());
             QVERIFY(stale.open(QIODevice::WriteOnly));
             stale.write("left from an earlier run");
         }
@@ -214,7 +217,7 @@ private slots:
         QCOMPARE(boxes.last().icon, QMessageBox::Warning);
         QVERIFY(boxes.last().text.startsWith(
             QStringLiteral("Calibrate failed: no test picture was saved.")));
-        QVERIFY(!w.caltrip());
+        QVERIFY(!app.caltrip());
         QVERIFY(w.STARTEVENT->isEnabled());
         QCOMPARE(w.FILEN->text(), QStringLiteral("PX_00000"));
     }

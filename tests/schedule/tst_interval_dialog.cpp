@@ -16,9 +16,9 @@ using namespace pixlo::test;
 
 namespace {
 
-IntervalDialog &openDialog(MainWindow &window) {
-    window.MNU_INTERVAL->trigger();
-    return window.intervalDialog();
+IntervalDialog &openDialog(PixloApp &app) {
+    app.window().MNU_INTERVAL->trigger();
+    return app.intervalDialog();
 }
 
 void activate(QWidget *window) {
@@ -50,8 +50,7 @@ class IntervalDialogTest : public QObject {
 private slots:
     void controlsAndDefaults() {
         WindowFixture f;
-        QVERIFY(!f.w().hasIntervalDialog()); // loaded when first needed
-        IntervalDialog &dialog = f.w().intervalDialog();
+        IntervalDialog &dialog = openDialog(f.app());
         QCOMPARE(dialog.objectName(), QStringLiteral("inter"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Set Interval"));
         QVERIFY(!dialog.isModal());
@@ -75,7 +74,7 @@ private slots:
                  QStringLiteral("Snap End to Next"));
         QCOMPARE(dialog.findChild<QCheckBox *>("qtadd")->text(), QStringLiteral("Add Mode"));
 
-        // Defaults, and loading copies the interval caption into seti.
+        // Defaults, and showing copies the interval caption into seti.
         QCOMPARE(dialog.seti->text(), QStringLiteral("10"));
         QVERIFY(dialog.isAddMode());
         QVERIFY(!dialog.isExactMode() && dialog.snaptime1->isChecked());
@@ -157,7 +156,7 @@ private slots:
         QFETCH(QString, accepted);
 
         WindowFixture f;
-        IntervalDialog &dialog = openDialog(f.w());
+        IntervalDialog &dialog = openDialog(f.app());
         dialog.setAddMode(addMode);
         dialog.setExactMode(exactMode);
         dialog.setCalvalText(calval);
@@ -185,14 +184,14 @@ private slots:
 
     void cancelAndEscapeCloseWithoutAccepting() {
         WindowFixture f;
-        IntervalDialog &dialog = openDialog(f.w());
+        IntervalDialog &dialog = openDialog(f.app());
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.seti->setText(QStringLiteral("30"));
         QTest::mouseClick(dialog.CANCEL, Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(f.w().interval->text(), QStringLiteral("10"));
 
-        openDialog(f.w());
+        openDialog(f.app());
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.seti->setText(QStringLiteral("30"));
         QTest::keyClick(dialog.seti, Qt::Key_Escape);
@@ -203,15 +202,15 @@ private slots:
     void activationRefillsSeti() {
         WindowFixture f;
         f.w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-        IntervalDialog &dialog = openDialog(f.w());
+        QVERIFY(QTest::qWaitForWindowExposed(f.window));
+        IntervalDialog &dialog = openDialog(f.app());
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         activate(&dialog);
 
         // Typing, then going to the main window and back, shows the interval again.
         dialog.seti->setText(QStringLiteral("45"));
         f.w().interval->setText(QStringLiteral("12"));
-        activate(f.window.get());
+        activate(f.window);
         activate(&dialog);
         QCOMPARE(dialog.seti->text(), QStringLiteral("12"));
 
@@ -230,14 +229,14 @@ private slots:
 
     void intervalMenuStopsTheRunBeforeShowing() {
         WindowFixture f;
-        ShowProbe probe(f.w(), &f.w().intervalDialog());
+        ShowProbe probe(f.w(), &f.app().intervalDialog());
         f.w().STARTEVENT->click();
         QVERIFY(f.w().isRunActive());
         QVERIFY(f.w().Timersec->isActive());
 
         f.w().MNU_INTERVAL->trigger();
         QCOMPARE(probe.lampsAtShow, QList<RunLamp>{RunLamp::Red});
-        QVERIFY(f.w().intervalDialog().isVisible());
+        QVERIFY(f.app().intervalDialog().isVisible());
         QVERIFY(!f.w().Timersec->isActive());
         QCOMPARE(f.w().tonext->text(), QString());
         QVERIFY(f.w().isEnabled()); // not modal: the main window stays usable

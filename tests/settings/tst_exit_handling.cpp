@@ -25,7 +25,7 @@ namespace {
 // test's event loop, with a setting changed since the file was written.
 struct ExitFixture : WindowFixture {
     ExitFixture() {
-        window->exitHandling().quitApplication = [this] { ++quits; };
+        app().exitHandling().quitApplication = [this] { ++quits; };
         fileBefore = readFile(ini());
         window->interval->setText(QStringLiteral("25"));
         device.calls.clear();
@@ -35,7 +35,7 @@ struct ExitFixture : WindowFixture {
     // Sends a close request as the window system does; true when accepted.
     bool requestClose() {
         QCloseEvent event;
-        QCoreApplication::sendEvent(window.get(), &event);
+        QCoreApplication::sendEvent(window, &event);
         return event.isAccepted();
     }
     int quits = 0;
@@ -61,7 +61,8 @@ private slots:
         QFETCH(QString, state);
         QFETCH(QString, way);
         ExitFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         if (state == QLatin1String("yellow"))
             w.setRunLamp(RunLamp::Yellow);
         else if (state == QLatin1String("green"))
@@ -82,7 +83,7 @@ private slots:
         QVERIFY(f.messages.shown.isEmpty());
         QVERIFY(f.device.calls.isEmpty());
         QVERIFY(!f.saved());
-        QVERIFY(!w.exitHandling().isEnding());
+        QVERIFY(!app.exitHandling().isEnding());
     }
 
     void exitQuestion_data() {
@@ -100,7 +101,8 @@ private slots:
         QFETCH(bool, saves);
         QFETCH(bool, ends);
         ExitFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         if (answer != QMessageBox::NoButton)
             f.messages.answers.enqueue(answer);
 
@@ -114,7 +116,7 @@ private slots:
         QCOMPARE(question.text, QString("Do you want to save settings before exiting PIXLO?"));
         QCOMPARE(f.saved(), saves);
         QCOMPARE(f.quits, ends ? 1 : 0);
-        QCOMPARE(w.exitHandling().isEnding(), ends);
+        QCOMPARE(app.exitHandling().isEnding(), ends);
         QCOMPARE(w.interval->text(), QString("25"));
         if (ends) {
             // Quitting may close the window again: it goes without a second question.
@@ -156,7 +158,8 @@ private slots:
     void ctrlXIsExit() {
         QFETCH(QString, before);
         ExitFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         QCOMPARE(w.exit_pixlo->shortcut(), QKeySequence(Qt::CTRL + Qt::Key_X));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -165,10 +168,10 @@ private slots:
             QTRY_COMPARE(w.windowTitle(), QString("Pixlo - Idle"));
         } else if (before == QLatin1String("run")) {
             w.STARTEVENT->setFocus(Qt::TabFocusReason);
-            w.autoRun().start();
-            w.autoRun().tick();
+            app.autoRun().start();
+            app.autoRun().tick();
             QTRY_COMPARE(w.windowTitle(), QString("Pixlo - Idle"));
-            w.autoRun().stop();
+            app.autoRun().stop();
         } else if (before == QLatin1String("AE_start")) {
             w.AE->trigger();
             w.AE_start->setFocus(Qt::MouseFocusReason);
@@ -206,7 +209,7 @@ private slots:
 
         QVERIFY(!accepted);
         QCOMPARE(f.quits, 0);
-        QVERIFY(!f.window->exitHandling().isEnding());
+        QVERIFY(!f.app().exitHandling().isEnding());
         const ScriptedMessages::Shown report = f.messages.shown.last();
         QCOMPARE(report.icon, QMessageBox::Warning);
         QCOMPARE(report.title, QString("Save Settings"));
@@ -233,7 +236,7 @@ private slots:
     // not cut off by the answer.
     void runStartedWhileAskingKeepsTheProgram() {
         ExitFixture f;
-        f.messages.whileAsking = [&] { f.window->autoRun().start(); };
+        f.messages.whileAsking = [&] { f.app().autoRun().start(); };
         f.messages.answers.enqueue(QMessageBox::No);
 
         QVERIFY(!f.requestClose());

@@ -70,10 +70,25 @@ struct Unstarted : WindowFixture {
 class SettingsStoreTest : public QObject {
     Q_OBJECT
 private slots:
+    // PNG, the type added after the four, is stored by its name like them.
+    void pngTypeRoundTrips() {
+        Unstarted f;
+        f.app().startUp();
+        f.window->fileTypeItem(PictureType::Png)->trigger();
+        QVERIFY(f.app().settingsStore().saveSettings());
+        QCOMPARE(linesOf(readFile(f.ini())).value(6), QByteArray("PNG"));
+        f.restart();
+        QCOMPARE(f.window->SAVETYPE->text(), QString("PNG"));
+        QVERIFY(f.window->fileTypeItem(PictureType::Png)->isChecked());
+        QVERIFY(f.app().files().finalFileName().endsWith(QLatin1String(".PNG")));
+        QCOMPARE(f.device.properties().saveFileType, QString("PNG"));
+    }
+
     void firstStartWritesTheDefaultFile() {
         Unstarted f;
-        f.window->startUp();
-        MainWindow &w = *f.window;
+        f.app().startUp();
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
 
         QCOMPARE(readFile(f.ini()), defaultSettingsFile(kVersion));
         QVERIFY(!QFile::exists(f.ini() + QStringLiteral(".bak")));
@@ -84,37 +99,38 @@ private slots:
         QCOMPARE(w.JPG_QU->text(), QString("60"));
         QCOMPARE(w.interval->text(), QString("10"));
         QCOMPARE(w.FILEN->text(), QString("PX_00000"));
-        QCOMPARE(w.fileNameDialog().filepath(), f.startUpDirectory());
+        QCOMPARE(app.fileNameDialog().filepath(), f.startUpDirectory());
     }
 
     // Every line of the file set away from its default in one window, saved
     // from the menu, and read by a new window on a device that starts afresh.
     void saveThenRestartRestoresEverySetting() {
         WindowFixture f;
-        MainWindow &a = *f.window;
+        MainWindow &a = f.w();
+        PixloApp &aApp = f.app();
         QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("pictures")));
         const QString pictures = f.path(QStringLiteral("pictures"));
 
-        a.sourceOptions().clickStillVideo();
-        a.sourceOptions().clickCameraInput();
-        a.sourceOptions().clickNoMonitor();
-        a.device().properties().jpegQuality = 85;
+        aApp.sourceOptions().clickStillVideo();
+        aApp.sourceOptions().clickCameraInput();
+        aApp.sourceOptions().clickNoMonitor();
+        aApp.device().properties().jpegQuality = 85;
         a.JPG_QU->setText(QStringLiteral("85"));
         a.interval->setText(QStringLiteral("2.5"));
-        a.fileTypeMenu().selectType(PictureType::Jpg);
-        a.fileTypeMenu().selectSize(640);
-        a.fileNameDialog().applyStoredNaming(0, QStringLiteral("camera"), 42);
-        QVERIFY(a.fileNameDialog().selectStoredDirectory(pictures));
-        a.intervalDialog().setCalvalText(QStringLiteral("3.5"));
-        a.intervalDialog().setExactMode(true);
-        a.intervalDialog().setAddMode(false);
+        aApp.fileTypeMenu().selectType(PictureType::Jpg);
+        aApp.fileTypeMenu().selectSize(640);
+        aApp.fileNameDialog().applyStoredNaming(0, QStringLiteral("camera"), 42);
+        QVERIFY(aApp.fileNameDialog().selectStoredDirectory(pictures));
+        aApp.intervalDialog().setCalvalText(QStringLiteral("3.5"));
+        aApp.intervalDialog().setExactMode(true);
+        aApp.intervalDialog().setAddMode(false);
         a.ae_autosave->setChecked(true);
         a.AE_start->setText(QStringLiteral("08:00"));
         a.AE_stop->setText(QStringLiteral("17:30"));
         a.AE->setChecked(true);
-        a.postSnapCommand().setCommandLine(QStringLiteral("cp \"$PIXLO_FILE\" /tmp/latest"));
-        a.sourceOptions().clickBlackAndWhite();
-        DeviceProperties &device = a.device().properties();
+        aApp.postSnapCommand().setCommandLine(QStringLiteral("cp \"$PIXLO_FILE\" /tmp/latest"));
+        aApp.sourceOptions().clickBlackAndWhite();
+        DeviceProperties &device = aApp.device().properties();
         device.brightness = 10;
         device.contrast = -20;
         device.pictureLevel = 5;
@@ -137,8 +153,9 @@ private slots:
 
         f.device.properties() = DeviceProperties();
         f.restart();
-        MainWindow &b = *f.window;
-        const DeviceProperties &restored = b.device().properties();
+        MainWindow &b = f.w();
+        PixloApp &bApp = f.app();
+        const DeviceProperties &restored = bApp.device().properties();
 
         QVERIFY(b.MNU_VSTILL->isChecked() && !b.MNU_VMOVING->isChecked());
         QCOMPARE(restored.stillVideo, 1);
@@ -155,24 +172,24 @@ private slots:
         QCOMPARE(b.SSIZE->text(), QString("640 x 480"));
         QCOMPARE(restored.snapWidth, 640);
         QCOMPARE(restored.snapHeight, 480);
-        QVERIFY(b.fileNameDialog().isSameFilename());
-        QCOMPARE(b.fileNameDialog().finput(), QString("CAMERA"));
-        QCOMPARE(b.fileNameDialog().fstart(), QString("00042"));
+        QVERIFY(bApp.fileNameDialog().isSameFilename());
+        QCOMPARE(bApp.fileNameDialog().finput(), QString("CAMERA"));
+        QCOMPARE(bApp.fileNameDialog().fstart(), QString("00042"));
         QCOMPARE(b.FILEN->text(), QString("CAMERA"));
-        QCOMPARE(b.fileNameDialog().filepath(), pictures + QLatin1Char('/'));
-        QCOMPARE(b.intervalDialog().calvalText(), QString("3.5"));
-        QVERIFY(b.intervalDialog().isExactMode());
-        QVERIFY(!b.intervalDialog().isAddMode());
+        QCOMPARE(bApp.fileNameDialog().filepath(), pictures + QLatin1Char('/'));
+        QCOMPARE(bApp.intervalDialog().calvalText(), QString("3.5"));
+        QVERIFY(bApp.intervalDialog().isExactMode());
+        QVERIFY(!bApp.intervalDialog().isAddMode());
         QVERIFY(!b.ae_autoload->isChecked());
         QVERIFY(b.ae_autosave->isChecked());
         QVERIFY(!b.ae_autostart->isChecked());
         // The times wait in the Auto Event part for LOAD TIMES.
-        QCOMPARE(b.autoEvents().storedStartTime(), QString("08:00"));
-        QCOMPARE(b.autoEvents().storedStopTime(), QString("17:30"));
+        QCOMPARE(bApp.autoEvents().storedStartTime(), QString("08:00"));
+        QCOMPARE(bApp.autoEvents().storedStopTime(), QString("17:30"));
         QVERIFY(b.AE_start->text().isEmpty());
         QVERIFY(b.AE_stop->text().isEmpty());
         QVERIFY(b.AE->isChecked());
-        QCOMPARE(b.postSnapCommand().commandLine(), QString("cp \"$PIXLO_FILE\" /tmp/latest"));
+        QCOMPARE(bApp.postSnapCommand().commandLine(), QString("cp \"$PIXLO_FILE\" /tmp/latest"));
         QVERIFY(b.MNU_CAS->isChecked());
         QCOMPARE(restored.colorMode, false);
         QVERIFY(b.MNU_BW->isChecked());
@@ -194,9 +211,9 @@ private slots:
         // Nothing was rewritten at start-up, and once the times are back in
         // their boxes (as LOAD TIMES brings them) a save gives the same file.
         QCOMPARE(readFile(f.path(QStringLiteral("pixlo.ini"))), saved);
-        b.AE_start->setText(b.autoEvents().storedStartTime());
-        b.AE_stop->setText(b.autoEvents().storedStopTime());
-        QVERIFY(b.settingsStore().saveSettings());
+        b.AE_start->setText(bApp.autoEvents().storedStartTime());
+        b.AE_stop->setText(bApp.autoEvents().storedStopTime());
+        QVERIFY(bApp.settingsStore().saveSettings());
         QCOMPARE(readFile(f.path(QStringLiteral("pixlo.ini"))), saved);
     }
 
@@ -233,7 +250,7 @@ private slots:
         f.device.properties().printerPort = 3;
         f.device.properties().colorDepth = 16;
 
-        f.window->startUp();
+        f.app().startUp();
 
         const DeviceProperties &device = f.device.properties();
         QCOMPARE(f.window->SAVETYPE->text(), QString("BMP"));
@@ -281,8 +298,9 @@ private slots:
         lines[9] = name;
         lines[10] = "42";
         QVERIFY(writeFile(f.ini(), fileOf(lines)));
-        f.window->startUp();
-        MainWindow &w = *f.window;
+        f.app().startUp();
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         QCOMPARE(w.FILEN->text(), filen);
         QVERIFY(!QFile::exists(f.ini() + QStringLiteral(".bak"))); // not taken as damaged
 
@@ -311,15 +329,16 @@ private slots:
         const QByteArray file = fileOf(lines.mid(0, 20));
         QVERIFY(writeFile(f.ini(), file));
 
-        f.window->startUp();
-        MainWindow &w = *f.window;
+        f.app().startUp();
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
 
         // Lines 2 to 20 are in force for this run ...
         QCOMPARE(w.interval->text(), QString("30"));
         QCOMPARE(w.SAVETYPE->text(), QString("BMP"));
         QVERIFY(w.ae_autosave->isChecked());
-        QCOMPARE(w.autoEvents().storedStartTime(), QString("08:00"));
-        QCOMPARE(w.autoEvents().storedStopTime(), QString("09:15"));
+        QCOMPARE(app.autoEvents().storedStartTime(), QString("08:00"));
+        QCOMPARE(app.autoEvents().storedStopTime(), QString("09:15"));
         // ... the file is replaced by the default one, the old one kept beside it.
         QCOMPARE(readFile(f.ini()), defaultSettingsFile(kVersion));
         QCOMPARE(readFile(f.ini() + QStringLiteral(".bak")), file);
@@ -335,7 +354,7 @@ private slots:
         QVERIFY(writeFile(f.ini(), file));
         QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("pixlo.ini.bak/inside")));
 
-        f.window->startUp();
+        f.app().startUp();
 
         QCOMPARE(readFile(f.ini()), file);
         QVERIFY(f.messages.shown.isEmpty());
@@ -408,8 +427,9 @@ private slots:
         const QByteArray file = line == 0 ? QByteArray() : defaultWithLine(line, text);
         QVERIFY(writeFile(f.ini(), file));
 
-        f.window->startUp();
-        MainWindow &w = *f.window;
+        f.app().startUp();
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
 
         if (!readable) {
             QCOMPARE(readFile(f.ini()), defaultSettingsFile(kVersion));
@@ -426,11 +446,11 @@ private slots:
             {"SAVETYPE", [&] { return w.SAVETYPE->text(); }},
             {"snap now option",
              [&] { return QString(w.MNU_SN_DONOT->isChecked() ? "delay" : "stop"); }},
-            {"FSTART", [&] { return w.fileNameDialog().fstart(); }},
-            {"FINPUT", [&] { return w.fileNameDialog().finput(); }},
-            {"CAS", [&] { return w.postSnapCommand().commandLine(); }},
+            {"FSTART", [&] { return app.fileNameDialog().fstart(); }},
+            {"FINPUT", [&] { return app.fileNameDialog().finput(); }},
+            {"CAS", [&] { return app.postSnapCommand().commandLine(); }},
             {"AE", [&] { return QString(w.AE->isChecked() ? "checked" : "unchecked"); }},
-            {"port", [&] { return QString::number(w.device().properties().printerPort); }},
+            {"port", [&] { return QString::number(app.device().properties().printerPort); }},
         };
         QVERIFY(values.contains(shows));
         QCOMPARE(values[shows](), expected);
@@ -442,7 +462,7 @@ private slots:
         lines[4] = " 75";
         lines[6] = "JPG";
         QVERIFY(writeFile(f.ini(), fileOf(lines)));
-        f.window->startUp();
+        f.app().startUp();
         QCOMPARE(f.device.properties().jpegQuality, 75);
         QCOMPARE(f.device.properties().saveFileType, QString("JPG"));
         QVERIFY(f.window->JPG_QU->isEnabled());
@@ -479,10 +499,10 @@ private slots:
         const QByteArray file = fileOf(lines);
         QVERIFY(writeFile(f.ini(), file));
 
-        f.window->startUp();
+        f.app().startUp();
 
-        QCOMPARE(f.window->fileNameDialog().filepath(), f.startUpDirectory() + selected);
-        QCOMPARE(f.window->intervalDialog().calvalText(), QString("4"));
+        QCOMPARE(f.app().fileNameDialog().filepath(), f.startUpDirectory() + selected);
+        QCOMPARE(f.app().intervalDialog().calvalText(), QString("4"));
         QCOMPARE(f.device.properties().colorDepth, 8);
         QCOMPARE(readFile(f.ini()), file);
         QVERIFY(f.messages.shown.isEmpty());
@@ -491,7 +511,7 @@ private slots:
             QVERIFY2(f.messages.notices.first().text.contains(path),
                      qPrintable(f.messages.notices.first().text));
 
-        QVERIFY(f.window->settingsStore().saveSettings(SaveReport::Notify));
+        QVERIFY(f.app().settingsStore().saveSettings(SaveReport::Notify));
         // An empty line had left the start-up directory in force; it is stored now.
         const QString saved = path.isEmpty() ? f.dir.path() : path;
         QCOMPARE(linesOf(readFile(f.ini())).at(11), saved.toUtf8());
@@ -510,8 +530,9 @@ private slots:
         lines[17] = "1"; // Start on Load
         QVERIFY(writeFile(f.ini(), fileOf(lines)));
         f.device.autoDeliver = false;
-        f.window->startUp();
-        MainWindow &w = *f.window;
+        f.app().startUp();
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         QVERIFY(w.isRunActive());
         QCOMPARE(f.messages.notices.size(), 1);
         QVERIFY(f.messages.notices.first().text.contains(disk));
@@ -519,7 +540,7 @@ private slots:
 
         auto timedSnap = [&] {
             w.tonext->setText(QStringLiteral("1"));
-            w.autoRun().tick();
+            app.autoRun().tick();
             f.saveSnappedPicture();
         };
         auto storedLine = [&](int line) { return linesOf(readFile(f.ini())).at(line - 1); };
@@ -538,7 +559,7 @@ private slots:
         QVERIFY(QDir().mkpath(disk));
         timedSnap();
         QVERIFY(QFile::exists(disk + QStringLiteral("/PX_00002.PCX")));
-        QCOMPARE(w.fileNameDialog().filepath(), disk + QLatin1Char('/'));
+        QCOMPARE(app.fileNameDialog().filepath(), disk + QLatin1Char('/'));
         QCOMPARE(storedLine(12), disk.toUtf8());
         QCOMPARE(f.messages.notices.size(), 3);
         QVERIFY(f.messages.notices.last().text.contains(disk));
@@ -553,8 +574,9 @@ private slots:
     void failedSaveIsReportedAndTheProgramGoesOn() {
         Unstarted f;
         QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("pixlo.ini/inside")));
-        f.window->startUp();
-        MainWindow &w = *f.window;
+        f.app().startUp();
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         // Start-up shows no box for it; the notice says saving will not work.
         QVERIFY(f.messages.shown.isEmpty());
         QCOMPARE(f.messages.notices.size(), 1);
@@ -565,11 +587,11 @@ private slots:
         QCOMPARE(box.icon, QMessageBox::Warning);
         QCOMPARE(box.title, QString("Save Settings"));
         QVERIFY2(box.text.contains(f.ini()), qPrintable(box.text));
-        QVERIFY(!w.settingsStore().saveSettings(SaveReport::Notify));
+        QVERIFY(!app.settingsStore().saveSettings(SaveReport::Notify));
         QCOMPARE(f.messages.shown.size(), 1);
         QCOMPARE(f.messages.notices.size(), 2);
         QVERIFY(QFileInfo(f.ini()).isDir());
-        QVERIFY(!w.exitHandling().isEnding());
+        QVERIFY(!app.exitHandling().isEnding());
     }
 
     // A save that a full disk cuts short names the system's reason; the limit
@@ -613,7 +635,7 @@ private slots:
                 QVERIFY(QFile::link(fifo, f.ini()));
         }
 
-        f.window->startUp();
+        f.app().startUp();
 
         QVERIFY(f.messages.shown.isEmpty());
         QCOMPARE(f.messages.notices.size(), 1);
@@ -626,7 +648,7 @@ private slots:
             QCOMPARE(file.read(7), QByteArray("garbage"));
             return;
         }
-        QVERIFY(!f.window->settingsStore().saveSettings(SaveReport::Notify));
+        QVERIFY(!f.app().settingsStore().saveSettings(SaveReport::Notify));
         QCOMPARE(QFileInfo(f.ini()).isSymLink(), kind == QLatin1String("link"));
         QVERIFY(QFileInfo::exists(f.ini()) && !QFileInfo(f.ini()).isFile());
     }
@@ -639,7 +661,7 @@ private slots:
         const qint64 huge = qint64(3) << 30;
         QVERIFY(makeSparseFile(f.ini(), huge, defaultWithLine(7, "BMP")));
 
-        f.window->startUp();
+        f.app().startUp();
 
         QCOMPARE(f.window->SAVETYPE->text(), QString("BMP"));
         QVERIFY(f.messages.notices.isEmpty());
@@ -651,16 +673,17 @@ private slots:
     // does not pile up boxes while the run goes on.
     void failedAutoSaveNotifies() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         const QString ini = f.path(QStringLiteral("pixlo.ini"));
         QVERIFY(QFile::remove(ini));
         QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("pixlo.ini/inside")));
         w.ae_autosave->setChecked(true);
         f.device.autoDeliver = false;
 
-        w.autoRun().start();
+        app.autoRun().start();
         w.tonext->setText(QStringLiteral("1"));
-        w.autoRun().tick();
+        app.autoRun().tick();
         f.saveSnappedPicture();
 
         QVERIFY(f.messages.shown.isEmpty());
@@ -696,8 +719,9 @@ private slots:
         lines[18] = "08:00";
         lines[19] = "17:30";
         QVERIFY(writeFile(f.ini(), fileOf(lines)));
-        f.window->startUp();
-        MainWindow &w = *f.window;
+        f.app().startUp();
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         QVERIFY(!w.ae_autoload->isChecked());
         QVERIFY(w.AE_start->text().isEmpty());
 
@@ -714,18 +738,19 @@ private slots:
         QCOMPARE(QString::fromUtf8(saved[18]), start);
         QCOMPARE(QString::fromUtf8(saved[19]), stop);
         f.restart();
-        QCOMPARE(f.window->autoEvents().storedStartTime(), start);
-        QCOMPARE(f.window->autoEvents().storedStopTime(), stop);
+        QCOMPARE(f.app().autoEvents().storedStartTime(), start);
+        QCOMPARE(f.app().autoEvents().storedStopTime(), stop);
     }
 
     void autoSaveKeepsTheCounter() {
         WindowFixture f;
-        MainWindow &w = *f.window;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
         w.ae_autosave->setChecked(true);
         f.device.autoDeliver = false;
-        w.autoRun().start();
+        app.autoRun().start();
         w.tonext->setText(QStringLiteral("1"));
-        w.autoRun().tick();
+        app.autoRun().tick();
         f.saveSnappedPicture();
 
         const SettingsReadResult read =

@@ -15,21 +15,28 @@ WindowFixture::WindowFixture(bool startUp, Device deviceKind, const QByteArray &
         snappy = std::make_unique<Snappy>(SourceResolver(), &clock);
         useSource(source);
     }
-    window = std::make_unique<MainWindow>(clock, captureDevice(), &messages, dir.path());
+    build();
     if (startUp)
-        window->startUp();
+        root->startUp();
 }
 
 WindowFixture::~WindowFixture() {
-    window.reset();
+    window = nullptr;
+    root.reset();
     snappy.reset();
     QDir::setCurrent(m_previousDirectory);
 }
 
+void WindowFixture::build() {
+    window = nullptr;
+    root.reset();
+    root = std::make_unique<PixloApp>(clock, captureDevice(), &messages, dir.path());
+    window = &root->window();
+}
+
 void WindowFixture::restart() {
-    window.reset();
-    window = std::make_unique<MainWindow>(clock, captureDevice(), &messages, dir.path());
-    window->startUp();
+    build();
+    root->startUp();
 }
 
 // The one place a test's source is chosen: the override wins over the port,
@@ -43,13 +50,13 @@ void WindowFixture::useSource(const QByteArray &source) {
 void WindowFixture::saveSnappedPicture() {
     device.deliverPicture();
     device.sendPendingPicture();
-    window->snapCycle().saveStep();
+    root->snapCycle().saveStep();
 }
 
 void WindowFixture::showActive() {
     window->show();
-    QApplication::setActiveWindow(window.get());
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
 CaptureDevice &WindowFixture::captureDevice() {

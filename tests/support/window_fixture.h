@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "app/pixlo_app.h"
+#include "app/snap_files.h"
 #include "device/snappy.h"
 #include "fake_clock.h"
 #include "fake_device.h"
@@ -11,8 +13,9 @@
 
 namespace pixlo::test {
 
-// A main window on a fake clock with scripted message boxes, in a fresh
-// program directory that is also the current directory (as at a real start).
+// The program (its root, main window and parts) on a fake clock with
+// scripted message boxes, in a fresh program directory that is also the
+// current directory (as at a real start).
 // It drives the scripted device, or the real one on a source the fixture
 // chooses, so that no test reaches a camera of the machine it runs on.
 class WindowFixture {
@@ -30,7 +33,8 @@ public:
 
     QString path(const QString &fileName) const { return dir.filePath(fileName); }
     MainWindow &w() { return *window; }
-    // The window, re-created in the same program directory (a restart).
+    PixloApp &app() { return *root; }
+    // The program, re-created in the same program directory (a restart).
     void restart();
     // The real device's source from now on (empty: the built-in test source).
     void useSource(const QByteArray &source);
@@ -45,9 +49,11 @@ public:
     FakeDevice device;              // the scripted device (unused with the real one)
     std::unique_ptr<Snappy> snappy; // the real device, when asked for
     ScriptedMessages messages;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<PixloApp> root;
+    MainWindow *window = nullptr; // the root's
 
 private:
+    void build();
     CaptureDevice &captureDevice();
 
     QString m_previousDirectory;

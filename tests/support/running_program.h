@@ -20,14 +20,14 @@ struct RunningProgram : WindowFixture {
     explicit RunningProgram(const QByteArray &source = QByteArray())
         : WindowFixture(true, Device::Real, source) {
         window->interval->setText("1");
-        window->autoRun().start();
+        app().autoRun().start();
     }
 
     // One countdown tick that takes a snap; true once the cycle has ended
     // (window unlocked, countdown running again).
     bool snapAndWait() {
         window->tonext->setText("1");
-        window->autoRun().tick();
+        app().autoRun().tick();
         return QTest::qWaitFor(
             [this] { return window->STARTEVENT->isEnabled() && window->Timersec->isActive(); },
             15000);

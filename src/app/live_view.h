@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+class QAction;
+class QImage;
+class QLabel;
+
+namespace pixlo {
+
+class CaptureDevice;
+
+// The live picture in the picture area: while SNAP NOW is held (the device
+// sends frames while a snap is prepared) and, with "Live View" ticked, while
+// the program is idle. After each snap the snapped picture stays for a few
+// seconds before live frames take the area again. The choice is not kept
+// across restarts: the program starts as the design has it, without.
+class LiveView : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSnapShownMs = 3000;
+
+    // picture is PXP; item is the Options menu's "Live View".
+    LiveView(QLabel *picture, QAction *item, CaptureDevice &device);
+
+    // The time the snapped picture stays before live frames return.
+    QTimer &snapShownTimer() { return m_snapShown; }
+
+public slots:
+    void showFrame(const QImage &frame);
+
+private:
+    void itemToggled(bool on);
+    void snapShown();
+
+    QLabel *const m_picture;
+    CaptureDevice &m_device;
+    QTimer m_snapShown;
+};
+
+} // namespace pixlo

@@ -1,0 +1,345 @@
+#include "app/pixlo_app.h"
+
+#include "app/live_view.h"
+#include "app/main_window.h"
+#include "app/message_presenter.h"
+#include "app/post_snap_command.h"
+#include "app/snap_cycle.h"
+#include "app/snap_files.h"
+#include "app/snap_now_button.h"
+#include "device/capture_device.h"
+#include "options/adjustments_dialog.h"
+#include "options/file_name_dialog.h"
+#include "options/file_type_menu.h"
+#include "options/source_options.h"
+#include "schedule/auto_events.h"
+#include "schedule/auto_run.h"
+#include "schedule/calibration.h"
+#include "schedule/interval_dialog.h"
+#include "settings/exit_handling.h"
+#include "settings/settings_store.h"
+#include "settings/settings_targets.h"
+#include "text/clock.h"
+#include "windows/about_box.h"
+#include "windows/status_window.h"
+#include "windows/text_viewer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+
+namespace pixlo {
+
+namespace {
+
+QString withSlash(const QString &programDir) {
+    QString path = programDir.isEmpty() ? QDir::currentPath() : programDir;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+} // namespace
+
+PixloApp::PixloApp(std::unique_ptr<Clock> clock, std::unique_ptr<CaptureDevice> device,
+                   const QString &programDir)
+    : PixloApp(*clock, *device, nullptr, programDir) {
+    m_ownClock = std::move(clock);
+    m_ownDevice = std::move(device);
+}
+
+PixloApp::PixloApp(Clock &clock, CaptureDevice &device, MessagePresenter *messages,
+                   const QString &programDir)
+    : m_clock(clock), m_device(device), m_programDir(withSlash(programDir)),
+      m_window(std::make_unique<MainWindow>()), m_messages(messages),
+      m_statusWindow(std::make_unique<StatusWindow>()) {
+    if (!m_messages) {
+        m_ownMessages = std::make_unique<DialogMessagePresenter>(m_window.get());
+        m_messages = m_ownMessages.get();
+    }
+    buildParts();
+    wireParts();
+    wireMenus();
+}
+
+PixloApp::~PixloApp() = default;
+
+void PixloApp::buildParts() {
+    MainWindow &w = *m_window;
+    const RunPanel panel = w.runPanel();
+    m_fileNameDialog = new FileNameDialog(&w);
+    m_intervalDialog = new IntervalDialog(w.interval, w.Timersec, &w);
+
+    FileTypeMenu::Controls typeControls;
+    for (const PictureTypeRow &row : pictureTypes())
+        typeControls.typeItems[row.type] = w.fileTypeItem(row.type);
+    typeControls.MNU_320 = w.MNU_320;
+    typeControls.MNU_500 = w.MNU_500;
+    typeControls.MNU_640 = w.MNU_640;
+    typeControls.MNU_800 = w.MNU_800;
+    typeControls.MNU_1500 = w.MNU_1500;
+    typeControls.MNU_JPEGQ = w.MNU_JPEGQ;
+    typeControls.SAVETYPE = w.SAVETYPE;
+    typeControls.SSIZE = w.SSIZE;
+    typeControls.Label2 = w.Label2;
+    typeControls.JPG_QU = w.JPG_QU;
+    typeControls.dialogParent = &w;
+    m_fileTypeMenu = std::make_unique<FileTypeMenu>(typeControls, m_device);
+
+    SourceOptions::Controls sourceControls;
+    sourceControls.MNU_VMOVING = w.MNU_VMOVING;
+    sourceControls.MNU_VSTILL = w.MNU_VSTILL;
+    sourceControls.MNU_ITAPE = w.MNU_ITAPE;
+    sourceControls.MNU_ICAMERA = w.MNU_ICAMERA;
+    sourceControls.MNU_BW = w.MNU_BW;
+    sourceControls.no_monitor = w.no_monitor;
+    sourceControls.MNU_PPS = w.MNU_PPS;
+    sourceControls.dialogParent = &w;
+    m_sourceOptions = std::make_unique<SourceOptions>(sourceControls, m_device);
+
+    m_files = std::make_unique<SnapFiles>(*m_fileNameDialog, *m_fileTypeMenu);
+    m_postSnapCommand = std::make_unique<PostSnapCommand>(w.MNU_CAS, w, m_device, *m_messages);
+
+    SnapCycle::Collaborators cycle;
+    cycle.panel = panel;
+    cycle.ae_autosave = w.ae_autosave;
+    cycle.device = &m_device;
+    cycle.clock = &m_clock;
+    cycle.messages = m_messages;
+    cycle.timing = &m_snapTiming;
+    cycle.timingMode = &m_intervalDialog->timingMode();
+    cycle.naming = m_fileNameDialog;
+    cycle.files = m_files.get();
+    cycle.postSnapCommand = m_postSnapCommand.get();
+    m_snapCycle = std::make_unique<SnapCycle>(cycle);
+
+    m_snapNow = std::make_unique<SnapNowButton>(panel, w.MNU_SN_STOP, w.MNU_SN_DONOT, m_device,
+                                                m_clock, m_snapTiming, *m_files);
+
+    AutoRun::Collaborators run;
+    run.panel = panel;
+    run.noDelayOnStart = w.MNU_SOS;
+    run.device = &m_device;
+    run.clock = &m_clock;
+    run.messages = m_messages;
+    run.timing = &m_snapTiming;
+    run.naming = m_fileNameDialog;
+    run.files = m_files.get();
+    m_autoRun = std::make_unique<AutoRun>(run);
+
+    Calibration::Collaborators calibration;
+    calibration.panel = panel;
+    calibration.dialog = m_intervalDialog;
+    calibration.device = &m_device;
+    calibration.clock = &m_clock;
+    calibration.messages = m_messages;
+    calibration.files = m_files.get();
+    calibration.types = m_fileTypeMenu.get();
+    m_calibration = std::make_unique<Calibration>(calibration);
+
+    AutoEvents::Controls events;
+    events.AE_start = w.AE_start;
+    events.AE_stop = w.AE_stop;
+    events.AE_CSTART = w.AE_CSTART;
+    events.AE_CSTOP = w.AE_CSTOP;
+    events.ae_load = w.ae_load;
+    events.ae_istart = w.ae_istart;
+    events.ae_istop = w.ae_istop;
+    events.AE_time = w.AE_time;
+    events.ae_autoload = w.ae_autoload;
+    events.ae_autosave = w.ae_autosave;
+    events.ae_autostart = w.ae_autostart;
+    events.AE_timer = w.AE_timer;
+    events.AE = w.AE;
+    m_autoEvents = std::make_unique<AutoEvents>(events, w, m_clock);
+
+    SettingsTargets targets;
+    targets.MNU_VMOVING = w.MNU_VMOVING;
+    targets.MNU_ITAPE = w.MNU_ITAPE;
+    targets.MNU_BW = w.MNU_BW;
+    targets.no_monitor = w.no_monitor;
+    targets.AE = w.AE;
+    targets.MNU_SOS = w.MNU_SOS;
+    targets.MNU_SN_DONOT = w.MNU_SN_DONOT;
+    targets.JPG_QU = w.JPG_QU;
+    targets.interval = w.interval;
+    targets.ae_autoload = w.ae_autoload;
+    targets.ae_autosave = w.ae_autosave;
+    targets.ae_autostart = w.ae_autostart;
+    targets.device = &m_device;
+    targets.fileNameDialog = m_fileNameDialog;
+    targets.fileTypeMenu = m_fileTypeMenu.get();
+    targets.sourceOptions = m_sourceOptions.get();
+    targets.intervalDialog = m_intervalDialog;
+    targets.autoEvents = m_autoEvents.get();
+    targets.postSnapCommand = m_postSnapCommand.get();
+    targets.snapNow = m_snapNow.get();
+    targets.messages = m_messages;
+    m_settingsStore =
+        std::make_unique<SettingsStore>(targets, m_programDir, w.MNU_SAVE, *m_messages);
+
+    ExitHandling::Collaborators exit;
+    exit.exit_pixlo = w.exit_pixlo;
+    exit.MNU_ES = w.MNU_ES;
+    exit.MNU_file = w.MNU_file;
+    exit.AE_start = w.AE_start;
+    exit.AE_stop = w.AE_stop;
+    exit.display = &w;
+    exit.device = &m_device;
+    exit.messages = m_messages;
+    exit.settingsStore = m_settingsStore.get();
+    exit.windows = {m_statusWindow.get(), &w};
+    m_exitHandling = std::make_unique<ExitHandling>(exit);
+    // After the snap cycle: the snapped picture replaces the live one.
+    m_liveView = std::make_unique<LiveView>(w.PXP, w.MNU_LIVE, m_device);
+}
+
+void PixloApp::wireParts() {
+    const auto direct = Qt::DirectConnection;
+    MainWindow &w = *m_window;
+    connect(&w, &MainWindow::closeRequested, m_exitHandling.get(), &ExitHandling::closeRequested,
+            direct);
+    connect(&w, &MainWindow::runLampChanged, m_statusWindow.get(), &StatusWindow::setLamp, direct);
+    connect(m_fileNameDialog, &FileNameDialog::fileNameChanged, w.FILEN, &QLabel::setText, direct);
+    connect(&m_device, &CaptureDevice::sourceChanged, this, &PixloApp::showSource, direct);
+
+    SnapCycle *cycle = m_snapCycle.get();
+    connect(cycle, &SnapCycle::saveDue, this, &PixloApp::toggleDoSave, direct);
+    connect(cycle, &SnapCycle::runMustStop, m_autoRun.get(), &AutoRun::stop, direct);
+    connect(
+        cycle, &SnapCycle::autoSaveDue, m_settingsStore.get(),
+        [this] { m_settingsStore->saveSettings(SaveReport::Notify); }, direct);
+    connect(
+        cycle, &SnapCycle::calibrationSnapEnded, this, [this] { setCaltrip(false); }, direct);
+
+    connect(m_autoRun.get(), &AutoRun::pendingReplaceDropped, cycle,
+            &SnapCycle::clearPendingReplace, direct);
+    connect(m_snapNow.get(), &SnapNowButton::pendingReplaceDropped, cycle,
+            &SnapCycle::clearPendingReplace, direct);
+    connect(m_calibration.get(), &Calibration::pendingReplaceDropped, cycle,
+            &SnapCycle::clearPendingReplace, direct);
+    connect(m_autoRun.get(), &AutoRun::countdownTicked, cycle, &SnapCycle::retryPendingReplace,
+            direct);
+    connect(m_autoRun.get(), &AutoRun::countdownChanged, m_statusWindow.get(),
+            &StatusWindow::setCountdown, direct);
+
+    connect(
+        m_calibration.get(), &Calibration::calibrationSnapRequested, this,
+        [this] { setCaltrip(true); }, direct);
+    connect(m_intervalDialog, &IntervalDialog::calibrateClicked, m_calibration.get(),
+            &Calibration::calibrate, direct);
+    connect(m_intervalDialog, &IntervalDialog::caltripdoneChanged, m_calibration.get(),
+            &Calibration::calibrationDone, direct);
+
+    connect(m_autoEvents.get(), &AutoEvents::startDue, m_autoRun.get(), &AutoRun::start, direct);
+    connect(m_autoEvents.get(), &AutoEvents::stopDue, m_autoRun.get(), &AutoRun::stop, direct);
+    connect(m_autoEvents.get(), &AutoEvents::panelShown, &w, &MainWindow::setAutoEventWidth,
+            direct);
+
+    // The lamps swap the main window for the status window, and back.
+    for (ClickableImage *lamp : {w.IR, w.IY, w.IG})
+        connect(lamp, &ClickableImage::clicked, this, &PixloApp::showStatusWindowInstead);
+    connect(m_statusWindow.get(), &StatusWindow::lampClicked, this,
+            &PixloApp::showMainWindowInstead);
+    connect(m_statusWindow.get(), &StatusWindow::closed, this, &PixloApp::showMainWindowInstead);
+}
+
+void PixloApp::wireMenus() {
+    MainWindow &w = *m_window;
+    connect(w.MNU_SETNAME, &QAction::triggered, this, [this] { m_fileNameDialog->exec(); });
+    connect(w.MNU_CLIP, &QAction::triggered, this, [this] {
+        QApplication::clipboard()->clear();
+        m_device.copyToClipboard();
+    });
+    // The Interval item stops any automatic run, then shows the dialog.
+    connect(w.MNU_INTERVAL, &QAction::triggered, this, [this] {
+        m_autoRun->stop();
+        m_intervalDialog->show();
+        m_intervalDialog->raise();
+        m_intervalDialog->activateWindow();
+    });
+    connect(w.MNU_ADJ, &QAction::triggered, this, [this] {
+        AdjustmentsDialog dialog(m_device, m_window.get());
+        dialog.exec();
+    });
+    connect(w.MNU_about, &QAction::triggered, this, [this] { aboutBox().exec(); });
+    connect(w.MNU_READ, &QAction::triggered, this, [this] {
+        TextViewer viewer(m_programDir, m_window.get());
+        viewer.exec();
+    });
+}
+
+// The caption names the source in use whenever a change of port or input
+// changes it.
+void PixloApp::showSource(const QString &description) {
+    MainWindow &w = *m_window;
+    w.setStatus((w.isRunActive() ? tr("Using %1") : tr("Idle - using %1")).arg(description));
+}
+
+void PixloApp::startUp() {
+    MainWindow &w = *m_window;
+    m_device.abort();
+    m_snapNow->selectStopOption();
+    w.setStatus(tr("Idle - using %1").arg(m_device.sourceDescription()));
+    w.Timersec->setInterval(1000);
+    m_fileTypeMenu->selectType(kDefaultPictureType);
+    m_fileTypeMenu->selectSize(320);
+    m_sourceOptions->clickMovingVideo();
+    m_sourceOptions->clickTapeInput();
+    m_device.properties().jpegQuality = 60;
+    w.JPG_QU->setText(QString::number(m_device.properties().jpegQuality));
+
+    // The file-name dialog's first load: the default interval, then the
+    // dialog's own naming defaults.
+    w.interval->setText(QStringLiteral("10"));
+    w.Timersec->stop();
+    w.Timersec->setInterval(1000);
+    w.FILEN->setText(m_fileNameDialog->composedFileName());
+
+    m_settingsStore->readAtStartUp();
+    m_device.reviewSource(); // the stored port may name another source
+
+    w.fileTypeItem(PictureType::Jpg)->setEnabled(true);
+    w.setAutoEventWidth(w.AE->isChecked());
+    m_statusWindow->hide();
+    if (w.ae_autoload->isChecked())
+        m_autoEvents->loadTimes();
+    m_autoEvents->startOnLoadCheck();
+}
+
+void PixloApp::setCaltrip(bool checked) {
+    if (m_caltrip == checked)
+        return;
+    m_caltrip = checked;
+    m_snapCycle->setCalibrationSnap(checked);
+    m_calibration->caltripChanged(checked);
+}
+
+void PixloApp::toggleDoSave() {
+    m_doSave = !m_doSave;
+    m_snapCycle->armSave();
+}
+
+AboutBox &PixloApp::aboutBox() {
+    if (!m_aboutBox)
+        m_aboutBox = new AboutBox(m_window.get());
+    return *m_aboutBox;
+}
+
+void PixloApp::showStatusWindowInstead() {
+    m_statusWindow->setLamp(m_window->windowIcon().pixmap(32, 32));
+    m_window->hide();
+    m_statusWindow->show();
+}
+
+void PixloApp::showMainWindowInstead() {
+    m_statusWindow->hide();
+    m_window->show();
+}
+
+} // namespace pixlo

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "schedule/snap_timing.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace pixlo {
+
+class AboutBox;
+class AutoEvents;
+class AutoRun;
+class Calibration;
+class CaptureDevice;
+class Clock;
+class ExitHandling;
+class FileNameDialog;
+class FileTypeMenu;
+class IntervalDialog;
+class LiveView;
+class MainWindow;
+class MessagePresenter;
+class PostSnapCommand;
+class SettingsStore;
+class SnapCycle;
+class SnapFiles;
+class SnapNowButton;
+class SourceOptions;
+class StatusWindow;
+
+// The program's root: it owns the clock, the device, the message presenter,
+// the windows and every part, builds them in order and wires them. The
+// parts know only the collaborators they are given and report by signals;
+// the connections here are direct, so each step runs where the flow of a
+// snap or a run puts it. The caltrip and do_save flags and their change
+// handlers live here, as does the swap of the main and status windows.
+class PixloApp : public QObject {
+    Q_OBJECT
+public:
+    // The program: the root takes the clock and the device; the messages are
+    // shown in boxes over the main window.
+    PixloApp(std::unique_ptr<Clock> clock, std::unique_ptr<CaptureDevice> device,
+             const QString &programDir);
+    // Tests lend their own clock, device and messages (null: message boxes).
+    // programDir empty: the current directory.
+    PixloApp(Clock &clock, CaptureDevice &device, MessagePresenter *messages,
+             const QString &programDir);
+    ~PixloApp() override;
+
+    // The start-up sequence; run once before the window is shown.
+    void startUp();
+
+    Clock &clock() const { return m_clock; }
+    CaptureDevice &device() const { return m_device; }
+    MessagePresenter &messages() const { return *m_messages; }
+    // The program directory, ending in "/".
+    QString programDirectory() const { return m_programDir; }
+
+    MainWindow &window() const { return *m_window; }
+    StatusWindow &statusWindow() const { return *m_statusWindow; }
+    FileNameDialog &fileNameDialog() const { return *m_fileNameDialog; }
+    IntervalDialog &intervalDialog() const { return *m_intervalDialog; }
+    AboutBox &aboutBox(); // built when first shown
+
+    const SnapFiles &files() const { return *m_files; }
+    FileTypeMenu &fileTypeMenu() const { return *m_fileTypeMenu; }
+    SourceOptions &sourceOptions() const { return *m_sourceOptions; }
+    PostSnapCommand &postSnapCommand() const { return *m_postSnapCommand; }
+    SnapCycle &snapCycle() const { return *m_snapCycle; }
+    SnapNowButton &snapNow() const { return *m_snapNow; }
+    AutoRun &autoRun() const { return *m_autoRun; }
+    Calibration &calibration() const { return *m_calibration; }
+    AutoEvents &autoEvents() const { return *m_autoEvents; }
+    SettingsStore &settingsStore() const { return *m_settingsStore; }
+    ExitHandling &exitHandling() const { return *m_exitHandling; }
+    LiveView &liveView() const { return *m_liveView; }
+
+    // The hidden flags and their change handlers: caltrip, ticked while the
+    // calibration snap is under way, and do_save, whose every change arms
+    // the save step.
+    bool caltrip() const { return m_caltrip; }
+    void setCaltrip(bool checked);
+    void toggleDoSave();
+
+private:
+    void buildParts();
+    void wireParts();
+    void wireMenus();
+    void showStatusWindowInstead();
+    void showMainWindowInstead();
+    void showSource(const QString &description);
+
+    // Given by the program (null when a test lends its own); destroyed last.
+    std::unique_ptr<Clock> m_ownClock;
+    std::unique_ptr<CaptureDevice> m_ownDevice;
+    Clock &m_clock;
+    CaptureDevice &m_device;
+    const QString m_programDir;
+
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<MessagePresenter> m_ownMessages;
+    MessagePresenter *m_messages;
+    std::unique_ptr<StatusWindow> m_statusWindow;
+    // Dialogs of the main window, which deletes them.
+    FileNameDialog *m_fileNameDialog = nullptr;
+    IntervalDialog *m_intervalDialog = nullptr;
+    AboutBox *m_aboutBox = nullptr;
+
+    bool m_caltrip = false;
+    bool m_doSave = false;
+    // Shared by the automatic run, SNAP NOW and the save step.
+    SnapTiming m_snapTiming;
+
+    // The parts, destroyed before the windows they act on.
+    std::unique_ptr<FileTypeMenu> m_fileTypeMenu;
+    std::unique_ptr<SourceOptions> m_sourceOptions;
+    std::unique_ptr<SnapFiles> m_files;
+    std::unique_ptr<PostSnapCommand> m_postSnapCommand;
+    std::unique_ptr<SnapCycle> m_snapCycle;
+    std::unique_ptr<SnapNowButton> m_snapNow;
+    std::unique_ptr<AutoRun> m_autoRun;
+    std::unique_ptr<Calibration> m_calibration;
+    std::unique_ptr<AutoEvents> m_autoEvents;
+    std::unique_ptr<SettingsStore> m_settingsStore;
+    std::unique_ptr<ExitHandling> m_exitHandling;
+    std::unique_ptr<LiveView> m_liveView;
+};
+
+} // namespace pixlo

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace pixlo {
+
+// The version as the About box shows it and the settings file's header
+// records it.
+inline QString programVersionCaption() {
+    return QStringLiteral("version 2.08");
+}
+
+} // namespace pixlo
