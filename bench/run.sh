@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Measures Pixlo: builds the benchmark tools (build-bench/), installs what the
-# other tools need, times Pixlo against ImageMagick's convert and GStreamer's
-# gst-launch-1.0 on the same work in the same run (interleaved, medians), and
-# prints every table. Nothing here runs in ./test.sh.
+# other tools need, times Pixlo against ImageMagick's convert, ffmpeg and
+# GStreamer's gst-launch-1.0 on the same work, and in process against
+# libimagequant, libturbojpeg and the durable write of the same bytes, in the
+# same run (interleaved), and prints every table. Nothing here runs in
+# ./test.sh.
 #
 #   bench/run.sh            everything (about 10 minutes on 2 cores)
 #   RUNS=5 bench/run.sh     fewer repetitions per figure (default 15)
@@ -12,8 +14,10 @@ runs="${RUNS:-15}"
 build="$repo/build-bench"
 tools="$build/bench"
 
-"$repo/scripts/install-deps.sh" imagemagick gstreamer1.0-tools
-cmake -S "$repo" -B "$build" -DPIXLO_BUILD_BENCH=ON -DPIXLO_BUILD_TESTS=OFF >/dev/null
+"$repo/scripts/install-deps.sh" imagemagick gstreamer1.0-tools ffmpeg xdotool gstreamer1.0-x openbox bc
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$repo" -B "$build" -DPIXLO_BUILD_BENCH=ON -DPIXLO_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" -j2 >/dev/null
 
 # ImageMagick's own binary, without any wrapper that may stand first in PATH.
@@ -65,41 +69,66 @@ magick_every="-brightness-contrast 10x15 -gamma 1.15 -unsharp 0x1+0.4 -modulate 
 -dither FloydSteinberg -colors 256"
 gst_png="filesrc location=$photo ! pngdec ! videoconvert"
 
+spread() { sort -n "$1" | awk '{v[NR]=$1} END {m = NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2; printf "%.1f / %.1f / %.1f", v[1] / 1000, m / 1000, v[NR] / 1000}'; }
+psnr() { "$tools/pixlo-peers" --psnr "$photo" "$1" 2>/dev/null; }
+kb() { echo $(( $(stat -c %s "$1") / 1024 )); }
+
 echo "## Whole process: a 1500 x 1125 photo (PNG) written as each type"
 echo
-echo "Medians of $runs runs, each tool's runs interleaved with Pixlo's. Ratio = tool time / Pixlo time (above 1: Pixlo is faster)."
-echo "GStreamer has no PCX, BMP or Targa writer in its standard plugins; for those rows its column is its lossless writer, pngenc."
+echo "Each tool's runs interleaved with Pixlo's, $runs runs; ms as min / median / max; ratio = tool's median / Pixlo's (above 1: Pixlo is faster)."
+echo "ffmpeg's PCX, BMP and Targa encoders write the same pixels (Targa with -rle 0, uncompressed as Pixlo's); none of the other tools syncs the file to the disk, Pixlo does."
 echo
-echo "| settings | type | pixlo-convert (ms) | convert (ms) | ratio | gst-launch (ms) | ratio |"
+echo "| settings | type | pixlo-convert | convert | ratio | ffmpeg | ratio |"
 echo "|---|---|--:|--:|--:|--:|--:|"
 for settings in neutral every; do
-  for type in PCX BMP TGA JPG; do
+  for type in PCX BMP TGA; do
     ext="${type,,}"
     if [ "$settings" = neutral ]; then ours=""; theirs=""; else ours="$every"; theirs="$magick_every"; fi
-    cases=("pixlo|$tools/pixlo-convert $ours --quality 60 $photo $work/out.$type"
-           "magick|$magick $photo $theirs -quality 60 $work/im.$ext")
-    gst=""
-    if [ "$settings" = neutral ]; then
-      if [ "$type" = JPG ]; then
-        gst="$gst_png ! video/x-raw,format=I420 ! jpegenc quality=60 ! filesink location=$work/gst.jpg"
-      else
-        gst="$gst_png ! pngenc ! filesink location=$work/gst.png"
-      fi
-      cases+=("gst|gst-launch-1.0 -q $gst")
-    fi
+    cases=("pixlo|$tools/pixlo-convert $ours $photo $work/out.$type"
+           "magick|$magick $photo $theirs $work/im.$ext")
+    rle=""; [ "$type" != TGA ] || rle="-rle 0"
+    [ "$settings" != neutral ] ||
+      cases+=("ffmpeg|ffmpeg -v error -y -i $photo $rle -frames:v 1 $work/ff.$ext")
     time_case "${cases[@]}"
     p=$(median_ms "$work/t.pixlo"); m=$(median_ms "$work/t.magick")
-    if [ -n "$gst" ]; then g=$(median_ms "$work/t.gst"); gr=$(ratio "$g" "$p"); else g="-"; gr="-"; fi
-    echo "| $settings | $type | $p | $m | $(ratio "$m" "$p") | $g | $gr |"
+    if [ "$settings" = neutral ]; then f="$(spread "$work/t.ffmpeg")"; fr=$(ratio "$(median_ms "$work/t.ffmpeg")" "$p"); else f="-"; fr="-"; fi
+    echo "| $settings | $type | $(spread "$work/t.pixlo") | $(spread "$work/t.magick") | $(ratio "$m" "$p") | $f | $fr |"
   done
 done
+echo
+echo "JPEG, quality 60 (ms as above; PSNR of the neutral picture against the photo; ImageMagick optimises its Huffman tables by default, a smaller file for more work; jpegenc gets I420 from videoconvert):"
+echo
+echo "| settings | tool | ms | ratio to Pixlo | PSNR (dB) | KB |"
+echo "|---|---|--:|--:|--:|--:|"
+gst_png="filesrc location=$photo ! pngdec ! videoconvert"
+time_case "pixlo|$tools/pixlo-convert --quality 60 $photo $work/out.JPG" \
+  "magick|$magick $photo -quality 60 $work/im.jpg" \
+  "plain|$magick $photo -define jpeg:optimize-coding=false -quality 60 $work/plain.jpg" \
+  "gst|gst-launch-1.0 -q $gst_png ! video/x-raw,format=I420 ! jpegenc quality=60 ! filesink location=$work/gst.jpg"
+p=$(median_ms "$work/t.pixlo")
+echo "| neutral | pixlo-convert | $(spread "$work/t.pixlo") | 1.00 | $(psnr "$work/out.JPG") | $(kb "$work/out.JPG") |"
+echo "| neutral | convert | $(spread "$work/t.magick") | $(ratio "$(median_ms "$work/t.magick")" "$p") | $(psnr "$work/im.jpg") | $(kb "$work/im.jpg") |"
+echo "| neutral | convert -define jpeg:optimize-coding=false | $(spread "$work/t.plain") | $(ratio "$(median_ms "$work/t.plain")" "$p") | $(psnr "$work/plain.jpg") | $(kb "$work/plain.jpg") |"
+echo "| neutral | gst-launch jpegenc | $(spread "$work/t.gst") | $(ratio "$(median_ms "$work/t.gst")" "$p") | $(psnr "$work/gst.jpg") | $(kb "$work/gst.jpg") |"
+time_case "pixlo|$tools/pixlo-convert $every --quality 60 $photo $work/every.JPG" \
+  "magick|$magick $photo $magick_every -quality 60 $work/every.jpg"
+p=$(median_ms "$work/t.pixlo")
+echo "| every | pixlo-convert | $(spread "$work/t.pixlo") | 1.00 | - | $(kb "$work/every.JPG") |"
+echo "| every | convert | $(spread "$work/t.magick") | $(ratio "$(median_ms "$work/t.magick")" "$p") | - | $(kb "$work/every.jpg") |"
 time_case "pixlo|$tools/pixlo-convert --source --size 1500x1125 --quality 60 $work/src.JPG" \
   "gst|gst-launch-1.0 -q videotestsrc num-buffers=1 pattern=smpte ! video/x-raw,width=1500,height=1125 ! videoconvert ! video/x-raw,format=I420 ! jpegenc quality=60 ! filesink location=$work/src.jpg"
-p=$(median_ms "$work/t.pixlo"); g=$(median_ms "$work/t.gst")
-echo "| source | JPG | $p | - | - | $g | $(ratio "$g" "$p") |"
+p=$(median_ms "$work/t.pixlo")
+echo "| source | pixlo-convert --source | $(spread "$work/t.pixlo") | 1.00 | - | $(kb "$work/src.JPG") |"
+echo "| source | gst-launch videotestsrc jpegenc | $(spread "$work/t.gst") | $(ratio "$(median_ms "$work/t.gst")" "$p") | - | $(kb "$work/src.jpg") |"
 echo
 echo "\"every\": pixlo-convert $every; convert $magick_every."
 echo "\"source\": one snap from the built-in test source (Pixlo: started, a settled frame, the time of day drawn, scaled from 640 x 480) against videotestsrc's first frame made at 1500 x 1125."
+echo "Load average after: $(load)"
+echo
+
+echo "## In process, on the same decoded photo: palette, encoders and writers against their peers and floors"
+echo
+"$tools/pixlo-peers" --runs "$runs" "$photo" 2>/dev/null
 echo "Load average after: $(load)"
 echo
 
@@ -128,14 +157,33 @@ for type in PCX JPG; do
 done
 echo
 
-echo "## The program itself, offscreen, started on load"
+echo "## The live view: a snap with it off and on (interleaved), and its CPU under X"
+echo
+"$tools/pixlo-live-view" --snaps "$runs" 2>/dev/null || echo "(no figures: the source gave no picture)"
+echo
+"$repo/bench/live_view_cpu.sh" "$build/pixlo" 10 2>/dev/null || echo "(no CPU figures for the live view)"
+echo
+
+echo "## The program itself, started on load: offscreen, and under X (Xvfb)"
 echo
 # This needs a program that reads pixlo.ini and honours "Start on Load".
-"$tools/pixlo-run-probe" --program "$build/pixlo" --type PCX --starts 5 2>/dev/null ||
+"$tools/pixlo-run-probe" --program "$build/pixlo" --type PCX --starts 5 2>/dev/null | tee "$work/offscreen.md" ||
   echo "(the program wrote no picture: does it read pixlo.ini and start on load?)"
 echo
 "$tools/pixlo-run-probe" --program "$build/pixlo" --type JPG --every --starts 3 --cpu-seconds 0 \
   2>/dev/null || echo "(the program wrote no picture)"
+echo
+# An X server of its own, on a display number it picks.
+exec 5< <(Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24 2>/dev/null)
+xvfb_pid=$!
+read -r -u 5 display
+trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+DISPLAY=":$display" "$tools/pixlo-run-probe" --program "$build/pixlo" --platform xcb --type PCX \
+  --starts 3 --window-starts "$runs" --cpu-seconds 0 2>/dev/null | tee "$work/x.md" ||
+  echo "(the program wrote no picture under X)"
+rss() { awk -F'|' '/peak VmRSS/ {gsub(/ /, "", $3); print $3}' "$1"; }
+echo
+echo "Resident memory under X / offscreen (peak VmRSS, the same run; target at most 1.3): $(ratio "$(rss "$work/x.md")" "$(rss "$work/offscreen.md")")"
 echo
 "$repo/bench/picture_cost.sh" "$build/pixlo" 5 20 || echo "(no figures for the fixed cost per picture)"
 echo

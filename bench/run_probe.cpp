@@ -1,6 +1,9 @@
-// pixlo-run-probe: runs the real program, offscreen, in a temporary program
-// directory whose pixlo.ini starts an automatic run on load, and measures
+// pixlo-run-probe: runs the real program, offscreen or under the X server of
+// $DISPLAY (--platform xcb), in a temporary program directory whose pixlo.ini
+// starts an automatic run on load, and measures
 //  - the time from the start of the process to the first picture on disk;
+//  - under X, the time to its first window shown (xdotool asked every few
+//    ms), and whether the GL stack was loaded;
 //  - its resident memory while it snaps every second (VmRSS, VmHWM);
 //  - the CPU it uses while counting down a long interval (utime + stime).
 
@@ -20,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace pixlo;
@@ -28,6 +32,8 @@ namespace {
 
 struct Setup {
     QString program;
+    QString platform = QStringLiteral("offscreen");
+    QString glIntegration; // QT_XCB_GL_INTEGRATION, when given
     QString type = QStringLiteral("PCX");
     QSize size{1500, 1125};
     bool every = false;
@@ -72,19 +78,64 @@ int picturesIn(const QString &path, const QString &type) {
     return count;
 }
 
-void startProgram(QProcess &process, const QString &program, const QString &directory) {
+void startProgram(QProcess &process, const Setup &setup, const QString &directory) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), setup.platform);
+    env.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
+    if (!setup.glIntegration.isEmpty())
+        env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), setup.glIntegration);
     env.remove(QStringLiteral("PIXLO_SOURCE"));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(directory);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, QStringList());
+    process.start(setup.program, QStringList());
 }
 
 void stopProgram(QProcess &process) {
     process.kill(); // closing the window would ask about saving the settings
     process.waitForFinished(5000);
+}
+
+// Whether the process has a window shown on the X server.
+bool hasVisibleWindow(qint64 pid) {
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--pid"), QString::number(pid)});
+    search.waitForFinished(2000);
+    return search.exitStatus() == QProcess::NormalExit && search.exitCode() == 0 &&
+           !search.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// Whether the process has Mesa's GL drivers mapped (the GL stack proper;
+// libGL itself comes with Qt's GUI library).
+bool glDriversLoaded(qint64 pid) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = maps.readAll();
+    return text.contains("_dri.so") || text.contains("libLLVM") || text.contains("libgallium");
+}
+
+// From the start of the process to its first window shown (ms), and whether
+// GL drivers were loaded by then; -1 when no window came.
+double firstWindowMs(const Setup &setup, bool *gl) {
+    QTemporaryDir dir;
+    if (!prepareDirectory(dir, setup, 60))
+        return -1;
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    startProgram(process, setup, dir.path());
+    if (!process.waitForStarted(5000))
+        return -1;
+    bool shown = false;
+    while (!shown && timer.elapsed() < 20000 && process.state() == QProcess::Running)
+        shown = hasVisibleWindow(process.processId());
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    *gl = glDriversLoaded(process.processId());
+    stopProgram(process);
+    return shown ? elapsed : -1;
 }
 
 void pause(int milliseconds) {
@@ -123,7 +174,7 @@ double firstPictureMs(const Setup &setup) {
     QProcess process;
     QElapsedTimer timer;
     timer.start();
-    startProgram(process, setup.program, dir.path());
+    startProgram(process, setup, dir.path());
     const bool written = bench::waitUntil(
                              [&] {
                                  return picturesIn(dir.path(), setup.type) > 0 ||
@@ -145,6 +196,15 @@ int main(int argc, char *argv[]) {
     parser.addHelpOption();
     parser.addOption({QStringLiteral("program"), QStringLiteral("The pixlo executable."),
                       QStringLiteral("path")});
+    parser.addOption({QStringLiteral("platform"),
+                      QStringLiteral("Qt platform: offscreen (the default) or xcb, on $DISPLAY."),
+                      QStringLiteral("name")});
+    parser.addOption({QStringLiteral("gl-integration"),
+                      QStringLiteral("QT_XCB_GL_INTEGRATION for the program (its own choice)."),
+                      QStringLiteral("name")});
+    parser.addOption({QStringLiteral("window-starts"),
+                      QStringLiteral("Starts timed to the first window, under X (0)."),
+                      QStringLiteral("n")});
     parser.addOption(
         {QStringLiteral("type"), QStringLiteral("Picture type (PCX)."), QStringLiteral("type")});
     parser.addOption(
@@ -174,6 +234,10 @@ int main(int argc, char *argv[]) {
     if (parser.isSet(QStringLiteral("size")))
         setup.size = bench::parseSize(parser.value(QStringLiteral("size")));
     setup.every = parser.isSet(QStringLiteral("every"));
+    if (parser.isSet(QStringLiteral("platform")))
+        setup.platform = parser.value(QStringLiteral("platform"));
+    setup.glIntegration = parser.value(QStringLiteral("gl-integration"));
+    const int windowStarts = qMax(0, parser.value(QStringLiteral("window-starts")).toInt());
     const int prefill = qMax(0, parser.value(QStringLiteral("prefill")).toInt());
     const int starts = qMax(1, parser.value(QStringLiteral("starts")).toInt() ?: 5);
     const int memorySeconds = qMax(2, parser.value(QStringLiteral("memory-seconds")).toInt() ?: 10);
@@ -183,6 +247,26 @@ int main(int argc, char *argv[]) {
     if (!QFileInfo(setup.program).isExecutable() || !setup.size.isValid()) {
         std::fprintf(stderr, "pixlo-run-probe: give --program PATH (and a valid --size)\n");
         return 1;
+    }
+
+    // Time to the first window, under X: the program as it is, with the GL
+    // integration set to none and with GLX, interleaved start by start.
+    const QStringList integrations = {QString(), QStringLiteral("none"), QStringLiteral("xcb_glx")};
+    QVector<QVector<double>> windows(integrations.size());
+    QVector<bool> gl(integrations.size(), false);
+    for (int i = 0; i < windowStarts; ++i) {
+        for (int k = 0; k < integrations.size(); ++k) {
+            Setup one = setup;
+            one.glIntegration = integrations[k];
+            bool loaded = false;
+            const double ms = firstWindowMs(one, &loaded);
+            if (ms < 0) {
+                std::fprintf(stderr, "pixlo-run-probe: the program showed no window\n");
+                return 1;
+            }
+            windows[k] << ms;
+            gl[k] = gl[k] || loaded;
+        }
     }
 
     // Time to the first picture: the start-up, the first countdown tick (one
@@ -211,7 +295,7 @@ int main(int argc, char *argv[]) {
         }
         const int before = picturesIn(dir.path(), setup.type);
         QProcess process;
-        startProgram(process, setup.program, dir.path());
+        startProgram(process, setup, dir.path());
         bench::waitUntil([&] { return picturesIn(dir.path(), setup.type) > before; }, 20000);
         const qint64 ticksBefore = cpuTicks(process.processId());
         QElapsedTimer timer;
@@ -236,7 +320,7 @@ int main(int argc, char *argv[]) {
         QTemporaryDir dir;
         prepareDirectory(dir, setup, 60);
         QProcess process;
-        startProgram(process, setup.program, dir.path());
+        startProgram(process, setup, dir.path());
         bench::waitUntil([&] { return picturesIn(dir.path(), setup.type) > 0; }, 20000);
         pause(4000);
         const qint64 before = cpuTicks(process.processId());
@@ -252,8 +336,28 @@ int main(int argc, char *argv[]) {
 
     QTextStream out(stdout);
     out << "| program run (" << setup.type << " " << setup.size.width() << "x"
-        << setup.size.height() << (setup.every ? ", every adjustment" : ", neutral")
+        << setup.size.height() << (setup.every ? ", every adjustment" : ", neutral") << ", "
+        << (setup.platform == QLatin1String("xcb") ? QStringLiteral("under X") : setup.platform)
+        << (setup.glIntegration.isEmpty()
+                ? QString()
+                : QStringLiteral(", QT_XCB_GL_INTEGRATION=%1").arg(setup.glIntegration))
         << ") | figure |\n|---|--:|\n";
+    for (int k = 0; k < (windowStarts > 0 ? integrations.size() : 0); ++k) {
+        const QVector<double> &w = windows[k];
+        out << "| start to first window shown, "
+            << (integrations[k].isEmpty()
+                    ? QStringLiteral("as the program sets it")
+                    : QStringLiteral("QT_XCB_GL_INTEGRATION=%1").arg(integrations[k]))
+            << ", min / median / max of " << windowStarts
+            << " (ms); GL drivers loaded: " << (gl[k] ? "yes" : "no") << " | "
+            << bench::ms(*std::min_element(w.begin(), w.end())) << " / "
+            << bench::ms(bench::median(w)) << " / "
+            << bench::ms(*std::max_element(w.begin(), w.end())) << " |\n";
+    }
+    if (windowStarts > 0)
+        out << "| first window, as the program sets it / with no GL integration (medians) | "
+            << QString::number(bench::median(windows[0]) / bench::median(windows[1]), 'f', 2)
+            << " |\n";
     out << "| start to first picture on disk, median of " << starts << " (ms) | "
         << bench::ms(bench::median(firsts)) << " |\n";
     out << "| resident memory while snapping every second, peak VmRSS (MB) | "

@@ -1,6 +1,7 @@
 // pixlo-stages: how long each stage of one snap takes, in process, at each
 // snap size and picture type, with neutral settings and with every adjustment
-// and an optimised 8-bit palette. Medians over --runs runs, in milliseconds.
+// and an optimised 8-bit palette. Medians over --runs runs, in milliseconds;
+// the columns of a row are run one after the other, run by run.
 //
 // Columns: grab (Snap to ImageSnapped, source open), stamp (time of day drawn
 // on the test picture, with the copy out of GStreamer's memory), scale,
@@ -19,7 +20,6 @@
 #include "device/picture_writer.h"
 #include "device/snappy.h"
 
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,18 +43,6 @@ QTextStream out(stdout);
 
 double elapsedMs(const QElapsedTimer &timer) {
     return timer.nsecsElapsed() / 1e6;
-}
-
-// Median time of `runs` calls of work.
-double timed(int runs, const std::function<void()> &work) {
-    QVector<double> samples;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        samples << elapsedMs(timer);
-    }
-    return bench::median(samples);
 }
 
 QString loadAverage() {
@@ -130,42 +118,59 @@ struct Breakdown {
     double stamp = 0, scale = 0, adjust = 0, palette = 0, process = 0, show = 0;
 };
 
-// The steps of Snappy's delivery and processFrame, one at a time, in order.
+// Milliseconds work() takes.
+double timeOf(const std::function<void()> &work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return elapsedMs(timer);
+}
+
+// The steps of Snappy's delivery and processFrame, each once a run in order,
+// run after run, so that every column sees the same load: medians.
 Breakdown breakdown(const QImage &raw, const DeviceProperties &p, bool stamp, int runs) {
-    Breakdown b;
     const QTime time = QTime::currentTime();
     const QSize size(p.snapWidth, p.snapHeight);
-    QImage stamped, scaled, adjusted, reduced;
-    b.stamp = timed(runs, [&] {
-        stamped = raw;
-        if (stamp)
-            drawTimeOfDay(stamped, time);
-    });
-    b.scale = timed(runs, [&] {
-        scaled = stamped.convertToFormat(QImage::Format_RGB32);
-        if (scaled.size() != size)
-            scaled = scaled.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    });
-    b.adjust = timed(runs, [&] {
-        adjusted = scaled.copy(); // the steps work in place
-        detail::applySharpness(adjusted, p.sharpness);
-        detail::applyToneCurves(adjusted, p.brightness, p.contrast, p.pictureLevel, p.red, p.green,
-                                p.blue);
-        detail::applyColourMatrix(adjusted, p.color, p.hue);
-    });
-    b.adjust = qMax(0.0, b.adjust - timed(runs, [&] { adjusted = scaled.copy(); }));
-    b.palette = timed(runs, [&] {
-        if (p.colorDepth == 8 || p.colorDepth == 4)
-            reduced = detail::reduceToPalette(adjusted, p.colorDepth == 8 ? 256 : 16,
-                                              p.optimizePalette, false);
-        else if (p.colorDepth == 16)
-            reduced = detail::reduceTo16Bit(adjusted, false);
-        else
-            reduced = adjusted;
-    });
-    QImage picture;
-    b.process = timed(runs, [&] { picture = processFrame(stamped, p); });
-    b.show = timed(runs, [&] { QPixmap pixmap = QPixmap::fromImage(picture); });
+    QImage stamped, scaled, adjusted, reduced, picture;
+    QVector<double> stampMs, scaleMs, adjustMs, paletteMs, processMs, showMs;
+    for (int i = 0; i < runs; ++i) {
+        stampMs << timeOf([&] {
+            stamped = raw;
+            if (stamp)
+                drawTimeOfDay(stamped, time);
+        });
+        scaleMs << timeOf([&] {
+            scaled = stamped.convertToFormat(QImage::Format_RGB32);
+            if (scaled.size() != size)
+                scaled = scaled.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        });
+        const double copy = timeOf([&] { adjusted = scaled.copy(); });
+        adjustMs << qMax(0.0, timeOf([&] {
+                                  adjusted = scaled.copy(); // the steps work in place
+                                  detail::applySharpness(adjusted, p.sharpness);
+                                  detail::applyToneCurves(adjusted, p.brightness, p.contrast,
+                                                          p.pictureLevel, p.red, p.green, p.blue);
+                                  detail::applyColourMatrix(adjusted, p.color, p.hue);
+                              }) - copy);
+        paletteMs << timeOf([&] {
+            if (p.colorDepth == 8 || p.colorDepth == 4)
+                reduced = detail::reduceToPalette(adjusted, p.colorDepth == 8 ? 256 : 16,
+                                                  p.optimizePalette, false);
+            else if (p.colorDepth == 16)
+                reduced = detail::reduceTo16Bit(adjusted, false);
+            else
+                reduced = adjusted;
+        });
+        processMs << timeOf([&] { picture = processFrame(stamped, p); });
+        showMs << timeOf([&] { QPixmap pixmap = QPixmap::fromImage(picture); });
+    }
+    Breakdown b;
+    b.stamp = bench::median(stampMs);
+    b.scale = bench::median(scaleMs);
+    b.adjust = bench::median(adjustMs);
+    b.palette = bench::median(paletteMs);
+    b.process = bench::median(processMs);
+    b.show = bench::median(showMs);
     return b;
 }
 
@@ -245,14 +250,18 @@ int main(int argc, char *argv[]) {
             for (const QString &type : types) {
                 p.saveFileType = type;
                 p.saveFileName = dir.filePath(QStringLiteral("PX_00001.") + type);
-                const double encode = timed(runs, [&] {
-                    QBuffer buffer;
-                    buffer.open(QIODevice::WriteOnly);
-                    encodePicture(picture, type, p.jpegQuality, &buffer, nullptr);
-                });
-                const double write = timed(runs, [&] {
-                    writePicture(picture, p.saveFileName, type, p.jpegQuality, nullptr);
-                });
+                // Encoding and writing, interleaved run by run.
+                QVector<double> encodeMs, writeMs;
+                for (int i = 0; i < runs; ++i) {
+                    encodeMs << timeOf([&] {
+                        QByteArray encoded;
+                        encodePicture(picture, type, p.jpegQuality, &encoded, nullptr);
+                    });
+                    writeMs << timeOf([&] {
+                        writePicture(picture, p.saveFileName, type, p.jpegQuality, nullptr);
+                    });
+                }
+                const double encode = bench::median(encodeMs), write = bench::median(writeMs);
 
                 device.properties() = p;
                 timeOneCycle(device, nullptr); // opens the source

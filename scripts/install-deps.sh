@@ -10,8 +10,8 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # Decoders for common files (H.264 in MP4) and network cameras (RTSP, H.265).
   gstreamer1.0-libav gstreamer1.0-plugins-bad
-  libimagequant-dev libpng-dev
-  xvfb xauth fonts-dejavu-core
+  libimagequant-dev libturbojpeg0-dev libpng-dev libxcb1-dev
+  xvfb xauth xdotool fonts-dejavu-core
 )
 packages+=("$@")
 

@@ -90,3 +90,14 @@ options_item 1 # Image Adjustments
 adjustments="$(window '^Adjustments$')"
 [ -n "$adjustments" ] || { echo "the Adjustments dialog did not open" >&2; exit 1; }
 shot "$adjustments" adjustments-dialog.png
+
+# The live view: Options / Live View, the menu's last item (Up from the top).
+xdotool windowfocus "$adjustments" key Escape
+sleep 1
+xdotool windowraise "$main" windowfocus "$main"
+xdotool key alt+o
+sleep 0.5
+xdotool key Up Return
+sleep 2
+xdotool windowraise "$main"
+shot "$main" live-view.png

@@ -31,6 +31,11 @@ void tellUser(const QString &text) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // The program draws no GL. Under X, Qt would still load the GL stack
+    // (Mesa's software renderer and LLVM: some 40 MB resident and a slower
+    // first window); a user's own choice of integration stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixlo"));
 

@@ -1,9 +1,8 @@
 #include "device/jpeg_encoder.h"
 
-#include <QCoreApplication>
-#include <QImageIOPlugin>
-#include <QImageWriter>
-#include <QPluginLoader>
+#include <QSysInfo>
+
+#include <turbojpeg.h>
 
 #include <memory>
 
@@ -17,44 +16,68 @@ bool fail(QString *error, const QString &reason) {
     return false;
 }
 
-// Qt's JPEG writer from its plugin alone. QImageWriter first loads every image
-// plugin installed (KImageFormats brings HEIF, AVIF, JPEG XL, OpenEXR, RAW ...
-// with their libraries), some 40 ms at the first picture of a process. Null
-// when the plugin is not where Qt keeps its plugins.
-std::unique_ptr<QImageIOHandler> jpegHandler(QIODevice *device) {
-    for (const QString &dir : QCoreApplication::libraryPaths()) {
-        QPluginLoader loader(dir + QStringLiteral("/imageformats/libqjpeg.so"));
-        auto *plugin = qobject_cast<QImageIOPlugin *>(loader.instance());
-        if (plugin && (plugin->capabilities(device, "jpeg") & QImageIOPlugin::CanWrite)) {
-            std::unique_ptr<QImageIOHandler> handler(plugin->create(device, "jpeg"));
-            if (handler)
-                return handler;
+struct TurboJpegDeleter {
+    void operator()(void *handle) const { tjDestroy(handle); }
+};
+
+// The form libjpeg-turbo reads without a conversion of its own: RGB32 as it
+// lies in memory (blue, green, red, unused on a little-endian machine; the
+// other way round on a big-endian one), grey as one byte a pixel. A picture
+// of greys only stays a grey JPEG, as Qt's writer makes it.
+QImage compressible(const QImage &image, bool *grey) {
+    *grey = false;
+    switch (image.format()) {
+    case QImage::Format_Grayscale8:
+        *grey = true;
+        return image;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+        if (image.allGray()) {
+            *grey = true;
+            return image.convertToFormat(QImage::Format_Grayscale8);
         }
+        return image.convertToFormat(QImage::Format_RGB32);
+    case QImage::Format_RGB32:
+        return image;
+    default:
+        return image.convertToFormat(QImage::Format_RGB32);
     }
-    return nullptr;
 }
 
 } // namespace
 
-bool writeJpeg(const QImage &image, int quality, QIODevice *device, QString *error) {
-    const int boundedQuality = qBound(0, quality, 100);
-    const qint64 start = device->pos();
-    if (std::unique_ptr<QImageIOHandler> handler = jpegHandler(device)) {
-        handler->setOption(QImageIOHandler::Quality, boundedQuality);
-        if (!handler->write(image) || device->pos() == start)
-            return fail(error, QStringLiteral("the JPG picture could not be written"));
-        return true;
+bool encodeJpeg(const QImage &image, int quality, QByteArray *out, QString *error) {
+    if (image.isNull())
+        return fail(error, QStringLiteral("there is no picture to write"));
+    bool grey = false;
+    const QImage source = compressible(image, &grey);
+    const int format =
+        grey ? TJPF_GRAY : (QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB);
+    // Qt's writer took the same sampling: colour at half resolution both ways.
+    const int sampling = grey ? TJSAMP_GRAY : TJSAMP_420;
+
+    std::unique_ptr<void, TurboJpegDeleter> handle(tjInitCompress());
+    if (!handle)
+        return fail(error, QStringLiteral("the JPG encoder could not be started"));
+    // Compressed straight into a buffer of the largest size the picture can
+    // take, with the accurate transform (libjpeg's default, and Qt's): the
+    // fast one loses detail at high quality.
+    const unsigned long bound = tjBufSize(source.width(), source.height(), sampling);
+    if (bound == static_cast<unsigned long>(-1) || bound > 0x7FFFFFFF)
+        return fail(error, QStringLiteral("the picture is too large for a JPG"));
+    out->resize(int(bound));
+    auto *data = reinterpret_cast<unsigned char *>(out->data());
+    unsigned long size = bound;
+    if (tjCompress2(handle.get(), source.constBits(), source.width(), int(source.bytesPerLine()),
+                    source.height(), format, &data, &size, sampling, qBound(0, quality, 100),
+                    TJFLAG_NOREALLOC | TJFLAG_ACCURATEDCT) != 0) {
+        out->clear();
+        return fail(error, QStringLiteral("the JPG picture could not be written (%1)")
+                               .arg(QString::fromLocal8Bit(tjGetErrorStr2(handle.get()))));
     }
-    // Without the plugin where it is expected, Qt finds a writer its own way.
-    QImageWriter writer(device, "jpeg");
-    if (!writer.canWrite())
-        return fail(error,
-                    QStringLiteral("no writer for JPG pictures (%1)").arg(writer.errorString()));
-    writer.setQuality(boundedQuality);
-    if (!writer.write(image))
-        return fail(error, writer.errorString());
-    if (device->pos() == start)
-        return fail(error, QStringLiteral("the JPG writer produced no data"));
+    out->resize(int(size));
+    out->squeeze(); // the worst case's room was never touched: handed back
     return true;
 }
 

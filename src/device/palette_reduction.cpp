@@ -5,6 +5,8 @@
 
 #include <libimagequant.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -72,6 +74,60 @@ QImage diffuse(const QImage &image, const QVector<QRgb> &table, Nearest nearest)
                 below[c + 3] += err[c] * 5;
                 below[c + 6] += err[c];
             }
+        }
+    }
+    return out;
+}
+
+// Floyd-Steinberg error diffusion as above, but passing on 15/16 of each
+// pixel's error and at most 32 a channel, so that errors do not pile up into
+// noise where the palette has no near colour (libimagequant's own dithering
+// damps them too); nearest(r, g, b) gives the entry closest to a colour.
+template <typename Nearest>
+QImage diffuseDamped(const QImage &image, const QVector<QRgb> &table, Nearest &nearest) {
+    const int w = image.width(), h = image.height();
+    QImage out(w, h, QImage::Format_Indexed8);
+    out.setColorTable(table);
+    std::array<int, 256> red{}, green{}, blue{};
+    for (int i = 0; i < table.size() && i < 256; ++i) {
+        red[size_t(i)] = qRed(table[i]);
+        green[size_t(i)] = qGreen(table[i]);
+        blue[size_t(i)] = qBlue(table[i]);
+    }
+    auto damp = [](int error) { return qBound(-32, error * 15 / 16, 32); };
+    // Errors in 16ths, three channels a pixel, one pixel of margin each side.
+    std::vector<int> current(size_t(w + 2) * 3), next(size_t(w + 2) * 3);
+    for (int y = 0; y < h; ++y) {
+        current.swap(next);
+        std::fill(next.begin(), next.end(), 0);
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        uchar *indices = out.scanLine(y);
+        // The error carried to the right stays in registers; the row below
+        // takes its share in memory.
+        int rightR = 0, rightG = 0, rightB = 0;
+        const int *e = &current[3];
+        int *below = &next[0];
+        for (int x = 0; x < w; ++x, e += 3, below += 3) {
+            const QRgb px = line[x];
+            const int r = clampByte(qRed(px) + ((e[0] + rightR + 8) >> 4));
+            const int g = clampByte(qGreen(px) + ((e[1] + rightG + 8) >> 4));
+            const int b = clampByte(qBlue(px) + ((e[2] + rightB + 8) >> 4));
+            const int index = nearest(r, g, b);
+            indices[x] = uchar(index);
+            const int er = damp(r - red[size_t(index)]), eg = damp(g - green[size_t(index)]),
+                      eb = damp(b - blue[size_t(index)]);
+            rightR = er * 7;
+            rightG = eg * 7;
+            rightB = eb * 7;
+            below[0] += er * 3;
+            below[1] += eg * 3;
+            below[2] += eb * 3;
+            below[3] += er * 5;
+            below[4] += eg * 5;
+            below[5] += eb * 5;
+            below[6] += er;
+            below[7] += eg;
+            below[8] += eb;
         }
     }
     return out;
@@ -222,10 +278,12 @@ struct LiqDeleter {
 // for red, green and blue (as the eye weighs them). The entries are searched
 // in order of green, outwards from the colour's green, which ends the search
 // once green alone is farther than the best so far; each answer is kept for
-// all colours of the same 6 bits a channel.
+// all colours of the same 5 bits a channel. That table (64 KB) stays in the
+// processor's cache where one of 6 bits (512 KB) was read from memory at
+// every noisy pixel.
 class NearestColour {
 public:
-    explicit NearestColour(const QVector<QRgb> &table) : m_cache(size_t(1) << 18, -1) {
+    explicit NearestColour(const QVector<QRgb> &table) : m_cache(size_t(1) << 15, -1) {
         for (int i = 0; i < table.size(); ++i)
             m_byGreen.push_back({qGreen(table[i]), qRed(table[i]), qBlue(table[i]), i});
         std::sort(m_byGreen.begin(), m_byGreen.end(),
@@ -233,9 +291,9 @@ public:
     }
 
     int operator()(int r, int g, int b) {
-        qint16 &known = m_cache[size_t(((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2))];
-        if (known < 0)
-            known = qint16(search(((r >> 2) << 2) | 2, ((g >> 2) << 2) | 2, ((b >> 2) << 2) | 2));
+        qint16 &known = m_cache[size_t(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))];
+        if (known < 0) // the colour in the middle of those that share the answer
+            known = qint16(search((r & ~7) | 4, (g & ~7) | 4, (b & ~7) | 4));
         return known;
     }
 
@@ -285,8 +343,23 @@ private:
     std::vector<qint16> m_cache;
 };
 
-// At most this many pixels are shown to libimagequant when it picks a palette.
-constexpr int kPaletteSamples = 2 * 320 * 240;
+// libimagequant built with OpenMP runs its loops on threads that spin while
+// they wait for each other; on a busy machine one that is not running holds
+// up the rest (a palette took twice as long at a load of 4), and the sample
+// is small enough for one thread. Asks the OpenMP runtime libimagequant
+// brought in, when there is one, for one thread in the parallel work this
+// thread starts; looked up at run time, so that building needs no OpenMP.
+void useOneOpenMpThread() {
+    using SetThreads = void (*)(int);
+    static const auto setThreads =
+        reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    if (setThreads)
+        setThreads(1);
+}
+
+// At most this many pixels are shown to libimagequant when it picks a palette:
+// on photos, more made no palette measurably better, only slower.
+constexpr int kPaletteSamples = 40000;
 
 struct Sampling {
     const QImage *image;
@@ -305,16 +378,17 @@ void sampleRow(liq_color out[], int row, int width, void *user) {
 }
 
 // An image-adaptive palette picked by libimagequant from a sample of the
-// pixels, with the picture dithered onto it here (Floyd-Steinberg). On a
-// noisy 1500 x 1125 snap this takes about 90 ms where libimagequant's own
-// dithered remapping of every pixel took over 400. A null image when
-// libimagequant fails.
+// pixels, with the picture dithered onto it here (damped Floyd-Steinberg).
+// On a noisy 1500 x 1125 snap this takes about a tenth of the time of
+// libimagequant's own quantising and dithered remapping of every pixel, at
+// about the same PSNR. A null image when libimagequant fails.
 QImage adaptive(const QImage &image, int colours) {
     const int w = image.width(), h = image.height();
     int step = 1;
     while (qint64(w / step) * qint64(h / step) > kPaletteSamples)
         ++step;
     Sampling sampling{&image, step};
+    useOneOpenMpThread();
 
     std::unique_ptr<liq_attr, LiqDeleter> attr(liq_attr_create());
     if (!attr || liq_set_max_colors(attr.get(), colours) != LIQ_OK ||
@@ -335,7 +409,7 @@ QImage adaptive(const QImage &image, int colours) {
     for (unsigned i = 0; i < palette->count; ++i)
         table.append(qRgb(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b));
     NearestColour nearest(table);
-    return diffuse(image, table, [&](int r, int g, int b) { return nearest(r, g, b); });
+    return diffuseDamped(image, table, nearest);
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
-
-class QIODevice;
 
 namespace pixlo {
 
-// Writes image as a run-length encoded PCX (ZSoft version 5) to device:
+// Encodes image as a run-length encoded PCX (ZSoft version 5) into *out (the
+// whole file):
 //  - Format_Indexed8 with at most 16 colours: 4 planes of 1 bit, the palette
 //    in the header;
 //  - Format_Indexed8 with more: 1 plane of 8 bits, the 256-entry palette after
@@ -14,7 +14,8 @@ namespace pixlo {
 //  - Format_RGB32: 24 bits as 3 planes (red, green, blue) of 8 bits.
 // Any other format is converted to one of these first. Each plane line is
 // padded to an even number of bytes, and no run crosses a plane line, as
-// older readers require. False when the device refuses the data.
-bool writePcx(const QImage &image, QIODevice *device);
+// older readers require. False when the image is null or too large for the
+// format or for memory.
+bool encodePcx(const QImage &image, QByteArray *out);
 
 } // namespace pixlo

@@ -5,7 +5,6 @@
 #include "device/picture_writer.h"
 #include "text/clock.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -56,9 +55,7 @@ FinishedPicture finishPicture(const QList<QImage> &frames, const QTime &stampTim
     if (finished.picture.isNull())
         return finished;
 
-    QBuffer buffer(&finished.encoded);
-    buffer.open(QIODevice::WriteOnly);
-    if (!encodePicture(finished.picture, p.saveFileType, p.jpegQuality, &buffer, nullptr))
+    if (!encodePicture(finished.picture, p.saveFileType, p.jpegQuality, &finished.encoded, nullptr))
         finished.encoded.clear();
     finished.encodedType = p.saveFileType;
     finished.encodedQuality = p.jpegQuality;

@@ -8,31 +8,32 @@
 
 namespace pixlo {
 
-// PCX, Targa, BMP and PNG have encoders of their own: Qt's plugins write PCX and
-// Targa byte by byte (35 and 180 ms at 1500 x 1125), and QImageWriter loads
+// Every type has an encoder of its own that fills the whole file in memory:
+// Qt's plugins write PCX and Targa byte by byte (35 and 180 ms at 1500 x
+// 1125), its JPEG writer converts each row itself, and QImageWriter loads
 // every image plugin installed before it writes anything.
 const std::vector<PictureTypeRow> &pictureTypes() {
     // clang-format off
     static const std::vector<PictureTypeRow> rows = {
         {PictureType::Jpg, "JPG", "MNU_JPG",   "JPG (aka J-Peg)", "jpeg", true,  false,
-         [](const QImage &image, int quality, QIODevice *device, QString *error) {
-             return writeJpeg(image, quality, device, error);
+         [](const QImage &image, int quality, QByteArray *out, QString *error) {
+             return encodeJpeg(image, quality, out, error);
          }},
         {PictureType::Pcx, "PCX", "MNU_pcx",   "PCX",             "pcx",  false, true,
-         [](const QImage &image, int, QIODevice *device, QString *) {
-             return writePcx(image, device);
+         [](const QImage &image, int, QByteArray *out, QString *) {
+             return encodePcx(image, out);
          }},
         {PictureType::Bmp, "BMP", "MNU_bmp",   "BMP",             "bmp",  false, true,
-         [](const QImage &image, int, QIODevice *device, QString *) {
-             return writeBmp(image, device);
+         [](const QImage &image, int, QByteArray *out, QString *) {
+             return encodeBmp(image, out);
          }},
         {PictureType::Tga, "TGA", "MNU_targa", "Targa",           "tga",  false, true,
-         [](const QImage &image, int, QIODevice *device, QString *) {
-             return writeTga(image, device);
+         [](const QImage &image, int, QByteArray *out, QString *) {
+             return encodeTga(image, out);
          }},
         {PictureType::Png, "PNG", "MNU_png",   "PNG",             "png",  false, true,
-         [](const QImage &image, int, QIODevice *device, QString *error) {
-             return writePng(image, device, error);
+         [](const QImage &image, int, QByteArray *out, QString *error) {
+             return encodePng(image, out, error);
          }},
     };
     // clang-format on

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+class QByteArray;
 class QImage;
-class QIODevice;
 
 namespace pixlo {
 
@@ -14,10 +14,10 @@ namespace pixlo {
 // menu.
 enum class PictureType { Jpg, Pcx, Bmp, Tga, Png };
 
-// Encodes image into device, which is open for writing; jpegQuality (0..100)
-// matters to the types that take it. False when it could not, with the
-// reason in *error when there is one better than the device's own.
-using PictureEncoder = bool (*)(const QImage &image, int jpegQuality, QIODevice *device,
+// Encodes image into *out, the whole file; jpegQuality (0..100) matters to
+// the types that take it. False when it could not, with the reason in *error
+// when there is one.
+using PictureEncoder = bool (*)(const QImage &image, int jpegQuality, QByteArray *out,
                                 QString *error);
 
 // Everything that differs from one picture type to the next.

@@ -3,8 +3,8 @@
 #include "device/file_replacement.h"
 #include "device/picture_type.h"
 
-#include <QBuffer>
 #include <QDir>
+#include <QIODevice>
 
 namespace pixlo {
 
@@ -60,7 +60,7 @@ QByteArray imageFormatForType(const QString &type) {
     return row ? QByteArray(row->readerFormat) : QByteArray();
 }
 
-bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QIODevice *device,
+bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QByteArray *out,
                    QString *error) {
     auto reason = [error](const QString &text) {
         if (error)
@@ -74,13 +74,27 @@ bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QI
         return reason(QStringLiteral("unknown picture type \"%1\"").arg(type));
 
     QString why;
-    if (!row->encode(writableImage(image, *row), jpegQuality, device, &why)) {
-        if (why.isEmpty())
-            why = device->errorString().isEmpty()
-                      ? QStringLiteral("the %1 data could not be written")
-                            .arg(QLatin1String(row->text))
-                      : device->errorString();
-        return reason(why);
+    if (!row->encode(writableImage(image, *row), jpegQuality, out, &why)) {
+        out->clear();
+        return reason(
+            why.isEmpty()
+                ? QStringLiteral("the %1 data could not be made").arg(QLatin1String(row->text))
+                : why);
+    }
+    return true;
+}
+
+bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QIODevice *device,
+                   QString *error) {
+    QByteArray encoded;
+    if (!encodePicture(image, type, jpegQuality, &encoded, error))
+        return false;
+    if (device->write(encoded) != encoded.size()) {
+        if (error)
+            *error = device->errorString().isEmpty()
+                         ? QStringLiteral("the %1 data could not be written").arg(type.trimmed())
+                         : device->errorString();
+        return false;
     }
     return true;
 }
@@ -98,10 +112,8 @@ bool writePicture(const QImage &image, const QString &path, const QString &type,
     // The whole picture is encoded first, so that the file is written, synced
     // and renamed in one go and a failure carries the system's own reason.
     QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
     QString reason;
-    if (!encodePicture(image, type, jpegQuality, &buffer, &reason))
+    if (!encodePicture(image, type, jpegQuality, &encoded, &reason))
         return fail(error, path, reason);
     return writeEncodedPicture(encoded, path, error);
 }

@@ -30,8 +30,12 @@ bool writePicture(const QImage &image, const QString &path, const QString &type,
 // put under path the same way, with the same reasons on failure.
 bool writeEncodedPicture(const QByteArray &encoded, const QString &path, QString *error);
 
-// The encoding half of writePicture: image as type into device, which is open
-// for writing. Returns false with the reason in *error when it could not.
+// The encoding half of writePicture: image as type into *out, the whole file
+// in memory. Returns false with the reason in *error when it could not.
+bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QByteArray *out,
+                   QString *error);
+
+// The same into device, which is open for writing, in one write.
 bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QIODevice *device,
                    QString *error);
 

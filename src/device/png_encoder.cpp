@@ -1,6 +1,6 @@
 #include "device/png_encoder.h"
 
-#include <QIODevice>
+#include <QByteArray>
 
 #include <png.h>
 
@@ -14,18 +14,13 @@ namespace {
 // What the callbacks share with the writer; libpng leaves by longjmp, so the
 // writer keeps nothing with a destructor alive between setjmp and the end.
 struct PngSink {
-    QIODevice *device = nullptr;
-    bool deviceFailed = false;
+    QByteArray *out = nullptr;
     char reason[200] = {};
 };
 
-void writeToDevice(png_structp png, png_bytep data, png_size_t length) {
+void appendToOutput(png_structp png, png_bytep data, png_size_t length) {
     auto *sink = static_cast<PngSink *>(png_get_io_ptr(png));
-    if (sink->device->write(reinterpret_cast<const char *>(data), qint64(length)) !=
-        qint64(length)) {
-        sink->deviceFailed = true;
-        png_error(png, "the picture's bytes could not be written");
-    }
+    sink->out->append(reinterpret_cast<const char *>(data), int(length));
 }
 
 void flushNothing(png_structp) {}
@@ -73,7 +68,7 @@ bool writeRows(png_structp png, png_infop info, const QImage &image,
 
 } // namespace
 
-bool writePng(const QImage &source, QIODevice *device, QString *error) {
+bool encodePng(const QImage &source, QByteArray *out, QString *error) {
     const bool indexed = source.format() == QImage::Format_Indexed8 ||
                          source.format() == QImage::Format_Mono ||
                          source.format() == QImage::Format_MonoLSB;
@@ -92,19 +87,22 @@ bool writePng(const QImage &source, QIODevice *device, QString *error) {
     for (int y = 0; y < image.height(); ++y)
         rows[size_t(y)] = const_cast<png_bytep>(image.constScanLine(y));
 
+    out->clear();
+    // Camera pictures compress to about a third at this level.
+    out->reserve(int(qMin<qint64>(image.sizeInBytes() / 2, 256 << 20)));
     PngSink sink;
-    sink.device = device;
+    sink.out = out;
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, keepReason, ignoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool written = false;
     if (info) {
-        png_set_write_fn(png, &sink, writeToDevice, flushNothing);
+        png_set_write_fn(png, &sink, appendToOutput, flushNothing);
         written = writeRows(png, info, image, palette, rows);
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
 
-    if (!written && error && !sink.deviceFailed)
+    if (!written && error)
         *error = QStringLiteral("PNG: %1").arg(sink.reason[0] ? QString::fromLatin1(sink.reason)
                                                               : QStringLiteral("out of memory"));
     return written;

@@ -1,10 +1,7 @@
 #include "device/tga_encoder.h"
 
-#include <QIODevice>
-
 #include <algorithm>
-#include <array>
-#include <vector>
+#include <cstring>
 
 namespace pixlo {
 
@@ -13,10 +10,6 @@ namespace {
 constexpr int kHeaderSize = 18;
 constexpr uchar kTopLeftOrigin = 0x20;
 
-bool writeAll(QIODevice *device, const uchar *data, size_t size) {
-    return device->write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size);
-}
-
 void putBgr(uchar *at, QRgb colour) {
     at[0] = uchar(qBlue(colour));
     at[1] = uchar(qGreen(colour));
@@ -24,11 +17,19 @@ void putBgr(uchar *at, QRgb colour) {
 }
 
 // image is Format_Indexed8 (mapEntries > 0) or Format_RGB32 (mapEntries 0).
-bool writeTgaOf(const QImage &image, int mapEntries, QIODevice *device) {
+// The whole file is laid out in one buffer of its final size, the rows
+// converted straight into place.
+bool encodeTgaOf(const QImage &image, int mapEntries, QByteArray *out) {
     const int w = image.width(), h = image.height();
     const bool mapped = mapEntries > 0;
+    const int headSize = kHeaderSize + mapEntries * 3;
+    const int rowBytes = w * (mapped ? 1 : 3);
+    if (headSize + qint64(rowBytes) * h > 0x7FFFFFFF)
+        return false; // more than a QByteArray holds
 
-    std::vector<uchar> head(size_t(kHeaderSize + mapEntries * 3), 0);
+    out->resize(headSize + rowBytes * h);
+    auto *head = reinterpret_cast<uchar *>(out->data());
+    std::memset(head, 0, size_t(headSize));
     head[1] = mapped ? 1 : 0;           // colour map present
     head[2] = mapped ? 1 : 2;           // uncompressed colour-mapped / true colour
     head[5] = uchar(mapEntries & 0xFF); // map starts at index 0
@@ -45,44 +46,40 @@ bool writeTgaOf(const QImage &image, int mapEntries, QIODevice *device) {
     head[17] = kTopLeftOrigin;
     const QVector<QRgb> table = image.colorTable();
     for (int i = 0; i < mapEntries && i < table.size(); ++i)
-        putBgr(&head[size_t(kHeaderSize + i * 3)], table[i]);
-    if (!writeAll(device, head.data(), head.size()))
-        return false;
+        putBgr(&head[kHeaderSize + i * 3], table[i]);
 
-    std::vector<uchar> row(size_t(w) * (mapped ? 1 : 3));
-    for (int y = 0; y < h; ++y) {
+    uchar *row = head + headSize;
+    for (int y = 0; y < h; ++y, row += rowBytes) {
         if (mapped) {
-            std::copy_n(image.constScanLine(y), w, row.data());
+            std::copy_n(image.constScanLine(y), w, row);
         } else {
             const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
             for (int x = 0; x < w; ++x)
-                putBgr(&row[size_t(x) * 3], line[x]);
+                putBgr(&row[x * 3], line[x]);
         }
-        if (!writeAll(device, row.data(), row.size()))
-            return false;
     }
     return true;
 }
 
 } // namespace
 
-bool writeTga(const QImage &image, QIODevice *device) {
+bool encodeTga(const QImage &image, QByteArray *out) {
     if (image.isNull() || image.width() > 0xFFFF || image.height() > 0xFFFF)
         return false;
     switch (image.format()) {
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB:
-        return writeTgaOf(image.convertToFormat(QImage::Format_Indexed8), 16, device);
+        return encodeTgaOf(image.convertToFormat(QImage::Format_Indexed8), 16, out);
     case QImage::Format_Indexed8:
         if (image.colorCount() > 0)
-            return writeTgaOf(image, image.colorCount() <= 16 ? 16 : 256, device);
+            return encodeTgaOf(image, image.colorCount() <= 16 ? 16 : 256, out);
         break; // no colours to map: true colour
     case QImage::Format_RGB32:
-        return writeTgaOf(image, 0, device);
+        return encodeTgaOf(image, 0, out);
     default:
         break;
     }
-    return writeTgaOf(image.convertToFormat(QImage::Format_RGB32), 0, device);
+    return encodeTgaOf(image.convertToFormat(QImage::Format_RGB32), 0, out);
 }
 
 } // namespace pixlo

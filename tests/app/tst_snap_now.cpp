@@ -210,6 +210,28 @@ private slots:
         QCOMPARE(f.device.calls.count("Snap"), 1);
     }
 
+    // A busy program gets a held key's repeats as plain release and press
+    // pairs; while the key is still down on the keyboard no release snaps,
+    // and the one that ends the hold takes the one picture.
+    void unmarkedRepeatsOfAHeldKeyTakeOnePicture() {
+        WindowFixture f;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
+        f.device.autoDeliver = false;
+        focusSnapNow(f);
+        bool keyDown = true;
+        app.snapNow().isKeyStillDown = [&keyDown](quint32) { return keyDown; };
+        f.device.calls.clear();
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            QTest::keyPress(w.SNAPNOW, Qt::Key_Space);
+            QTest::keyRelease(w.SNAPNOW, Qt::Key_Space);
+        }
+        QCOMPARE(f.device.calls.count("Snap"), 0);
+        keyDown = false;
+        QTest::keyRelease(w.SNAPNOW, Qt::Key_Space);
+        QCOMPARE(f.device.calls.count("Snap"), 1);
+    }
+
     // Only the release of a key whose press the button received counts; the
     // second of two held keys does not snap again.
     void releaseOfAKeyPressedElsewhereIsIgnored() {

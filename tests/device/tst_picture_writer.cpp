@@ -6,11 +6,13 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 using namespace pixlo;
@@ -45,6 +47,40 @@ QImage awkwardPicture(int width, int height) {
             }
         }
     return image;
+}
+
+// A noisy photo-like picture: long stretches of bytes that stand for
+// themselves in a PCX line, with bytes of 0xC0 and above and short runs
+// anywhere in them.
+QImage noisyPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return int(seed >> 16);
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int base = (x * 3 + y * 2) % 200;
+            image.setPixel(x, y,
+                           qRgb(qBound(0, base + next() % 41 - 20, 255), (base + next() % 60) % 256,
+                                next() % 9 == 0 ? 0xC3 : next() % 256));
+        }
+    return image;
+}
+
+// Peak signal-to-noise ratio of b against a over red, green and blue, in dB.
+double psnr(const QImage &a, const QImage &b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            const int dr = qRed(p) - qRed(q), dg = qGreen(p) - qGreen(q), db = qBlue(p) - qBlue(q);
+            sum += dr * dr + dg * dg + db * db;
+        }
+    return 10 * std::log10(255.0 * 255.0 * 3.0 * x.width() * x.height() / qMax(sum, 1.0));
 }
 
 QImage indexedPicture(int width, int height, int colours) {
@@ -107,6 +143,45 @@ private slots:
                 QFileInfo(dir.filePath("high.JPG")).size());
     }
 
+    // The picture comes back at least as close to the source as Qt's own
+    // JPEG writer brought it (same quality, same 4:2:0 sampling), at low,
+    // middle and high quality; a grey picture stays a one-channel JPEG.
+    void jpegIsAsFaithfulAsQtsWriter_data() {
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<bool>("grey");
+        QTest::newRow("quality 10") << 10 << false;
+        QTest::newRow("quality 60") << 60 << false;
+        QTest::newRow("quality 95") << 95 << false;
+        QTest::newRow("grey, quality 60") << 60 << true;
+    }
+    void jpegIsAsFaithfulAsQtsWriter() {
+        QFETCH(int, quality);
+        QFETCH(bool, grey);
+        QImage source = noisyPicture(203, 61);
+        if (grey)
+            source = source.convertToFormat(QImage::Format_Grayscale8);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Q.JPG"));
+        QString error;
+        QVERIFY2(writePicture(source, path, "JPG", quality, &error), qPrintable(error));
+        QImageReader reader(path, "jpeg");
+        const QImage ours = reader.read();
+        QVERIFY2(!ours.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(ours.format(), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+
+        QByteArray qtBytes;
+        QBuffer buffer(&qtBytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter qtWriter(&buffer, "jpeg");
+        qtWriter.setQuality(quality);
+        QVERIFY(qtWriter.write(source));
+        const QImage qts = QImage::fromData(qtBytes, "jpeg");
+        QVERIFY2(psnr(source, ours) >= psnr(source, qts) - 0.001,
+                 qPrintable(QStringLiteral("%1 dB against Qt's %2 dB")
+                                .arg(psnr(source, ours))
+                                .arg(psnr(source, qts))));
+    }
+
     void indexedStaysIndexed_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<int>("colours");
@@ -145,6 +220,10 @@ private slots:
         QTest::newRow("PCX 24 bit, odd width")
             << "PCX" << awkwardPicture(203, 7) << QImage::Format_RGB32;
         QTest::newRow("PCX 24 bit, 1x1") << "PCX" << awkwardPicture(1, 1) << QImage::Format_RGB32;
+        QTest::newRow("PCX 24 bit, noise") << "PCX" << noisyPicture(203, 9) << QImage::Format_RGB32;
+        QTest::newRow("PCX 8 bit, noise")
+            << "PCX" << noisyPicture(150, 5).convertToFormat(QImage::Format_Indexed8)
+            << QImage::Format_Indexed8;
         QTest::newRow("PCX 8 bit, 256 colours, odd width")
             << "PCX" << indexedPicture(301, 6, 256) << QImage::Format_Indexed8;
         QTest::newRow("PCX 8 bit, 100 colours")

@@ -1,0 +1,384 @@
+// pixlo-peers: Pixlo's palette, encoders and writers against their peers and
+// floors, in process, on the same decoded frame, run by run interleaved so
+// that every column sees the same load. Prints Markdown tables of
+// min / median / max in milliseconds, the ratios of medians and the PSNR of
+// each lossy result against the frame.
+//
+//   pixlo-peers --runs 15 photo.png      every table
+//   pixlo-peers --psnr a.png b.jpg       the PSNR of b against a, in dB
+
+#include "bench_support.h"
+
+#include "device/file_replacement.h"
+#include "device/palette_reduction.h"
+#include "device/picture_writer.h"
+
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <libimagequant.h>
+#include <turbojpeg.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace pixlo;
+
+namespace {
+
+QTextStream out(stdout);
+
+// The samples of one column, in milliseconds. work() times itself, so that
+// it may set up around the part it measures.
+struct Column {
+    std::function<double()> work;
+    QVector<double> samples;
+};
+
+template <typename Work> Column column(Work work) {
+    return {[work] {
+                QElapsedTimer timer;
+                timer.start();
+                work();
+                return timer.nsecsElapsed() / 1e6;
+            },
+            {}};
+}
+
+// Runs every column once a round, `runs` rounds, after one round unmeasured
+// (first touches, tables built once, plugins loaded).
+void interleave(std::vector<Column> &columns, int runs) {
+    for (Column &c : columns)
+        c.work();
+    for (int i = 0; i < runs; ++i)
+        for (Column &c : columns)
+            c.samples << c.work();
+}
+
+double med(const Column &c) {
+    return bench::median(c.samples);
+}
+
+double least(const Column &c) {
+    return *std::min_element(c.samples.begin(), c.samples.end());
+}
+
+QString spread(const Column &c) {
+    const QVector<double> &s = c.samples;
+    return QStringLiteral("%1 / %2 / %3")
+        .arg(bench::ms(*std::min_element(s.begin(), s.end())), bench::ms(med(c)),
+             bench::ms(*std::max_element(s.begin(), s.end())));
+}
+
+QString ratio(double a, double b) {
+    return b > 0 ? QString::number(a / b, 'f', 2) : QStringLiteral("-");
+}
+
+QString verdict(double value, double limit) {
+    return value <= limit ? QStringLiteral("yes") : QStringLiteral("**no**");
+}
+
+// Peak signal-to-noise ratio of b against a over red, green and blue, in dB.
+double psnr(const QImage &a, const QImage &b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.isNull() || x.size() != y.size())
+        return 0;
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            const int dr = qRed(p[col]) - qRed(q[col]), dg = qGreen(p[col]) - qGreen(q[col]),
+                      db = qBlue(p[col]) - qBlue(q[col]);
+            sum += dr * dr + dg * dg + db * db;
+        }
+    }
+    const double mse = sum / (3.0 * x.width() * x.height());
+    return mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99;
+}
+
+QString db(double value) {
+    return QString::number(value, 'f', 2);
+}
+
+// libimagequant's own quantise-and-remap of every pixel with Floyd-Steinberg
+// dithering, at its fastest speed, on one thread (main() sees to that: its
+// OpenMP threads wait for each other spinning, slower on a loaded machine):
+// the picture as indices into its palette.
+QImage libimagequantRemap(const QImage &rgba) {
+    liq_attr *attr = liq_attr_create();
+    liq_set_max_colors(attr, 256);
+    liq_set_speed(attr, 10); // its fastest, as Pixlo asks for its palette
+    liq_image *input =
+        liq_image_create_rgba(attr, rgba.constBits(), rgba.width(), rgba.height(), 0);
+    liq_result *result = nullptr;
+    QImage indexed;
+    if (input && liq_image_quantize(input, attr, &result) == LIQ_OK) {
+        liq_set_dithering_level(result, 1.0f);
+        std::vector<unsigned char> pixels(size_t(rgba.width()) * size_t(rgba.height()));
+        liq_write_remapped_image(result, input, pixels.data(), pixels.size());
+        const liq_palette *palette = liq_get_palette(result);
+        QVector<QRgb> table;
+        for (unsigned i = 0; i < palette->count; ++i)
+            table << qRgb(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b);
+        indexed = QImage(rgba.width(), rgba.height(), QImage::Format_Indexed8);
+        indexed.setColorTable(table);
+        for (int y = 0; y < rgba.height(); ++y)
+            std::copy_n(&pixels[size_t(y) * size_t(rgba.width())], rgba.width(),
+                        indexed.scanLine(y));
+        liq_result_destroy(result);
+    }
+    if (input)
+        liq_image_destroy(input);
+    liq_attr_destroy(attr);
+    return indexed;
+}
+
+// Keeps every core busy while it lives: a spinning process a core, all in
+// one session of their own, as a build started from another terminal would
+// be (the scheduler shares the processor between sessions first).
+class BusyCores {
+public:
+    BusyCores() {
+        const long n = qMax(1L, sysconf(_SC_NPROCESSORS_ONLN));
+        m_leader = fork();
+        if (m_leader == 0) {
+            setsid();
+            for (long i = 1; i < n; ++i) {
+                if (fork() == 0)
+                    break;
+            }
+            volatile unsigned long spin = 0;
+            for (;;)
+                spin = spin + 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // running before timing
+    }
+    ~BusyCores() {
+        if (m_leader > 0) {
+            kill(-m_leader, SIGKILL); // the session's process group: all of them
+            waitpid(m_leader, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t m_leader = -1;
+};
+
+// Processor time of the calling thread, in ms.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+void paletteTable(const QImage &frame, int runs) {
+    const QImage rgba = frame.convertToFormat(QImage::Format_RGBA8888);
+    QImage ours, theirs;
+    QVector<double> quietCpu, busyCpu;
+    auto reduce = [&](QVector<double> *cpu) {
+        const double start = threadCpuMs();
+        ours = detail::reduceToPalette(frame, 256, true, false);
+        *cpu << threadCpuMs() - start;
+    };
+    std::vector<Column> columns = {
+        column([&] { reduce(&quietCpu); }),
+        column([&] { theirs = libimagequantRemap(rgba); }),
+        {[&] {
+             BusyCores busy;
+             QElapsedTimer timer;
+             timer.start();
+             reduce(&busyCpu);
+             return timer.nsecsElapsed() / 1e6;
+         },
+         {}},
+    };
+    interleave(columns, runs);
+    const double quiet = med(columns[0]), peer = med(columns[1]), busy = med(columns[2]);
+    const double ourPsnr = psnr(frame, ours), peerPsnr = psnr(frame, theirs);
+    out << "| optimised 8-bit palette | ms (min / median / max) | PSNR (dB) |\n|---|--:|--:|\n";
+    out << "| Pixlo | " << spread(columns[0]) << " | " << db(ourPsnr) << " |\n";
+    out << "| libimagequant quantise + dithered remap | " << spread(columns[1]) << " | "
+        << db(peerPsnr) << " |\n";
+    out << "| Pixlo, every core busy (a spinning process a core) | " << spread(columns[2])
+        << " | |\n\n";
+    out << "| target | figure | holds |\n|---|--:|---|\n";
+    out << "| time at most 0.15 x libimagequant's | " << ratio(quiet, peer) << " x | "
+        << verdict(quiet / peer, 0.15) << " |\n";
+    out << "| PSNR at most 0.3 dB below libimagequant's | " << db(ourPsnr - peerPsnr) << " dB | "
+        << verdict(peerPsnr - ourPsnr, 0.3) << " |\n";
+    out << "| time with every core busy at most 1.3 x quiet | " << ratio(busy, quiet) << " x | "
+        << verdict(busy / quiet, 1.3) << " |\n";
+    out << "| (for comparison: its processor time with every core busy / quiet, medians) | "
+        << ratio(bench::median(busyCpu), bench::median(quietCpu)) << " x | |\n\n";
+    out.flush();
+}
+
+// libjpeg-turbo compressing the frame as it lies in memory, at quality q
+// with colour at half resolution both ways (what Pixlo asks of it).
+QByteArray turboJpeg(const QImage &frame, int quality) {
+    tjhandle handle = tjInitCompress();
+    unsigned char *data = nullptr;
+    unsigned long size = 0;
+    QByteArray jpeg;
+    if (tjCompress2(handle, frame.constBits(), frame.width(), int(frame.bytesPerLine()),
+                    frame.height(), TJPF_BGRX, &data, &size, TJSAMP_420, quality,
+                    TJFLAG_ACCURATEDCT) == 0)
+        jpeg = QByteArray(reinterpret_cast<const char *>(data), int(size));
+    tjFree(data);
+    tjDestroy(handle);
+    return jpeg;
+}
+
+// Qt's own JPEG writer, as Pixlo used it before (same sampling, 4:2:0).
+QByteArray qtJpeg(const QImage &frame, int quality) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.write(frame);
+    return jpeg;
+}
+
+void jpegTable(const QImage &frame, int runs) {
+    out << "| quality | Pixlo encode | libturbojpeg | ratio (target at most 1.1) | Qt's writer | "
+           "ratio | PSNR Pixlo | PSNR libturbojpeg | PSNR Qt's writer | holds |\n";
+    out << "|--:|--:|--:|--:|--:|--:|--:|--:|--:|---|\n";
+    for (int quality : {30, 60, 90}) {
+        QByteArray ours, floor, qt;
+        std::vector<Column> columns = {
+            column([&] { encodePicture(frame, QStringLiteral("JPG"), quality, &ours, nullptr); }),
+            column([&] { floor = turboJpeg(frame, quality); }),
+            column([&] { qt = qtJpeg(frame, quality); }),
+        };
+        interleave(columns, runs);
+        const double r = med(columns[0]) / med(columns[1]);
+        const double ourPsnr = psnr(frame, QImage::fromData(ours)),
+                     qtPsnr = psnr(frame, QImage::fromData(qt));
+        out << "| " << quality << " | " << spread(columns[0]) << " | " << spread(columns[1])
+            << " | " << ratio(med(columns[0]), med(columns[1])) << " | " << spread(columns[2])
+            << " | " << ratio(med(columns[2]), med(columns[1])) << " | " << db(ourPsnr) << " | "
+            << db(psnr(frame, QImage::fromData(floor))) << " | " << db(qtPsnr) << " | "
+            << (r <= 1.1 && ourPsnr >= qtPsnr ? "yes" : "**no**") << " |\n";
+        out.flush();
+    }
+    out << "\n";
+}
+
+// Per type: encoding into memory, the whole write (encoding, one write, data
+// sync, rename), and the floor: the same bytes put in place the same durable
+// way.
+void writerTable(const QImage &frame, const QImage &indexed, int runs) {
+    QTemporaryDir dir;
+    out << "| picture | type | encode | write | floor (same bytes, durable) | write / (encode + "
+           "floor) | write / floor | the same of the minimums | target | holds (medians) |\n";
+    out << "|---|---|--:|--:|--:|--:|--:|--:|---|---|\n";
+    struct Case {
+        const char *picture;
+        const QImage *image;
+        QString type;
+    };
+    const QVector<Case> cases = {
+        {"24-bit", &frame, QStringLiteral("PCX")},  {"24-bit", &frame, QStringLiteral("BMP")},
+        {"24-bit", &frame, QStringLiteral("TGA")},  {"24-bit", &frame, QStringLiteral("JPG")},
+        {"8-bit", &indexed, QStringLiteral("PCX")}, {"8-bit", &indexed, QStringLiteral("BMP")},
+        {"8-bit", &indexed, QStringLiteral("TGA")}};
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("PX_00001.") + c.type);
+        const QString floorPath = dir.filePath(QStringLiteral("PX_00002.") + c.type);
+        QByteArray encoded;
+        encodePicture(*c.image, c.type, 60, &encoded, nullptr);
+        std::vector<Column> columns = {
+            column([&] {
+                QByteArray bytes;
+                encodePicture(*c.image, c.type, 60, &bytes, nullptr);
+            }),
+            column([&] { writePicture(*c.image, path, c.type, 60, nullptr); }),
+            column([&] { replaceFileWith(floorPath, encoded, nullptr); }),
+        };
+        interleave(columns, runs);
+        const double encode = med(columns[0]), write = med(columns[1]), floor = med(columns[2]);
+        const bool pcx = c.type == QLatin1String("PCX");
+        const double figure = pcx ? write / floor : write / (encode + floor);
+        const double limit = pcx ? 1.5 : 1.2;
+        out << "| " << c.picture << " | " << c.type << " | " << spread(columns[0]) << " | "
+            << spread(columns[1]) << " | " << spread(columns[2]) << " | "
+            << ratio(write, encode + floor) << " | " << ratio(write, floor) << " | "
+            << (pcx ? ratio(least(columns[1]), least(columns[2]))
+                    : ratio(least(columns[1]), least(columns[0]) + least(columns[2])))
+            << " | " << (pcx ? "write / floor <= 1.5" : "write / (encode + floor) <= 1.2") << " | "
+            << verdict(figure, limit) << " |\n";
+        out.flush();
+    }
+    out << "\n";
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // libimagequant on one OpenMP thread, as Pixlo's palette has it.
+    using SetThreads = void (*)(int);
+    if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+        setThreads(1);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Times Pixlo's palette and writers against their peers and floors."));
+    parser.addHelpOption();
+    parser.addOption(
+        {QStringLiteral("runs"), QStringLiteral("Runs per figure (15)."), QStringLiteral("n")});
+    parser.addOption({QStringLiteral("tables"),
+                      QStringLiteral("Comma-separated: palette, jpeg, writers (all)."),
+                      QStringLiteral("list")});
+    parser.addOption({QStringLiteral("psnr"),
+                      QStringLiteral("Print the PSNR of the second picture against the first.")});
+    parser.addPositionalArgument(QStringLiteral("picture"), QStringLiteral("The frame (PNG)."));
+    parser.process(app);
+    const QStringList files = parser.positionalArguments();
+    if (parser.isSet(QStringLiteral("psnr"))) {
+        if (files.size() != 2)
+            parser.showHelp(1);
+        out << db(psnr(QImage(files[0]), QImage(files[1]))) << "\n";
+        return 0;
+    }
+    if (files.size() != 1)
+        parser.showHelp(1);
+    const QImage frame = QImage(files[0]).convertToFormat(QImage::Format_RGB32);
+    if (frame.isNull()) {
+        std::fprintf(stderr, "pixlo-peers: cannot read %s\n", qPrintable(files[0]));
+        return 1;
+    }
+    const int runs = qMax(1, parser.value(QStringLiteral("runs")).toInt() ?: 15);
+    const QStringList tables = parser.isSet(QStringLiteral("tables"))
+                                   ? parser.value(QStringLiteral("tables")).split(QLatin1Char(','))
+                                   : QStringList{QStringLiteral("palette"), QStringLiteral("jpeg"),
+                                                 QStringLiteral("writers")};
+    out << "Frame " << frame.width() << "x" << frame.height() << ", " << runs
+        << " runs a figure, columns interleaved run by run; times in ms as min / median / max, "
+           "ratios of medians.\n\n";
+    if (tables.contains(QStringLiteral("palette")))
+        paletteTable(frame, runs);
+    if (tables.contains(QStringLiteral("jpeg")))
+        jpegTable(frame, runs);
+    if (tables.contains(QStringLiteral("writers")))
+        writerTable(frame, detail::reduceToPalette(frame, 256, true, false), runs);
+    return 0;
+}
