@@ -12,6 +12,7 @@ packages=(
   gstreamer1.0-libav gstreamer1.0-plugins-bad
   libimagequant-dev libturbojpeg0-dev libpng-dev libxcb1-dev
   xvfb xauth xdotool fonts-dejavu-core
+  desktop-file-utils appstream groff-base
 )
 packages+=("$@")
 

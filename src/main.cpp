@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/message_presenter.h"
 #include "app/pixlo_app.h"
@@ -31,12 +32,16 @@ void tellUser(const QString &text) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    if (const std::optional<int> status = pixlo::handleCommandLine(argc, argv))
+        return *status;
     // The program draws no GL. Under X, Qt would still load the GL stack
     // (Mesa's software renderer and LLVM: some 40 MB resident and a slower
     // first window); a user's own choice of integration stands.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    pixlo::DisplayGuard displayGuard;
     QApplication app(argc, argv);
+    displayGuard.displayOpened();
     QApplication::setApplicationName(QStringLiteral("Pixlo"));
 
     // The program directory is the current one, as the main window takes it.

@@ -25,7 +25,7 @@ QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, in
     auto *label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(alignment);
-    label->setGeometry(twips(left), twips(top), twips(width), 14);
+    label->setGeometry(twips(left), twips(top), twips(width), twips(210));
     return label;
 }
 
@@ -130,54 +130,59 @@ void MainWindow::buildControls() {
 void MainWindow::buildAutoEventFrame() {
     Frame1 = new QGroupBox(QStringLiteral("Auto Event Control"), centralWidget());
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(twips(7440), 0, twips(2055), twips(3855));
+    // Its bottom edge inside the window, which is shorter than the frame.
+    Frame1->setGeometry(twips(7440), 0, twips(2055), twips(kWindowHeight - 60));
 
-    const auto label = [this](const QString &caption, int top) {
+    // Places in twips, as the window's own controls.
+    const auto place = [](QWidget *control, int left, int top, int width, int height) {
+        control->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    };
+    const auto label = [this, place](const QString &caption, int top) {
         auto *l = new QLabel(caption, Frame1);
-        l->setGeometry(8, top, 120, 15);
+        place(l, 120, top, 1800, 225);
         return l;
     };
-    const auto timeBox = [this](const char *name, int top) {
+    const auto timeBox = [this, place](const char *name, int top) {
         auto *box = new QLineEdit(Frame1);
         box->setObjectName(QLatin1String(name));
         box->setMaxLength(5);
-        box->setGeometry(8, top, 50, 22);
+        place(box, 120, top, 750, 330);
         return box;
     };
-    const auto button = [this](const char *name, const QString &caption, int left, int top,
-                               int width) {
+    const auto button = [this, place](const char *name, const QString &caption, int left, int top,
+                                      int width) {
         auto *b = new QPushButton(caption, Frame1);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(left, top, width, 22);
+        place(b, left, top, width, 330);
         b->setAutoDefault(false);
         return b;
     };
-    const auto indicator = [this](const char *name, int top) {
+    const auto indicator = [this, place](const char *name, int top) {
         auto *image = new QLabel(Frame1);
         image->setObjectName(QLatin1String(name));
-        image->setGeometry(108, top, 24, 24);
+        place(image, 1620, top, 360, 360);
         image->setScaledContents(true);
         return image;
     };
-    const auto check = [this](const char *name, const QString &caption, int top) {
+    const auto check = [this, place](const char *name, const QString &caption, int top) {
         auto *box = new QCheckBox(caption, Frame1);
         box->setObjectName(QLatin1String(name));
-        box->setGeometry(8, top, 125, 18);
+        place(box, 75, top, 1965, 330);
         return box;
     };
 
-    label(QStringLiteral("Start time:"), 18);
-    AE_start = timeBox("AE_start", 34);
-    AE_CSTART = button("AE_CSTART", QStringLiteral("CLEAR"), 60, 34, 46);
-    ae_istart = indicator("ae_istart", 33);
-    label(QStringLiteral("Stop time:"), 60);
-    AE_stop = timeBox("AE_stop", 76);
-    AE_CSTOP = button("AE_CSTOP", QStringLiteral("CLEAR"), 60, 76, 46);
-    ae_istop = indicator("ae_istop", 75);
+    label(QStringLiteral("Start time:"), 270);
+    AE_start = timeBox("AE_start", 510);
+    AE_CSTART = button("AE_CSTART", QStringLiteral("CLEAR"), 900, 510, 690);
+    ae_istart = indicator("ae_istart", 495);
+    label(QStringLiteral("Stop time:"), 900);
+    AE_stop = timeBox("AE_stop", 1140);
+    AE_CSTOP = button("AE_CSTOP", QStringLiteral("CLEAR"), 900, 1140, 690);
+    ae_istop = indicator("ae_istop", 1125);
 
     AE_time = new QLabel(Frame1);
     AE_time->setObjectName(QStringLiteral("AE_time"));
-    AE_time->setGeometry(8, 104, 121, 28);
+    place(AE_time, 120, 1560, 1815, 420);
     AE_time->setFrameShape(QFrame::Box);
     AE_time->setAlignment(Qt::AlignCenter);
     QFont clockFont = AE_time->font();
@@ -191,10 +196,10 @@ void MainWindow::buildAutoEventFrame() {
     AE_time->setPalette(clockPalette);
     AE_time->hide();
 
-    ae_load = button("ae_load", QStringLiteral("LOAD TIMES"), 8, 138, 121);
-    ae_autoload = check("ae_autoload", QStringLiteral("Auto Load Times"), 168);
-    ae_autosave = check("ae_autosave", QStringLiteral("Auto Save"), 190);
-    ae_autostart = check("ae_autostart", QStringLiteral("Start on Load"), 212);
+    ae_load = button("ae_load", QStringLiteral("LOAD TIMES"), 120, 2070, 1815);
+    ae_autoload = check("ae_autoload", QStringLiteral("Auto Load Times"), 2520);
+    ae_autosave = check("ae_autosave", QStringLiteral("Auto Save"), 2850);
+    ae_autostart = check("ae_autostart", QStringLiteral("Start on Load"), 3180);
 }
 
 void MainWindow::buildMenus() {
@@ -247,6 +252,7 @@ void MainWindow::buildMenus() {
     MNU_PPS = item(Options, "MNU_PPS", QStringLiteral("Printer Port Setting"));
     Options->addSeparator();
     MNU_LIVE = item(Options, "MNU_LIVE", QStringLiteral("Live View"), true);
+    MNU_LOG = item(Options, "MNU_LOG", QStringLiteral("Write Log File"), true);
 
     MNU_type = menu("MNU_type", QStringLiteral("File t&ype"));
     for (const PictureTypeRow &row : pictureTypes())
@@ -277,14 +283,16 @@ void MainWindow::setAutoEventWidth(bool wide) {
     centralWidget()->setFixedSize(width, height);
     setFixedSize(width, height + menuBar()->sizeHint().height());
 
-    // The narrow window cuts the frame off: its controls leave the tab chain,
-    // and a focus inside it goes back to the window's own controls.
+    // The narrow window cuts the frame off, the edge of it that would still
+    // show included: its controls leave the tab chain, and a focus inside it
+    // goes back to the window's own controls.
     const QList<QWidget *> frameControls{AE_start, AE_CSTART,   AE_stop,     AE_CSTOP,
                                          ae_load,  ae_autoload, ae_autosave, ae_autostart};
     for (QWidget *control : frameControls)
         control->setFocusPolicy(wide ? Qt::StrongFocus : Qt::NoFocus);
     if (!wide && Frame1->isAncestorOf(focusWidget()))
         focusWidget()->clearFocus();
+    Frame1->setVisible(wide);
 }
 
 RunPanel MainWindow::runPanel() {

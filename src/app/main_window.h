@@ -7,6 +7,7 @@
 #include "app/run_panel.h"
 #include "device/picture_type.h"
 #include "windows/clickable_image.h"
+#include "windows/twips.h"
 #include <QMap>
 #include <QPixmap>
 
@@ -73,6 +74,7 @@ public:
     QAction *MNU_VMOVING = nullptr, *MNU_VSTILL = nullptr, *MNU_ITAPE = nullptr,
             *MNU_ICAMERA = nullptr, *MNU_BW = nullptr, *no_monitor = nullptr, *MNU_PPS = nullptr,
             *MNU_LIVE = nullptr;
+    QAction *MNU_LOG = nullptr;
     // The "File t&ype" menu's item of a picture type.
     QAction *fileTypeItem(PictureType type) const { return m_fileTypeItems.value(type); }
     QAction *MNU_320 = nullptr, *MNU_500 = nullptr, *MNU_640 = nullptr, *MNU_800 = nullptr,
@@ -101,10 +103,5 @@ private:
     QPointer<QWidget> m_focusBeforeLock;
     QMap<PictureType, QAction *> m_fileTypeItems;
 };
-
-// Twips, the unit of the window's layout: 15 twips make one pixel.
-constexpr int twips(int value) {
-    return value / 15;
-}
 
 } // namespace pixlo

@@ -3,6 +3,7 @@
 #include "app/live_view.h"
 #include "app/main_window.h"
 #include "app/message_presenter.h"
+#include "app/picture_log.h"
 #include "app/post_snap_command.h"
 #include "app/snap_cycle.h"
 #include "app/snap_files.h"
@@ -17,6 +18,7 @@
 #include "schedule/calibration.h"
 #include "schedule/interval_dialog.h"
 #include "settings/exit_handling.h"
+#include "settings/extra_options.h"
 #include "settings/settings_store.h"
 #include "settings/settings_targets.h"
 #include "text/clock.h"
@@ -65,6 +67,7 @@ PixloApp::PixloApp(Clock &clock, CaptureDevice &device, MessagePresenter *messag
     buildParts();
     wireParts();
     wireMenus();
+    wireLog();
 }
 
 PixloApp::~PixloApp() = default;
@@ -279,6 +282,26 @@ void PixloApp::wireMenus() {
 void PixloApp::showSource(const QString &description) {
     MainWindow &w = *m_window;
     w.setStatus((w.isRunActive() ? tr("Using %1") : tr("Idle - using %1")).arg(description));
+}
+
+// The log of saved pictures and failures; whether it also goes to a file is
+// kept beside pixlo.ini, written the moment the user changes it.
+void PixloApp::wireLog() {
+    MainWindow &w = *m_window;
+    m_pictureLog = std::make_unique<PictureLog>(m_programDir);
+    PictureLog *log = m_pictureLog.get();
+    const auto direct = Qt::DirectConnection;
+    connect(&m_device, &CaptureDevice::snapFailed, log, &PictureLog::snapFailed, direct);
+    connect(m_snapCycle.get(), &SnapCycle::pictureSaved, log, &PictureLog::pictureSaved, direct);
+    connect(m_snapCycle.get(), &SnapCycle::saveFailed, log, &PictureLog::snapFailed, direct);
+    w.MNU_LOG->setChecked(ExtraOptions(m_programDir).writeLogFile());
+    log->setWriteToFile(w.MNU_LOG->isChecked());
+    connect(w.MNU_LOG, &QAction::triggered, this, [this, log](bool on) {
+        log->setWriteToFile(on);
+        QString error;
+        if (!ExtraOptions(m_programDir).setWriteLogFile(on, &error))
+            m_messages->notify(QStringLiteral("Pixlo"), error);
+    });
 }
 
 void PixloApp::startUp() {

@@ -21,6 +21,7 @@ class IntervalDialog;
 class LiveView;
 class MainWindow;
 class MessagePresenter;
+class PictureLog;
 class PostSnapCommand;
 class SettingsStore;
 class SnapCycle;
@@ -75,6 +76,7 @@ public:
     SettingsStore &settingsStore() const { return *m_settingsStore; }
     ExitHandling &exitHandling() const { return *m_exitHandling; }
     LiveView &liveView() const { return *m_liveView; }
+    PictureLog &pictureLog() const { return *m_pictureLog; }
 
     // The hidden flags and their change handlers: caltrip, ticked while the
     // calibration snap is under way, and do_save, whose every change arms
@@ -87,6 +89,7 @@ private:
     void buildParts();
     void wireParts();
     void wireMenus();
+    void wireLog();
     void showStatusWindowInstead();
     void showMainWindowInstead();
     void showSource(const QString &description);
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<SettingsStore> m_settingsStore;
     std::unique_ptr<ExitHandling> m_exitHandling;
     std::unique_ptr<LiveView> m_liveView;
+    std::unique_ptr<PictureLog> m_pictureLog;
 };
 
 } // namespace pixlo

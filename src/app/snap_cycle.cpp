@@ -109,6 +109,11 @@ void SnapCycle::saveStep() {
     if (!skipAutoSave && m_with.ae_autosave->isChecked())
         emit autoSaveDue();
 
+    if (saved)
+        emit pictureSaved(m_device.properties().saveFileName);
+    else
+        emit saveFailed(saveError);
+
     m_panel.isave->hide();
     m_panel.SNAPNOW->setEnabled(true);
     m_display.setStatus(QStringLiteral("Idle"));

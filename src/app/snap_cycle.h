@@ -53,6 +53,10 @@ signals:
     void autoSaveDue();
     // The calibration snap has ended (the caltrip flag goes off).
     void calibrationSnapEnded();
+    // The save step's outcome: the file the picture is in now, or why
+    // nothing was written.
+    void pictureSaved(const QString &path);
+    void saveFailed(const QString &reason);
 
 public slots:
     void onReadyToSnap();

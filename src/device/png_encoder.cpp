@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <vector>
@@ -45,10 +46,13 @@ bool writeRows(png_structp png, png_infop info, const QImage &image,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (indexed)
         png_set_PLTE(png, info, palette.data(), int(palette.size()));
-    // zlib's fastest level and no row filter: a snap must not wait on the
-    // compression (libpng's defaults take several times as long).
+    // Run-length matching at zlib's fastest level on Sub-filtered rows: on a
+    // camera picture a fifth of libpng's default time and a smaller file;
+    // without the filter, or with zlib's usual matching, it takes two to
+    // three times as long.
     png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_write_info(png, info);
     if (indexed) {
         png_set_packing(png); // one index a byte in, packed to 4 bits out

@@ -4,7 +4,7 @@
 
 namespace pixlo {
 
-AdjustmentSlider::AdjustmentSlider(QWidget *parent) : QScrollBar(Qt::Vertical, parent) {
+AdjustmentSlider::AdjustmentSlider(QWidget *parent) : FocusScrollBar(Qt::Vertical, parent) {
     setRange(-Limit, Limit);
     setSingleStep(1);
     setPageStep(1);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QScrollBar>
+#include "options/focus_scroll_bar.h"
 
 namespace pixlo {
 
@@ -8,8 +8,9 @@ namespace pixlo {
 // the bottom, steps of 1. A scroll bar keeps its minimum at the top, and its
 // inverted appearance turns the handle round but not the arrows or the trough
 // (the top arrow would then move the handle down), so the bar holds the
-// negated adjustment and this class speaks in adjustments.
-class AdjustmentSlider : public QScrollBar {
+// negated adjustment and this class speaks in adjustments. Up, Page Up and
+// Home thus raise the adjustment, as they move the handle up.
+class AdjustmentSlider : public FocusScrollBar {
     Q_OBJECT
 public:
     static constexpr int Limit = 50;

@@ -1,13 +1,13 @@
 #include "options/jpeg_quality_dialog.h"
 
 #include "device/capture_device.h"
+#include "options/focus_scroll_bar.h"
 #include "text/numeric_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace pixlo {
@@ -27,7 +27,7 @@ JpegQualityDialog::JpegQualityDialog(CaptureDevice &device, QWidget *parent)
     auto *caption = new QLabel(QStringLiteral("J-PEG Quality (40-100)"), this);
     caption->setObjectName(QStringLiteral("Label1"));
 
-    m_slider = new QScrollBar(Qt::Horizontal, this);
+    m_slider = new FocusScrollBar(Qt::Horizontal, this);
     m_slider->setObjectName(QStringLiteral("jq"));
     m_slider->setRange(LowestQuality, HighestQuality);
     m_slider->setSingleStep(1);

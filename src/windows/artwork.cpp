@@ -1,5 +1,7 @@
 #include "windows/artwork.h"
 
+#include "windows/twips.h"
+
 #include <QImageReader>
 
 // The resources live in a static library: registering them here pulls them
@@ -45,9 +47,10 @@ QString artworkPath(Artwork which) {
 QPixmap artwork(Artwork which) {
     registerArtworkResources();
     QImageReader reader(artworkPath(which));
-    // Render the vector picture at the size it is shown at, not scale a bitmap.
+    // Render the vector picture at the size it is shown at (480 twips, 32
+    // pixels at 96 DPI), not scale a bitmap.
     if (which != Artwork::NoPicture)
-        reader.setScaledSize(QSize(32, 32));
+        reader.setScaledSize(QSize(twips(480), twips(480)));
     return QPixmap::fromImage(reader.read());
 }
 

@@ -24,8 +24,9 @@ enum class Artwork {
 // The resource path of a picture, for callers that want a QIcon or a style sheet.
 QString artworkPath(Artwork which);
 
-// Renders the picture afresh on every call, at 32 x 32 (NoPicture at its own size);
-// callers keep the pixmaps they need.
+// Renders the picture afresh on every call, at 480 x 480 twips (32 x 32
+// pixels at 96 DPI; NoPicture at its own size); callers keep the pixmaps
+// they need.
 QPixmap artwork(Artwork which);
 
 } // namespace pixlo

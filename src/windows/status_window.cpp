@@ -2,6 +2,7 @@
 
 #include "windows/artwork.h"
 #include "windows/clickable_image.h"
+#include "windows/twips.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@ StatusWindow::StatusWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("PIXLO"));
 
     m_stat->setObjectName(QStringLiteral("stat"));
-    m_stat->setFixedSize(32, 32);
+    m_stat->setFixedSize(twips(480), twips(480));
     m_stat->setPixmap(artwork(Artwork::ProgramIcon));
     connect(m_stat, &ClickableImage::clicked, this, &StatusWindow::lampClicked);
 
@@ -39,8 +40,9 @@ StatusWindow::StatusWindow(QWidget *parent)
     layout->addWidget(m_tn, 1);
 
     // Placed and sized once; later shows and hides leave both as they are.
+    // 111 x 60 pixels at 96 DPI, grown with the font.
     move(0, 0);
-    setFixedSize(111, 60);
+    setFixedSize(twips(1665), twips(900));
 }
 
 void StatusWindow::setLamp(const QPixmap &picture) {

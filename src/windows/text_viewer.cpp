@@ -76,6 +76,10 @@ TextViewer::TextViewer(const QString &programDir, QWidget *parent)
     m_display->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_display->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_display->setFont(displayFont());
+    // The style draws no focus frame around a text view: the border shows it.
+    m_display->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { border: 1px solid palette(mid); }"
+                       " QPlainTextEdit:focus { border: 1px solid palette(highlight); }"));
     m_display->setPlainText(loadText(programDir + QStringLiteral("pixlo.txt")));
 
     // The layout keeps the text filling the window at any size, minimised included.

@@ -89,8 +89,8 @@ private slots:
         QVERIFY(w.MNU_VMOVING->isChecked() && w.MNU_ITAPE->isChecked());
         QVERIFY(w.windowTitle().startsWith("Pixlo - "));
         QVERIFY(w.windowTitle().contains(f.device.sourceDescription()));
-        QCOMPARE(w.width(), 7480 / 15);
-        QCOMPARE(w.centralWidget()->height(), 3810 / 15);
+        QCOMPARE(w.width(), twips(7480));
+        QCOMPARE(w.centralWidget()->height(), twips(3810));
     }
 
     void sourceOptionsReachTheDevice() {
@@ -126,9 +126,9 @@ private slots:
         PixloApp &app = f.app();
         w.AE->trigger();
         QVERIFY(w.AE->isChecked());
-        QCOMPARE(w.width(), 9550 / 15);
+        QCOMPARE(w.width(), twips(9550));
         w.AE->trigger();
-        QCOMPARE(w.width(), 7480 / 15);
+        QCOMPARE(w.width(), twips(7480));
     }
 
     // The Auto Event frame's controls take the focus only while the window

@@ -15,8 +15,9 @@ prefix=/usr
 DESTDIR="$scratch/root" cmake --install "$build" --prefix "$prefix" >/dev/null
 root="$scratch/root$prefix"
 
-for f in bin/pixlo bin/pixlo-launch share/applications/pixlo.desktop \
-    share/icons/hicolor/scalable/apps/pixlo.svg share/pixlo/pixlo.txt; do
+metainfo=share/metainfo/io.github.pixlo.pixlo.metainfo.xml
+for f in bin/pixlo bin/pixlo-launch share/applications/pixlo.desktop "$metainfo" \
+    share/man/man1/pixlo.1 share/icons/hicolor/scalable/apps/pixlo.svg share/pixlo/pixlo.txt; do
     [ -s "$root/$f" ] || fail "$f is not installed"
 done
 [ -x "$root/bin/pixlo" ] && [ -x "$root/bin/pixlo-launch" ] || fail "bin/ holds a file that cannot run"
@@ -25,12 +26,28 @@ grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/pixlo.svg" || fail "the 
 desktop="$root/share/applications/pixlo.desktop"
 [ "$(head -n 1 "$desktop")" = "[Desktop Entry]" ] || fail "the desktop entry lacks its group header"
 for key in 'Type=Application' 'Name=Pixlo' 'Exec=pixlo-launch' 'Icon=pixlo' 'Terminal=false' \
-    'Categories=AudioVideo;Video;Photography;'; do
+    'Categories=AudioVideo;Video;'; do
     grep -qxF "$key" "$desktop" || fail "the desktop entry lacks $key"
 done
+# Not even a hint from the validators; each check runs where its tool is.
 if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the entry"
+    said=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate rejects the entry: $said"
+    [ -z "$said" ] || fail "desktop-file-validate: $said"
 fi
+grep -qF '<launchable type="desktop-id">pixlo.desktop</launchable>' "$root/$metainfo" ||
+    fail "the metainfo does not launch the desktop entry"
+if command -v appstreamcli >/dev/null; then
+    said=$(appstreamcli validate --no-net --pedantic "$root/$metainfo" 2>&1) ||
+        fail "appstreamcli rejects the metainfo: $said"
+    ! grep -q '^[EWIP]:' <<<"$said" || fail "appstreamcli: $said"
+fi
+if command -v groff >/dev/null; then
+    said=$(groff -man -ww -z "$root/share/man/man1/pixlo.1" 2>&1) || fail "groff fails on the man page"
+    [ -z "$said" ] || fail "the man page: $said"
+fi
+for section in OPTIONS ENVIRONMENT FILES; do
+    grep -q "^\.SH $section" "$root/share/man/man1/pixlo.1" || fail "the man page lacks $section"
+done
 
 # The launcher, with a stand-in for the program that reports where it runs.
 cat >"$root/bin/pixlo" <<'STUB'

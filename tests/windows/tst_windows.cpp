@@ -2,6 +2,7 @@
 #include "windows/artwork.h"
 #include "windows/status_window.h"
 #include "windows/text_viewer.h"
+#include "windows/twips.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -137,11 +138,11 @@ private slots:
         // Shows and hides leave place and size as they were.
         for (int round = 0; round < 2; ++round) {
             QCOMPARE(stats.pos(), QPoint(0, 0));
-            QCOMPARE(stats.size(), QSize(111, 60));
+            QCOMPARE(stats.size(), QSize(twips(1665), twips(900)));
             stats.show();
             QVERIFY(QTest::qWaitForWindowExposed(&stats));
             QCOMPARE(stats.pos(), QPoint(0, 0));
-            QCOMPARE(stats.size(), QSize(111, 60));
+            QCOMPARE(stats.size(), QSize(twips(1665), twips(900)));
             stats.hide();
         }
     }
@@ -152,7 +153,7 @@ private slots:
         auto *stat = stats.findChild<QLabel *>("stat");
         auto *tn = stats.findChild<QLabel *>("tn");
         QVERIFY(stat && tn);
-        QCOMPARE(stat->size(), QSize(32, 32));
+        QCOMPARE(stat->size(), QSize(twips(480), twips(480)));
         QVERIFY(stat->geometry().right() < tn->geometry().left());
 
         stats.setCountdown("7");
@@ -197,7 +198,7 @@ private slots:
     void artworkRenders_data() {
         QTest::addColumn<Artwork>("which");
         QTest::addColumn<QSize>("size");
-        const QSize icon(32, 32);
+        const QSize icon(twips(480), twips(480)); // 32 x 32 at 96 DPI
         QTest::newRow("LampRed") << Artwork::LampRed << icon;
         QTest::newRow("LampYellow") << Artwork::LampYellow << icon;
         QTest::newRow("LampGreen") << Artwork::LampGreen << icon;

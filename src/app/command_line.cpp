@@ -1,0 +1,165 @@
+#include "app/command_line.h"
+
+#include <QTextStream>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace pixlo {
+
+namespace {
+
+const char kUsage[] = "Usage: pixlo [--help] [--version]";
+
+// Options that Qt's application object reads itself, with and without a value.
+const QStringList &qtOptionsWithValue() {
+    static const QStringList options{QStringLiteral("-platform"),
+                                     QStringLiteral("-platformpluginpath"),
+                                     QStringLiteral("-platformtheme"),
+                                     QStringLiteral("-plugin"),
+                                     QStringLiteral("-style"),
+                                     QStringLiteral("-stylesheet"),
+                                     QStringLiteral("-display"),
+                                     QStringLiteral("-geometry"),
+                                     QStringLiteral("-qwindowgeometry"),
+                                     QStringLiteral("-qwindowtitle"),
+                                     QStringLiteral("-qwindowicon"),
+                                     QStringLiteral("-session"),
+                                     QStringLiteral("-name"),
+                                     QStringLiteral("-title")};
+    return options;
+}
+
+const QStringList &qtFlags() {
+    static const QStringList flags{QStringLiteral("-reverse"), QStringLiteral("-nograb"),
+                                   QStringLiteral("-dograb"), QStringLiteral("-sync"),
+                                   QStringLiteral("-widgetcount")};
+    return flags;
+}
+
+QString helpText() {
+    return QStringLiteral(
+               "%1\n"
+               "Grabs still frames from a video source and saves each one as a picture file,\n"
+               "on demand (SNAP NOW) or every few seconds between START and STOP.\n"
+               "\n"
+               "Options:\n"
+               "  -h, --help     show this help and exit\n"
+               "  -v, --version  show the version and exit\n"
+               "\n"
+               "Environment:\n"
+               "  PIXLO_SOURCE   a GStreamer source to snap from instead of the camera of\n"
+               "                 the chosen port, read once at start-up; for example\n"
+               "                 'v4l2src device=/dev/video1' or\n"
+               "                 'filesrc location=tape.mp4 ! decodebin'\n"
+               "  PIXLO_HOME     the program directory that run.sh and pixlo-launch start\n"
+               "                 Pixlo in (default ~/Pixlo)\n"
+               "\n"
+               "Program directory:\n"
+               "  The current directory at start-up. It holds pixlo.ini (the settings),\n"
+               "  pixlo-options.ini (further options), pixlo.txt (the guide), pixlo.log\n"
+               "  (when Options / Write Log File is on) and, while Pixlo runs, pixlo.lock;\n"
+               "  the pictures go there until File / Set FileName names another directory.\n")
+        .arg(QLatin1String(kUsage));
+}
+
+// Held back while the application object is built.
+QStringList heldMessages;
+QtMessageHandler previousHandler = nullptr;
+
+void holdPlatformMessages(QtMsgType type, const QMessageLogContext &context,
+                          const QString &message) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", DisplayGuard::noDisplayMessage().toLocal8Bit().constData());
+        std::fflush(stderr);
+        std::_Exit(1); // nothing is open yet that would need closing
+    }
+    const QString category = QString::fromLatin1(context.category ? context.category : "");
+    if (category.startsWith(QLatin1String("qt.qpa"))) {
+        heldMessages << message;
+        return;
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
+QString programVersion() {
+    return QStringLiteral(PIXLO_VERSION);
+}
+
+std::optional<int> handleCommandLine(const QStringList &arguments, QTextStream &out,
+                                     QTextStream &err) {
+    for (int i = 1; i < arguments.size(); ++i) {
+        QString argument = arguments[i];
+        if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            out << helpText();
+            out.flush();
+            return 0;
+        }
+        if (argument == QLatin1String("-v") || argument == QLatin1String("--version")) {
+            out << "pixlo " << programVersion() << '\n';
+            out.flush();
+            return 0;
+        }
+        // Qt takes its own options with one dash or two.
+        if (argument.startsWith(QLatin1String("--")))
+            argument.remove(0, 1);
+        if (qtFlags().contains(argument))
+            continue;
+        if (qtOptionsWithValue().contains(argument) && i + 1 < arguments.size()) {
+            ++i;
+            continue;
+        }
+        err << "pixlo: unknown " << (argument.startsWith(QLatin1Char('-')) ? "option" : "argument")
+            << " '" << arguments[i] << "'; " << kUsage << '\n';
+        err.flush();
+        return 2;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> handleCommandLine(int argc, char *argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QTextStream out(stdout), err(stderr);
+    return handleCommandLine(arguments, out, err);
+}
+
+DisplayGuard::DisplayGuard() {
+    heldMessages.clear();
+    previousHandler = qInstallMessageHandler(holdPlatformMessages);
+}
+
+DisplayGuard::~DisplayGuard() {
+    displayOpened();
+}
+
+void DisplayGuard::displayOpened() {
+    if (!m_active)
+        return;
+    m_active = false;
+    qInstallMessageHandler(previousHandler);
+    for (const QString &message : qAsConst(heldMessages))
+        qWarning("%s", qPrintable(message));
+    heldMessages.clear();
+}
+
+QString DisplayGuard::noDisplayMessage() {
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    QString where;
+    if (display.isEmpty() && wayland.isEmpty())
+        where = QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    else
+        where = QStringLiteral("DISPLAY=%1, WAYLAND_DISPLAY=%2")
+                    .arg(QString::fromLocal8Bit(display), QString::fromLocal8Bit(wayland));
+    return QStringLiteral("pixlo: cannot open a display (%1); Pixlo needs a graphical desktop")
+        .arg(where);
+}
+
+} // namespace pixlo

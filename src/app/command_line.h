@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QStringList>
+#include <optional>
+
+class QTextStream;
+
+namespace pixlo {
+
+// The program's version, as the About box shows it without the word "version".
+QString programVersion();
+
+// Reads the command line before any window or file is touched. --help and
+// --version print on `out` and give exit status 0; an option or argument the
+// program does not know gives a one-line usage on `err` and status 2.
+// std::nullopt: start the program. The options Qt reads itself (-platform,
+// -style, -display ...) pass. `arguments` includes the program name.
+std::optional<int> handleCommandLine(const QStringList &arguments, QTextStream &out,
+                                     QTextStream &err);
+// The same on the process's own arguments, standard output and error.
+std::optional<int> handleCommandLine(int argc, char *argv[]);
+
+// Held while the application object is built: when no display can be opened
+// Qt would abort with several lines about reinstalling; this says so in one
+// line and ends the program with status 1. Qt's platform messages are held
+// back meanwhile and passed on once a display is open.
+class DisplayGuard {
+public:
+    DisplayGuard();
+    ~DisplayGuard();
+    DisplayGuard(const DisplayGuard &) = delete;
+    DisplayGuard &operator=(const DisplayGuard &) = delete;
+
+    // The application object exists: pass on what was held back.
+    void displayOpened();
+
+    // The line said when no display opens.
+    static QString noDisplayMessage();
+
+private:
+    bool m_active = true;
+};
+
+} // namespace pixlo

@@ -1,0 +1,132 @@
+#include "app/main_window.h"
+#include "options/adjustments_dialog.h"
+#include "options/file_name_dialog.h"
+#include "options/jpeg_quality_dialog.h"
+#include "schedule/interval_dialog.h"
+#include "window_fixture.h"
+#include "windows/about_box.h"
+#include "windows/text_viewer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace pixlo;
+using namespace pixlo::test;
+
+namespace {
+
+// Shows a window active, as the keyboard needs it.
+void showActive(QWidget *window) {
+    window->show();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// The controls the Tab key reaches in `window` that look the same with the
+// focus as without: they show no focus frame. `visited` gets every control
+// the Tab key reached.
+QString controlsWithoutFocusFrame(QWidget *window, QList<QWidget *> &visited) {
+    QStringList unmarked;
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    QTest::keyClick(window, Qt::Key_Tab);
+    for (QWidget *focused = QApplication::focusWidget(); focused && !visited.contains(focused);
+         focused = QApplication::focusWidget()) {
+        visited << focused;
+        const QImage withFocus = focused->grab().toImage();
+        QTest::keyClick(focused, Qt::Key_Tab);
+        if (QApplication::focusWidget() == focused) // the only control: send the focus away
+            focused->clearFocus();
+        if (focused->grab().toImage() == withFocus)
+            unmarked << focused->objectName() + QLatin1Char(' ') +
+                            focused->metaObject()->className();
+    }
+    return unmarked.join(QLatin1String(", "));
+}
+
+} // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Both kinds of slider take the focus and move as scroll bars do. The
+    // adjustment sliders keep +50 at the top: Up, Page Up and Home raise it.
+    void slidersAnswerTheKeys_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("shown");
+        // JPEG quality from 70: one step 1, the large step 5, ends 40 and 100.
+        QTest::newRow("quality Right") << "jpgq" << int(Qt::Key_Right) << 71;
+        QTest::newRow("quality Left") << "jpgq" << int(Qt::Key_Left) << 69;
+        QTest::newRow("quality Page Up") << "jpgq" << int(Qt::Key_PageUp) << 65;
+        QTest::newRow("quality Page Down") << "jpgq" << int(Qt::Key_PageDown) << 75;
+        QTest::newRow("quality Home") << "jpgq" << int(Qt::Key_Home) << 40;
+        QTest::newRow("quality End") << "jpgq" << int(Qt::Key_End) << 100;
+        // Brightness from 10: one step and the large step are both 1.
+        QTest::newRow("brightness Up") << "adj" << int(Qt::Key_Up) << 11;
+        QTest::newRow("brightness Down") << "adj" << int(Qt::Key_Down) << 9;
+        QTest::newRow("brightness Page Up") << "adj" << int(Qt::Key_PageUp) << 11;
+        QTest::newRow("brightness Page Down") << "adj" << int(Qt::Key_PageDown) << 9;
+        QTest::newRow("brightness Home") << "adj" << int(Qt::Key_Home) << 50;
+        QTest::newRow("brightness End") << "adj" << int(Qt::Key_End) << -50;
+    }
+    void slidersAnswerTheKeys() {
+        QFETCH(QString, dialog);
+        QFETCH(int, key);
+        QFETCH(int, shown);
+        FakeDevice device;
+        device.properties().jpegQuality = 70;
+        device.properties().brightness = 10;
+        std::unique_ptr<QDialog> window;
+        if (dialog == QLatin1String("jpgq"))
+            window = std::make_unique<JpegQualityDialog>(device);
+        else
+            window = std::make_unique<AdjustmentsDialog>(device);
+        showActive(window.get());
+        auto *slider = window->findChild<QScrollBar *>(dialog == "jpgq" ? "jq" : "V_brite");
+        auto *value = window->findChild<QWidget *>(dialog == "jpgq" ? "jpg_set" : "sb");
+        QVERIFY(slider && value);
+
+        // A click gives the focus as it does to any control.
+        QTest::mouseClick(slider, Qt::LeftButton, {}, slider->rect().center());
+        QVERIFY(slider->hasFocus());
+        slider->setValue(dialog == "jpgq" ? 70 : -10);
+        QTest::keyClick(slider, Qt::Key(key));
+        QCOMPARE(value->property("text").toString(), QString::number(shown));
+    }
+
+    // Every control the Tab key reaches shows that it has the focus; the
+    // sliders are among them.
+    void everyControlShowsItsFocus() {
+        WindowFixture f;
+        f.w().AE->trigger(); // the Auto Event frame's controls in the chain too
+        f.showActive();
+        QList<QWidget *> visited;
+        QCOMPARE(controlsWithoutFocusFrame(&f.w(), visited), QString());
+        QVERIFY(visited.contains(f.w().SNAPNOW) && visited.contains(f.w().ae_autostart));
+
+        const auto check = [](QWidget *window, const char *mustReach) {
+            showActive(window);
+            QList<QWidget *> visited;
+            QCOMPARE(controlsWithoutFocusFrame(window, visited), QString());
+            QVERIFY(visited.contains(window->findChild<QWidget *>(mustReach)));
+            window->hide();
+        };
+        AdjustmentsDialog adjustments(f.device, &f.w());
+        check(&adjustments, "V_blue");
+        JpegQualityDialog quality(f.device, &f.w());
+        check(&quality, "jq");
+        check(&f.app().intervalDialog(), "seti");
+        check(&f.app().fileNameDialog(), "FINPUT");
+        check(&f.app().aboutBox(), "Command1");
+        TextViewer viewer(f.app().programDirectory(), &f.w());
+        check(&viewer, "display");
+    }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "tst_keyboard.moc"
