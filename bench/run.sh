@@ -185,6 +185,8 @@ rss() { awk -F'|' '/peak VmRSS/ {gsub(/ /, "", $3); print $3}' "$1"; }
 echo
 echo "Resident memory under X / offscreen (peak VmRSS, the same run; target at most 1.3): $(ratio "$(rss "$work/x.md")" "$(rss "$work/offscreen.md")")"
 echo
+"$repo/bench/picture_cost.sh" "$build/pixlo" 5 20 || echo "(no figures for the fixed cost per picture)"
+echo
 echo "Load average at the end: $(load)"
 echo
 echo "(Written to $results as well.)"

@@ -34,7 +34,7 @@ void LiveView::itemToggled(bool on) {
     if (on)
         return;
     // Back to the last snap, as the area shows without the live view.
-    const QImage last = m_device.picture();
+    const QImage last = m_device.preview();
     m_picture->setPixmap(last.isNull() ? artwork(Artwork::NoPicture) : QPixmap::fromImage(last));
 }
 

@@ -209,6 +209,7 @@ void PixloApp::wireParts() {
             direct);
     connect(&w, &MainWindow::runLampChanged, m_statusWindow.get(), &StatusWindow::setLamp, direct);
     connect(m_fileNameDialog, &FileNameDialog::fileNameChanged, w.FILEN, &QLabel::setText, direct);
+    connect(&m_device, &CaptureDevice::sourceChanged, this, &PixloApp::showSource, direct);
 
     SnapCycle *cycle = m_snapCycle.get();
     connect(cycle, &SnapCycle::saveDue, this, &PixloApp::toggleDoSave, direct);
@@ -276,6 +277,13 @@ void PixloApp::wireMenus() {
     });
 }
 
+// The caption names the source in use whenever a change of port or input
+// changes it.
+void PixloApp::showSource(const QString &description) {
+    MainWindow &w = *m_window;
+    w.setStatus((w.isRunActive() ? tr("Using %1") : tr("Idle - using %1")).arg(description));
+}
+
 // The log of saved pictures and failures; whether it also goes to a file is
 // kept beside pixlo.ini, written the moment the user changes it.
 void PixloApp::wireLog() {
@@ -317,6 +325,7 @@ void PixloApp::startUp() {
     w.FILEN->setText(m_fileNameDialog->composedFileName());
 
     m_settingsStore->readAtStartUp();
+    m_device.reviewSource(); // the stored port may name another source
 
     w.fileTypeItem(PictureType::Jpg)->setEnabled(true);
     w.setAutoEventWidth(w.AE->isChecked());

@@ -92,6 +92,7 @@ private:
     void wireLog();
     void showStatusWindowInstead();
     void showMainWindowInstead();
+    void showSource(const QString &description);
 
     // Given by the program (null when a test lends its own); destroyed last.
     std::unique_ptr<Clock> m_ownClock;

@@ -27,7 +27,18 @@ SnapCycle::SnapCycle(const Collaborators &with)
     connect(&m_device, &CaptureDevice::imageSnapped, this, &SnapCycle::onImageSnapped);
     connect(&m_device, &CaptureDevice::pictureReady, this, &SnapCycle::onPictureReady);
     connect(&m_device, &CaptureDevice::snapFailed, this, &SnapCycle::onSnapFailed);
+    connect(&m_device, &CaptureDevice::sourceNotice, this, [this](const QString &text) {
+        m_with.messages->notify(QStringLiteral("Pixlo"), text);
+    });
     connect(m_panel.sdelay, &QTimer::timeout, this, &SnapCycle::saveStep);
+    showPreviewSize();
+}
+
+// The picture box's size, so that the device hands over pictures already
+// scaled to it rather than the box rescaling each one while painting.
+void SnapCycle::showPreviewSize() {
+    QLabel *box = m_panel.PXP;
+    m_device.setPreviewSize(box->contentsRect().size() * box->devicePixelRatioF());
 }
 
 void SnapCycle::onReadyToSnap() {
@@ -44,7 +55,8 @@ void SnapCycle::onImageSnapped() {
 }
 
 void SnapCycle::onPictureReady() {
-    m_panel.PXP->setPixmap(QPixmap::fromImage(m_device.picture()));
+    m_panel.PXP->setPixmap(QPixmap::fromImage(m_device.preview()));
+    showPreviewSize();
     settleSnapDestination(*m_with.naming, *m_with.files, *m_with.messages, m_calibrationSnap);
     m_device.properties().saveFileType = m_with.files->typeText();
     m_device.properties().saveFileName =

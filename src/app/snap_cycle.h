@@ -77,6 +77,7 @@ public slots:
     void setCalibrationSnap(bool calibrating) { m_calibrationSnap = calibrating; }
 
 private:
+    void showPreviewSize();
     void advanceCounter(bool calibrationSnap);
     void applyExactTiming();
     void applySnapNowDelay();

@@ -14,8 +14,11 @@ struct DeviceProperties {
     int jpegQuality = 60;                                        // 40..100
     QString saveFileType = pictureTypeText(kDefaultPictureType); // a picture type's text
     bool optimizePalette = true;
-    int stillVideo = 0;       // 0 moving, 1 still video
-    int printerPort = 1;      // 1..3 (LPT1..LPT3)
+    int stillVideo = 0;  // 0 moving, 1 still video
+    int printerPort = 1; // 1..3 (LPT1..LPT3)
+    // The user picked the port in the port dialog: a camera is asked for, and
+    // a snap from a stand-in source says so. LPT2 and LPT3 ask for one anyway.
+    bool portChosen = false;
     bool cameraInput = false; // true camera, false tape
     bool colorMode = true;    // true colour, false black and white
     int hue = 0, color = 0, brightness = 0, contrast = 0, pictureLevel = 0, sharpness = 0;
@@ -59,8 +62,19 @@ public:
 
     // The picture of the last grab, already processed and sized.
     virtual QImage picture() const = 0;
+    // The picture as the window shows it: scaled to the preview size along
+    // with the picture, off the GUI thread, when the device can.
+    virtual QImage preview() const { return picture(); }
+    // The size the window shows pictures at (device pixels), heeded from
+    // the next snap on; empty for none.
+    void setPreviewSize(const QSize &size) { m_previewSize = size; }
+    QSize previewSize() const { return m_previewSize; }
     // What is grabbed from, for the start-up notice ("built-in test source", ...).
     virtual QString sourceDescription() const = 0;
+    // The port or the input may have changed: the source is decided again,
+    // and sourceChanged() follows, later, when it is no longer the one last
+    // described.
+    virtual void reviewSource() {}
 
     DeviceProperties &properties() { return m_properties; }
     const DeviceProperties &properties() const { return m_properties; }
@@ -72,6 +86,12 @@ signals:
     // A snap that cannot complete (no source, no frame in time): the snap
     // cycle still ends, and nothing is written.
     void snapFailed(const QString &reason);
+    // The source in use is another one now (see reviewSource()).
+    void sourceChanged(const QString &description);
+    // A snap whose picture comes from a stand-in for the source asked for
+    // (the built-in test source in place of a missing camera): the picture
+    // still comes, and the user is told.
+    void sourceNotice(const QString &text);
     // A frame of the source, processed as the picture will be, at a small
     // size: from prepareToSnap() until the grab, and whenever the live view
     // is on and no grab is under way. Never delays a grab.
@@ -80,6 +100,7 @@ signals:
 private:
     DeviceProperties m_properties;
     bool m_liveView = false;
+    QSize m_previewSize;
 };
 
 } // namespace pixlo

@@ -4,7 +4,9 @@
 #include <QMetaObject>
 
 #include <gst/app/gstappsink.h>
+#include <gst/base/gstbasesrc.h>
 #include <gst/gst.h>
+#include <gst/pbutils/pbutils.h>
 #include <gst/video/video.h>
 
 #include <fcntl.h>
@@ -13,7 +15,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace pixlo {
 
@@ -166,43 +171,94 @@ SourceChoice chooseSource(int printerPort, bool cameraInput, const QString &pixl
     return choice;
 }
 
-bool isVideoCaptureDevice(const QString &node) {
+std::optional<QString> videoCaptureCard(const QString &node) {
     if (!QFileInfo::exists(node))
-        return false;
+        return std::nullopt;
     const int fd = ::open(QFile::encodeName(node).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return std::nullopt;
     v4l2_capability cap{};
     const bool queried = ioctl(fd, VIDIOC_QUERYCAP, &cap) == 0;
     ::close(fd);
     if (!queried)
-        return false;
+        return std::nullopt;
     const quint32 caps =
         (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
-    return caps & (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_CAPTURE_MPLANE);
+    if (!(caps & (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_CAPTURE_MPLANE)))
+        return std::nullopt;
+    const auto *card = reinterpret_cast<const char *>(cap.card);
+    return QString::fromUtf8(card, int(qstrnlen(card, sizeof cap.card))).trimmed();
+}
+
+bool isVideoCaptureDevice(const QString &node) {
+    return videoCaptureCard(node).has_value();
 }
 
 // ---- the pipeline ----------------------------------------------------------
 
-// One started pipeline. The streaming thread reaches it through the appsink
-// callback and the bus sync handler, both of which end before stop() frees it
-// (the pipeline is set to NULL first).
+// Pipelines still being stopped, so that the owner can wait for them at its end.
+struct FrameSource::Teardowns {
+    std::mutex mutex;
+    std::condition_variable done;
+    int pending = 0;
+};
+
+// One pipeline and what its threads share. The streaming threads reach it
+// through the appsink callback and the bus sync handler; its control thread
+// makes every state change and frees the pipeline at the end, after which no
+// callback runs. The owner lets it go by clearing `owner`: nothing is posted
+// to the owner after that.
 struct FrameSource::Run {
-    FrameSource *owner = nullptr;
+    enum class Target { Playing, Paused, Stopped };
+
     quint64 id = 0;
+    SourceChoice choice;
     ElementPtr pipeline;
     ElementPtr sink;
     BusPtr bus;
+    std::shared_ptr<Teardowns> teardowns;
 
     std::atomic<bool> settling{false};
     std::atomic<bool> noticePending{false};
-    int seen = 0;             // streaming thread only
-    gint64 firstFrameUs = -1; // streaming thread only
+    std::atomic<bool> framesWanted{true};
+    std::atomic<bool> playsOn{false};
+    std::atomic<bool> starting{true}; // until the first state change has returned
+    int seen = 0;                     // streaming thread only
+    gint64 firstFrameUs = -1;         // streaming thread only
 
     mutable std::mutex mutex; // guards everything below
+    std::condition_variable wake;
+    FrameSource *owner = nullptr;
+    Target target = Target::Playing;
+    bool rewind = false;
+    bool problemReported = false;
     QList<Frame> ring;
     quint64 sequence = 0;
-    QString firstError;
+    quint64 framesThisPass = 0; // since the start or the last return to the beginning
+    QStringList missing;
+
+    // Any thread; the mutex held. The first problem goes to the owner, later.
+    void reportLocked(const QString &reason) {
+        if (problemReported || !owner)
+            return;
+        problemReported = true;
+        FrameSource *to = owner;
+        const quint64 runId = id;
+        QMetaObject::invokeMethod(
+            to, [to, runId, reason] { to->onProblem(runId, reason); }, Qt::QueuedConnection);
+    }
+    void report(const QString &reason) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        reportLocked(reason);
+    }
+
+    // A failure, naming the plug-ins GStreamer found missing on the way.
+    QString explainLocked(const QString &reason) const {
+        if (missing.isEmpty())
+            return reason;
+        return QStringLiteral("a GStreamer plug-in is missing: %1 (%2)")
+            .arg(missing.join(QStringLiteral("; ")), reason);
+    }
 
     // Streaming thread: a new frame from the appsink.
     static GstFlowReturn onNewSample(GstAppSink *sink, gpointer user) {
@@ -229,50 +285,185 @@ struct FrameSource::Run {
         {
             const std::lock_guard<std::mutex> lock(run->mutex);
             run->ring.append(Frame{++run->sequence, image, captured});
+            ++run->framesThisPass;
             if (run->ring.size() > kRingSize)
                 dropped = run->ring.takeFirst().image;
-        }
-        if (!run->noticePending.exchange(true)) {
-            FrameSource *owner = run->owner;
-            const quint64 id = run->id;
-            QMetaObject::invokeMethod(
-                owner, [owner, id] { owner->onFrameNotice(id); }, Qt::QueuedConnection);
+            // Only while someone waits for frames: a source that plays on
+            // between snaps does not wake the GUI thread for each frame.
+            if (run->owner && run->framesWanted.load() && !run->noticePending.exchange(true)) {
+                FrameSource *owner = run->owner;
+                const quint64 id = run->id;
+                QMetaObject::invokeMethod(
+                    owner, [owner, id] { owner->onFrameNotice(id); }, Qt::QueuedConnection);
+            }
         }
         return GST_FLOW_OK;
     }
 
-    // Any thread: errors and the end of the stream go to the GUI thread.
+    // Any thread: errors, missing plug-ins and the end of the stream.
     static GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer user) {
         auto *run = static_cast<Run *>(user);
-        QString reason;
-        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_ELEMENT:
+            if (gst_is_missing_plugin_message(message)) {
+                gchar *description = gst_missing_plugin_message_get_description(message);
+                const std::lock_guard<std::mutex> lock(run->mutex);
+                const QString text = QString::fromUtf8(description);
+                if (!run->missing.contains(text))
+                    run->missing << text;
+                g_free(description);
+            }
+            break;
+        case GST_MESSAGE_ERROR: {
             GError *error = nullptr;
             gst_message_parse_error(message, &error, nullptr);
-            reason = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
+            const QString reason =
+                error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
             if (error)
                 g_error_free(error);
-        } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
-            reason = QStringLiteral("the stream ended");
-        } else {
-            return GST_BUS_DROP;
+            const std::lock_guard<std::mutex> lock(run->mutex);
+            run->reportLocked(run->explainLocked(reason));
+            break;
         }
+        case GST_MESSAGE_EOS: {
+            const std::lock_guard<std::mutex> lock(run->mutex);
+            // A file plays again from its beginning, as long as each pass
+            // gives a frame; a live stream that ends has failed.
+            if (run->playsOn.load() && run->framesThisPass > 0) {
+                run->framesThisPass = 0;
+                run->rewind = true;
+                run->wake.notify_all();
+            } else {
+                run->reportLocked(QStringLiteral("the stream ended"));
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return GST_BUS_DROP;
+    }
+
+    QString refusedReason() const {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return explainLocked(QStringLiteral("the source refused to start"));
+    }
+
+    // The control thread: starts the pipeline, follows the owner's requests,
+    // and stops and frees it at the end.
+    static void control(std::shared_ptr<Run> run) {
+        GstElement *pipeline = run->pipeline.get();
+        if (run->choice.kind == SourceChoice::Kind::Camera)
+            selectCameraInput(pipeline, run->choice.cameraInput);
+        const GstStateChangeReturn paused = gst_element_set_state(pipeline, GST_STATE_PAUSED);
+        run->starting = false;
+        if (paused == GST_STATE_CHANGE_FAILURE) {
+            run->report(run->refusedReason());
+        } else {
+            run->follow(paused == GST_STATE_CHANGE_NO_PREROLL);
+        }
+        gst_element_set_state(pipeline, GST_STATE_NULL); // joins the streaming threads
+        gst_bus_set_sync_handler(run->bus.get(), nullptr, nullptr, nullptr);
         {
             const std::lock_guard<std::mutex> lock(run->mutex);
-            if (run->firstError.isEmpty())
-                run->firstError = reason;
+            run->ring.clear();
+            run->sink.reset();
+            run->pipeline.reset();
+            run->bus.reset();
         }
-        FrameSource *owner = run->owner;
-        const quint64 id = run->id;
-        QMetaObject::invokeMethod(
-            owner, [owner, id, reason] { owner->onProblem(id, reason); }, Qt::QueuedConnection);
-        return GST_BUS_DROP;
+        const std::shared_ptr<Teardowns> teardowns = run->teardowns;
+        run.reset();
+        const std::lock_guard<std::mutex> lock(teardowns->mutex);
+        --teardowns->pending;
+        teardowns->done.notify_all();
+    }
+
+    // Any thread: wakes every source element out of a blocking wait (a
+    // connection that hangs while the pipeline starts), as a source's own
+    // tear-down would once it could run. Each source's unlock only cancels.
+    static void unblockSources(GstElement *pipeline) {
+        GstIterator *elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
+        GValue item = G_VALUE_INIT;
+        while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+            auto *element = GST_ELEMENT(g_value_get_object(&item));
+            if (GST_IS_BASE_SRC(element)) {
+                GstBaseSrcClass *source = GST_BASE_SRC_GET_CLASS(element);
+                if (source->unlock)
+                    source->unlock(GST_BASE_SRC(element));
+            }
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        gst_iterator_free(elements);
+    }
+
+    // Control thread: whether the prerolled stream can seek back to its start
+    // (a file can; a stream from a server that is not live cannot, and is
+    // closed between snaps like any other).
+    bool canReturnToStart() {
+        if (gst_element_get_state(pipeline.get(), nullptr, nullptr, 5 * GST_SECOND) !=
+            GST_STATE_CHANGE_SUCCESS)
+            return false;
+        GstQuery *query = gst_query_new_seeking(GST_FORMAT_TIME);
+        gboolean seekable = FALSE;
+        if (gst_element_query(pipeline.get(), query))
+            gst_query_parse_seeking(query, nullptr, &seekable, nullptr, nullptr);
+        gst_query_unref(query);
+        return seekable;
+    }
+
+    // Control thread, the pipeline paused: plays, pauses and rewinds it as
+    // asked until it is to stop.
+    void follow(bool live) {
+        // A camera's first frames are often dark while its exposure adjusts;
+        // any other live source is treated alike. The test source and files
+        // need none. Live sources pace themselves: their frames are handed
+        // over at once; a file plays at its own speed through the clock.
+        const bool custom = choice.kind == SourceChoice::Kind::Custom;
+        g_object_set(sink.get(), "sync", gboolean(custom && !live), nullptr);
+        settling = choice.kind == SourceChoice::Kind::Camera || (custom && live);
+        playsOn = custom && !live && canReturnToStart();
+        Target current = Target::Paused;
+        for (;;) {
+            Target wanted;
+            bool rewindNow = false;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&] { return target != current || rewind; });
+                wanted = target;
+                rewindNow = rewind && target != Target::Stopped;
+                rewind = false;
+            }
+            if (wanted == Target::Stopped)
+                return;
+            if (rewindNow) {
+                if (!gst_element_seek_simple(
+                        pipeline.get(), GST_FORMAT_TIME,
+                        GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0))
+                    report(QStringLiteral("the stream ended and cannot start again"));
+                continue;
+            }
+            const GstState state = wanted == Target::Playing ? GST_STATE_PLAYING : GST_STATE_PAUSED;
+            if (gst_element_set_state(pipeline.get(), state) == GST_STATE_CHANGE_FAILURE) {
+                report(refusedReason());
+                return;
+            }
+            current = wanted;
+        }
     }
 };
 
-FrameSource::FrameSource(QObject *parent) : QObject(parent) {}
+FrameSource::FrameSource(QObject *parent)
+    : QObject(parent), m_teardowns(std::make_shared<Teardowns>()) {
+    gst_pb_utils_init(); // descriptions of missing plug-ins
+}
 
 FrameSource::~FrameSource() {
     stop();
+    // Bounded: a pipeline that hangs in its tear-down is left to its thread.
+    std::unique_lock<std::mutex> lock(m_teardowns->mutex);
+    m_teardowns->done.wait_for(lock, std::chrono::seconds(2),
+                               [this] { return m_teardowns->pending == 0; });
 }
 
 QString FrameSource::pipelineDescription(const SourceChoice &choice) {
@@ -305,33 +496,48 @@ QString FrameSource::pipelineDescription(const SourceChoice &choice) {
 bool FrameSource::start(const SourceChoice &choice, QString *error) {
     stop();
     m_choice = choice;
+    m_paused = false;
     auto fail = [&](const QString &reason) {
-        stop();
         if (error)
             *error = reason;
         return false;
     };
 
-    auto run = std::make_unique<Run>();
-    run->owner = this;
-    run->id = ++m_runCounter;
-
     const QByteArray description = pipelineDescription(choice).toUtf8();
     GError *parseError = nullptr;
-    GstElement *pipeline = gst_parse_launch(description.constData(), &parseError);
+    GstParseContext *context = gst_parse_context_new();
+    GstElement *pipeline = gst_parse_launch_full(description.constData(), context,
+                                                 GST_PARSE_FLAG_FATAL_ERRORS, &parseError);
+    gchar **missing = gst_parse_context_get_missing_elements(context);
+    gst_parse_context_free(context);
+    QStringList missingElements;
+    for (gchar **name = missing; name && *name; ++name)
+        missingElements << QLatin1Char('"') + QString::fromUtf8(*name) + QLatin1Char('"');
+    g_strfreev(missing);
     if (pipeline && g_object_is_floating(pipeline))
         gst_object_ref_sink(pipeline);
-    run->pipeline.reset(pipeline);
+    ElementPtr owned(pipeline); // a pipeline never started: freed here at once
     if (parseError) {
         const QString reason = QString::fromUtf8(parseError->message);
         g_error_free(parseError);
+        if (!missingElements.isEmpty())
+            return fail(QStringLiteral("GStreamer has no element %1: the plug-in that holds it "
+                                       "is not installed")
+                            .arg(missingElements.join(QStringLiteral(", "))));
         return fail(reason);
     }
     if (!pipeline || !GST_IS_BIN(pipeline))
         return fail(QStringLiteral("the pipeline could not be built"));
+
+    auto run = std::make_shared<Run>();
+    run->id = ++m_runCounter;
+    run->choice = choice;
+    run->owner = this;
+    run->teardowns = m_teardowns;
     run->sink.reset(gst_bin_get_by_name(GST_BIN(pipeline), kSinkName));
     if (!run->sink || !GST_IS_APP_SINK(run->sink.get()))
         return fail(QStringLiteral("the pipeline has no frame sink"));
+    run->pipeline = std::move(owned);
     run->bus.reset(gst_element_get_bus(pipeline));
 
     auto *sink = GST_APP_SINK(run->sink.get());
@@ -343,48 +549,81 @@ bool FrameSource::start(const SourceChoice &choice, QString *error) {
     gst_app_sink_set_callbacks(sink, &callbacks, run.get(), nullptr);
     gst_bus_set_sync_handler(run->bus.get(), &Run::onBusMessage, run.get(), nullptr);
 
-    Run *started = run.get();
+    {
+        const std::lock_guard<std::mutex> lock(m_teardowns->mutex);
+        ++m_teardowns->pending;
+    }
+    std::thread(&Run::control, run).detach();
     m_run = std::move(run);
-    auto refused = [&] {
-        QString reason;
-        {
-            const std::lock_guard<std::mutex> lock(started->mutex);
-            reason = started->firstError;
-        }
-        return fail(reason.isEmpty() ? QStringLiteral("the source refused to start") : reason);
-    };
-
-    if (choice.kind == SourceChoice::Kind::Camera)
-        selectCameraInput(pipeline, choice.cameraInput);
-    const GstStateChangeReturn paused = gst_element_set_state(pipeline, GST_STATE_PAUSED);
-    if (paused == GST_STATE_CHANGE_FAILURE)
-        return refused();
-    // A camera's first frames are often dark while its exposure adjusts; any
-    // other live source is treated alike. The test source and files need none.
-    const bool live = paused == GST_STATE_CHANGE_NO_PREROLL;
-    // Live sources pace themselves: hand their frames over at once. A file
-    // (or any other non-live source) plays at its own speed through the clock.
-    const gboolean sync = choice.kind == SourceChoice::Kind::Custom && !live;
-    g_object_set(started->sink.get(), "sync", sync, nullptr);
-    started->settling = choice.kind == SourceChoice::Kind::Camera ||
-                        (choice.kind == SourceChoice::Kind::Custom && live);
-    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        return refused();
     return true;
 }
 
 void FrameSource::stop() {
     if (!m_run)
         return;
-    std::unique_ptr<Run> run = std::move(m_run);
-    // Joins the streaming threads: no callback runs after this returns.
-    gst_element_set_state(run->pipeline.get(), GST_STATE_NULL);
-    if (run->bus)
-        gst_bus_set_sync_handler(run->bus.get(), nullptr, nullptr, nullptr);
+    const std::shared_ptr<Run> run = std::move(m_run);
+    m_run.reset();
+    m_paused = false;
+    ElementPtr starting;
+    {
+        const std::lock_guard<std::mutex> lock(run->mutex);
+        run->owner = nullptr;
+        run->target = Run::Target::Stopped;
+        run->wake.notify_all();
+        if (run->starting.load() && run->pipeline)
+            starting.reset(GST_ELEMENT(gst_object_ref(run->pipeline.get())));
+    }
+    // A source still starting may be waiting for a connection: release it on
+    // a helper thread, so that even a source whose release waits cannot hold
+    // up this one.
+    if (starting)
+        std::thread([pipeline = std::move(starting)] {
+            Run::unblockSources(pipeline.get());
+        }).detach();
+}
+
+int FrameSource::pipelinesBeingStopped() const {
+    const std::lock_guard<std::mutex> lock(m_teardowns->mutex);
+    return m_teardowns->pending - (m_run ? 1 : 0);
 }
 
 bool FrameSource::isRunning() const {
     return m_run != nullptr;
+}
+
+void FrameSource::pause() {
+    if (!m_run || m_paused)
+        return;
+    m_paused = true;
+    const std::lock_guard<std::mutex> lock(m_run->mutex);
+    m_run->target = Run::Target::Paused;
+    m_run->wake.notify_all();
+}
+
+void FrameSource::resume() {
+    if (!m_run || !m_paused)
+        return;
+    m_paused = false;
+    const std::lock_guard<std::mutex> lock(m_run->mutex);
+    m_run->ring.clear(); // those frames are of the moment of the pause
+    m_run->target = Run::Target::Playing;
+    m_run->wake.notify_all();
+}
+
+void FrameSource::setFramesWanted(bool wanted) {
+    if (m_run)
+        m_run->framesWanted = wanted;
+}
+
+bool FrameSource::playsOn() const {
+    return m_run && m_run->playsOn.load();
+}
+
+QStringList FrameSource::missingPlugins() const {
+    if (!m_run)
+        return {};
+    const std::lock_guard<std::mutex> lock(m_run->mutex);
+    return m_run->missing;
 }
 
 quint64 FrameSource::latestSequence() const {
@@ -392,6 +631,13 @@ quint64 FrameSource::latestSequence() const {
         return 0;
     const std::lock_guard<std::mutex> lock(m_run->mutex);
     return m_run->sequence;
+}
+
+bool FrameSource::hasFrame() const {
+    if (!m_run)
+        return false;
+    const std::lock_guard<std::mutex> lock(m_run->mutex);
+    return !m_run->ring.isEmpty();
 }
 
 QList<FrameSource::Frame> FrameSource::newestFrames(int count) const {

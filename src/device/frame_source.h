@@ -4,9 +4,11 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace pixlo {
 
@@ -39,15 +41,22 @@ SourceChoice chooseSource(int printerPort, bool cameraInput, const QString &pixl
                           const std::function<bool(const QString &)> &isCamera);
 // Whether node is a V4L2 device that can capture video.
 bool isVideoCaptureDevice(const QString &node);
+// The card name a V4L2 capture device gives for itself ("HD Webcam"); none
+// when node is not such a device.
+std::optional<QString> videoCaptureCard(const QString &node);
 
 // One GStreamer pipeline ending in an appsink, for one SourceChoice at a time.
 // Frames arrive on GStreamer's streaming thread and are kept, zero-copy, in a
 // small mutex-protected ring of the newest settled frames (a camera's or other
 // live source's first frames are dropped while its exposure settles); the GUI
 // thread hears of them through frameArrived(), delivered by a queued call and
-// coalesced. Errors and the end of the stream stop the pipeline and come back
-// as failed(), also on the GUI thread and never inside the call that caused
-// them. Frames are QImage::Format_RGB32.
+// coalesced, while frames are wanted. Every state change of the pipeline runs
+// on a control thread of its own, so a source that hangs while it connects or
+// stops never holds up the caller. Errors and the end of a live stream stop
+// the pipeline and come back as failed(), also on the GUI thread and never
+// inside the call that caused them. A source that is not live (a file) plays
+// on in real time and starts again from its beginning at its end. Frames are
+// QImage::Format_RGB32.
 class FrameSource : public QObject {
     Q_OBJECT
 public:
@@ -64,19 +73,43 @@ public:
     static constexpr int kTestWidth = 640, kTestHeight = 480, kTestFps = 30;
 
     explicit FrameSource(QObject *parent = nullptr);
+    // Stops the pipeline and waits a short while for pipelines still being
+    // stopped, so none outlives the program's end unnoticed.
     ~FrameSource() override;
 
-    // Builds and starts the pipeline for choice (stopping any running one).
-    // False with a reason when it cannot be built or refuses to start.
+    // Builds the pipeline for choice (stopping any running one) and starts it
+    // on its control thread; returns at once. False with a reason only when
+    // the description cannot be built (a missing element is named); a source
+    // that refuses to start reports through failed(), one that never connects
+    // delivers no frame.
     bool start(const SourceChoice &choice, QString *error);
-    // Stops and releases the pipeline; harmless when stopped.
+    // Lets the pipeline go: it is stopped and freed on its control thread.
     void stop();
     bool isRunning() const;
+    // Pipelines let go that have not yet been stopped and freed.
+    int pipelinesBeingStopped() const;
     // The choice of the running pipeline (or of the last one).
     const SourceChoice &choice() const { return m_choice; }
 
+    // Holds a live source between snaps without producing frames (the
+    // pipeline is paused, not torn down); resume() lets frames flow again,
+    // from a ring emptied of the frames before the pause.
+    void pause();
+    void resume();
+    bool isPaused() const { return m_paused; }
+    // Whether frameArrived() is sent (frames are kept either way).
+    void setFramesWanted(bool wanted);
+    // The running source is not live: it plays on by itself (known once it
+    // has started).
+    bool playsOn() const;
+    // The plug-ins the running pipeline found missing, as GStreamer describes
+    // them ("H.264 (High Profile) decoder"); empty when none.
+    QStringList missingPlugins() const;
+
     // Sequence of the newest settled frame of this run, 0 before the first.
     quint64 latestSequence() const;
+    // Whether the ring holds a frame (none right after start() or resume()).
+    bool hasFrame() const;
     // The newest `count` frames of the ring, oldest first.
     QList<Frame> newestFrames(int count) const;
     // The frames of the ring newer than `sequence`, oldest first.
@@ -91,12 +124,15 @@ signals:
 
 private:
     struct Run;
+    struct Teardowns;
     void onFrameNotice(quint64 runId);
     void onProblem(quint64 runId, const QString &reason);
 
-    std::unique_ptr<Run> m_run;
+    std::shared_ptr<Run> m_run;
+    std::shared_ptr<Teardowns> m_teardowns;
     SourceChoice m_choice;
     quint64 m_runCounter = 0;
+    bool m_paused = false;
 };
 
 } // namespace pixlo

@@ -37,15 +37,21 @@ Snappy::Snappy(SourceResolver resolver, const Clock *clock, QObject *parent)
     m_grabTimer.setSingleShot(true);
     m_grabTimer.setInterval(kGrabTimeoutMs);
     connect(&m_grabTimer, &QTimer::timeout, this, [this] {
-        failGrab(QStringLiteral("No picture came from the video source (%1) within %2 seconds.")
-                     .arg(m_source->choice().description())
-                     .arg(m_grabTimer.interval() / 1000.0));
+        QString reason =
+            QStringLiteral("No picture came from the video source (%1) within %2 seconds.")
+                .arg(m_source->choice().description())
+                .arg(m_grabTimer.interval() / 1000.0);
+        const QStringList missing = m_source->missingPlugins();
+        if (!missing.isEmpty())
+            reason += QStringLiteral(" A GStreamer plug-in is missing: %1.")
+                          .arg(missing.join(QStringLiteral("; ")));
+        failGrab(reason);
     });
 
     m_lingerTimer.setSingleShot(true);
     m_lingerTimer.setInterval(kLingerMs);
     connect(&m_lingerTimer, &QTimer::timeout, this, [this] {
-        if (!sourceWanted())
+        if (!sourceWanted() && !m_source->playsOn())
             m_source->stop();
     });
 }
@@ -65,7 +71,36 @@ void Snappy::setSourceResolver(SourceResolver resolver) {
 }
 
 QString Snappy::sourceDescription() const {
-    return currentChoice().description();
+    m_describedSource = currentChoice().description();
+    return m_describedSource;
+}
+
+void Snappy::reviewSource() {
+    const QString description = currentChoice().description();
+    if (description == m_describedSource)
+        return;
+    m_describedSource = description;
+    QMetaObject::invokeMethod(
+        this, [this, description] { emit sourceChanged(description); }, Qt::QueuedConnection);
+}
+
+// The default port with no camera is a new user's first start: the built-in
+// source is what was meant. A port picked in the dialog, or any other port,
+// asks for a camera.
+bool Snappy::cameraAskedFor() const {
+    const DeviceProperties &p = properties();
+    return p.portChosen || p.printerPort != 1;
+}
+
+QString Snappy::standInNotice() const {
+    const SourceChoice &choice = m_source->choice();
+    if (choice.kind != SourceChoice::Kind::TestSource || choice.missingCamera.isEmpty() ||
+        !cameraAskedFor())
+        return {};
+    return QStringLiteral("There is no camera at %1 (LPT%2): this picture is from the built-in "
+                          "test source.")
+        .arg(choice.missingCamera)
+        .arg(properties().printerPort);
 }
 
 // Decided again only when the port or the input has changed since the last
@@ -82,13 +117,16 @@ const SourceChoice &Snappy::currentChoice() const {
 }
 
 bool Snappy::isSourceOpen() const {
-    return m_source->isRunning();
+    return m_source->isRunning() && !m_source->isPaused();
 }
 
 bool Snappy::ensureSource(QString *error) {
     const SourceChoice choice = currentChoice();
-    if (m_source->isRunning() && m_source->choice() == choice)
+    m_source->setFramesWanted(true);
+    if (m_source->isRunning() && m_source->choice() == choice) {
+        m_source->resume();
         return true;
+    }
     QString reason;
     if (m_source->start(choice, &reason))
         return true;
@@ -103,8 +141,7 @@ void Snappy::abort() {
     m_grabTimer.stop();
     m_grab = Grab{};
     m_prepare = Prepare::None;
-    if (m_source->isRunning())
-        m_lingerTimer.start(); // close it unless it is wanted again soon
+    releaseSource(); // unless the live view still wants it
     if (m_snapInFlight) {
         // The dropped grab still ends its snap cycle, as a failed one does,
         // later and never inside this call.
@@ -198,7 +235,7 @@ void Snappy::scheduleService() {
 void Snappy::serviceFrames() {
     if (!m_source->isRunning())
         return;
-    if (m_prepare == Prepare::Waiting && m_source->latestSequence() > 0) {
+    if (m_prepare == Prepare::Waiting && m_source->hasFrame()) {
         m_prepare = Prepare::Ready;
         const int generation = m_generation;
         emit readyToSnap();
@@ -243,6 +280,11 @@ void Snappy::finishGrab() {
     releaseSource();
     const bool stamp = m_source->choice().kind == SourceChoice::Kind::TestSource;
     const int generation = m_generation;
+    const QString notice = standInNotice();
+    if (!notice.isEmpty())
+        emit sourceNotice(notice);
+    if (generation != m_generation)
+        return;
     emit imageSnapped();
     if (generation != m_generation)
         return;
@@ -251,19 +293,25 @@ void Snappy::finishGrab() {
     // when an abort or a failure came in between.
     const QTime stampTime = stamp ? grab.time : QTime();
     const qint64 captureTimeUs = grab.captureTimeUs;
-    m_worker.start(
-        [this, generation, frames = grab.frames, stampTime, p = properties(), captureTimeUs] {
-            const FinishedPicture finished = finishPicture(frames, stampTime, p);
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, finished, captureTimeUs] {
-                    deliver(generation, finished, captureTimeUs);
-                },
-                Qt::QueuedConnection);
-        });
+    m_worker.start([this, generation, frames = grab.frames, stampTime, p = properties(),
+                    captureTimeUs, previewSize = previewSize()] {
+        const FinishedPicture finished = finishPicture(frames, stampTime, p);
+        // The window's copy, scaled here once rather than on each paint.
+        const QImage preview = previewSize.isEmpty() || finished.picture.isNull()
+                                   ? finished.picture
+                                   : finished.picture.scaled(previewSize, Qt::IgnoreAspectRatio,
+                                                             Qt::SmoothTransformation);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, finished, preview, captureTimeUs] {
+                deliver(generation, finished, preview, captureTimeUs);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-void Snappy::deliver(int generation, const FinishedPicture &finished, qint64 captureTimeUs) {
+void Snappy::deliver(int generation, const FinishedPicture &finished, const QImage &preview,
+                     qint64 captureTimeUs) {
     if (generation != m_generation)
         return;
     if (finished.picture.isNull()) {
@@ -271,6 +319,7 @@ void Snappy::deliver(int generation, const FinishedPicture &finished, qint64 cap
         return;
     }
     m_finished = finished;
+    m_preview = preview;
     m_pictureCaptureTimeUs = captureTimeUs;
     m_snapInFlight = false;
     emit pictureReady();
@@ -338,7 +387,20 @@ void Snappy::offerLiveFrame() {
 }
 
 void Snappy::releaseSource() {
-    if (!sourceWanted() && m_source->isRunning())
+    if (!sourceWanted())
+        rest();
+}
+
+// Nothing needs frames for now: the built-in source pauses at once (its
+// resume costs less than its frames would), a file plays on, and any other
+// source lingers before it closes.
+void Snappy::rest() {
+    if (!m_source->isRunning())
+        return;
+    m_source->setFramesWanted(false);
+    if (m_source->choice().kind == SourceChoice::Kind::TestSource)
+        m_source->pause();
+    else if (!m_source->playsOn())
         m_lingerTimer.start();
 }
 

@@ -37,9 +37,15 @@ class Clock;
 //    or fails, gives snapFailed(reason) instead.
 //  - abort() drops whatever is pending; a snap it drops before its
 //    pictureReady() gets snapFailed() instead, later, so that every snap()
-//    has an end. The source then stays open for the linger time (kLingerMs
-//    unless set; so snaps a second or two apart do not pay its start-up), and
-//    closes unless it is wanted again.
+//    has an end. A camera or a live stream then stays open for the linger
+//    time (kLingerMs unless set; so snaps a second or two apart do not pay
+//    its start-up), and closes unless it is wanted again. The built-in source
+//    pauses at once (it resumes in a moment); a file plays on, as a tape does.
+//  - A snap from the built-in source in place of a camera the user asked for
+//    (a port whose node is missing) gives sourceNotice() naming the node.
+//  - No state change of the source blocks the calling thread: a source that
+//    hangs while it connects ends the snap through the grab time-out, and
+//    the next snap starts it afresh.
 class Snappy : public CaptureDevice {
     Q_OBJECT
 public:
@@ -69,14 +75,19 @@ public:
     bool isSnapInFlight() const override { return m_snapInFlight; }
     void setLiveView(bool on) override;
     QImage picture() const override { return m_finished.picture; }
+    QImage preview() const override { return m_preview; }
     QString sourceDescription() const override;
+    void reviewSource() override;
 
-    // Whether a source pipeline is open right now (for tests and diagnostics).
+    // Whether a source pipeline is open and delivering right now, not paused
+    // (for tests and diagnostics).
     bool isSourceOpen() const;
     // When the newest frame in picture() was captured, in microseconds of
     // CLOCK_MONOTONIC (g_get_monotonic_time); 0 when unknown. Measures the
     // shutter lag.
     qint64 pictureCaptureTimeUs() const { return m_pictureCaptureTimeUs; }
+    // Source pipelines let go and not yet freed (for tests and diagnostics).
+    int sourcesBeingStopped() const { return m_source->pipelinesBeingStopped(); }
     // The one thread that processes and encodes pictures (for tests).
     QThreadPool &worker() { return m_worker; }
 
@@ -92,12 +103,16 @@ private:
     };
 
     const SourceChoice &currentChoice() const;
+    bool cameraAskedFor() const;
+    QString standInNotice() const;
+    void rest();
     bool ensureSource(QString *error);
     void serviceFrames();
     void collectFrames();
     void take(const FrameSource::Frame &frame);
     void finishGrab();
-    void deliver(int generation, const FinishedPicture &finished, qint64 captureTimeUs);
+    void deliver(int generation, const FinishedPicture &finished, const QImage &preview,
+                 qint64 captureTimeUs);
     void failGrab(const QString &reason);
     void reportDroppedSnaps();
     void onSourceFailed(const QString &reason);
@@ -117,6 +132,7 @@ private:
     mutable int m_choicePort = 0;
     mutable bool m_choiceCameraInput = false;
     mutable SourceChoice m_choice;
+    mutable QString m_describedSource; // what the window was last told
 
     FrameSource *m_source = nullptr;
     QTimer m_grabTimer;
@@ -127,6 +143,7 @@ private:
     bool m_snapInFlight = false; // from snap() until its pictureReady() or snapFailed()
     int m_droppedSnaps = 0;      // dropped by abort, their snapFailed() not yet sent
     FinishedPicture m_finished;  // picture() and, ahead of the save, its encoding
+    QImage m_preview;            // the picture at the preview size
     qint64 m_pictureCaptureTimeUs = 0;
     QThreadPool m_worker;
     // Live frames have a thread of their own, so that a grab never waits

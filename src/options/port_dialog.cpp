@@ -1,6 +1,7 @@
 #include "options/port_dialog.h"
 
 #include "device/capture_device.h"
+#include "device/frame_source.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -10,7 +11,16 @@
 
 namespace pixlo {
 
-PortDialog::PortDialog(CaptureDevice &device, QWidget *parent)
+QString PortDialog::portCameraText(int port, const CameraProbe &cameraAt) {
+    const QString node = cameraNodeForPort(port);
+    const std::optional<QString> card = cameraAt(node);
+    QString camera = QStringLiteral("no camera");
+    if (card)
+        camera = card->isEmpty() ? QStringLiteral("a camera") : *card;
+    return QStringLiteral("LPT%1 = %2: %3").arg(port).arg(node, camera);
+}
+
+PortDialog::PortDialog(CaptureDevice &device, QWidget *parent, CameraProbe cameraAt)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_device(device) {
     setObjectName(QStringLiteral("PortSet"));
@@ -20,6 +30,17 @@ PortDialog::PortDialog(CaptureDevice &device, QWidget *parent)
     m_ports->setObjectName(QStringLiteral("PortSelect"));
     m_ports->setEditable(false);
     m_ports->addItems({QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3")});
+
+    // What each port means on this machine: the camera its node holds.
+    if (!cameraAt)
+        cameraAt = videoCaptureCard;
+    QStringList cameras;
+    for (int port = 1; port <= 3; ++port) {
+        cameras << portCameraText(port, cameraAt);
+        m_ports->setItemData(port - 1, cameras.last(), Qt::ToolTipRole);
+    }
+    m_cameras = new QLabel(cameras.join(QLatin1Char('\n')), this);
+    m_cameras->setObjectName(QStringLiteral("PortCameras"));
 
     auto *untested = new QLabel(QStringLiteral("This feature is UN-TESTED"), this);
     untested->setStyleSheet(QStringLiteral("color: red;"));
@@ -39,6 +60,7 @@ PortDialog::PortDialog(CaptureDevice &device, QWidget *parent)
     layout->addWidget(
         new QLabel(QStringLiteral("Select Printer Port Snappy is Connected to:"), this));
     layout->addWidget(m_ports);
+    layout->addWidget(m_cameras);
     layout->addWidget(untested);
     layout->addWidget(new QLabel(
         QStringLiteral("I do not have a second port on my system to  test it on."), this));
@@ -62,6 +84,8 @@ void PortDialog::onOk() {
     if (index < 0)
         return;
     m_device.properties().printerPort = index + 1;
+    m_device.properties().portChosen = true;
+    m_device.reviewSource();
     accept();
 }
 

@@ -41,12 +41,14 @@ void SourceOptions::clickTapeInput() {
     m_ui.MNU_ITAPE->setChecked(true);
     m_ui.MNU_ICAMERA->setChecked(false);
     m_device.properties().cameraInput = false;
+    m_device.reviewSource();
 }
 
 void SourceOptions::clickCameraInput() {
     m_ui.MNU_ICAMERA->setChecked(true);
     m_ui.MNU_ITAPE->setChecked(false);
     m_device.properties().cameraInput = true;
+    m_device.reviewSource();
 }
 
 void SourceOptions::clickBlackAndWhite() {

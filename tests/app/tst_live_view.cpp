@@ -39,7 +39,7 @@ private slots:
         QSignalSpy ready(f.snappy.get(), &CaptureDevice::pictureReady);
         app.snapNow().release();
         QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 15000);
-        QCOMPARE(shownPicture(w), f.snappy->picture().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(shownPicture(w), f.snappy->preview().convertToFormat(QImage::Format_RGB32));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(f.path("PX_00000.PCX")), 15000);
     }
 
@@ -61,7 +61,7 @@ private slots:
         LiveView &view = app.liveView();
         QVERIFY(view.snapShownTimer().isActive());
         const QImage snapped = shownPicture(w);
-        QCOMPARE(snapped, program.snappy->picture().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(snapped, program.snappy->preview().convertToFormat(QImage::Format_RGB32));
         QImage red(8, 8, QImage::Format_RGB32);
         red.fill(Qt::red);
         view.showFrame(red);

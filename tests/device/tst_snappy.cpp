@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <gst/gst.h>
 #include <time.h>
 
 using namespace pixlo;
@@ -52,6 +53,59 @@ qint64 monotonicUs() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
+
+// A short MJPEG clip of a bouncing ball at 30 frames a second, made with
+// GStreamer itself; empty when it could not be made.
+QString makeClip(const QString &path, int frames) {
+    const QByteArray line =
+        QStringLiteral("videotestsrc pattern=ball num-buffers=%1 ! "
+                       "video/x-raw,width=160,height=120,framerate=30/1 ! jpegenc ! avimux ! "
+                       "filesink location=\"%2\"")
+            .arg(frames)
+            .arg(path)
+            .toUtf8();
+    GstElement *pipeline = gst_parse_launch(line.constData(), nullptr);
+    if (!pipeline)
+        return {};
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus *bus = gst_element_get_bus(pipeline);
+    GstMessage *end = gst_bus_timed_pop_filtered(
+        bus, 30 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool made = end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS;
+    if (end)
+        gst_message_unref(end);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return made ? path : QString();
+}
+
+// Takes decoders of a type out of decodebin's choice while it lives.
+struct HiddenDecoders {
+    QList<GstPluginFeature *> features;
+    QList<guint> ranks;
+    explicit HiddenDecoders(const char *caps) {
+        GstCaps *sought = gst_caps_from_string(caps);
+        GList *decoders =
+            gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_NONE);
+        GList *matching = gst_element_factory_list_filter(decoders, sought, GST_PAD_SINK, FALSE);
+        for (GList *l = matching; l; l = l->next) {
+            auto *feature = GST_PLUGIN_FEATURE(l->data);
+            features << GST_PLUGIN_FEATURE(gst_object_ref(feature));
+            ranks << gst_plugin_feature_get_rank(feature);
+            gst_plugin_feature_set_rank(feature, GST_RANK_NONE);
+        }
+        gst_plugin_feature_list_free(matching);
+        gst_plugin_feature_list_free(decoders);
+        gst_caps_unref(sought);
+    }
+    ~HiddenDecoders() {
+        for (int i = 0; i < features.size(); ++i) {
+            gst_plugin_feature_set_rank(features[i], ranks[i]);
+            gst_object_unref(features[i]);
+        }
+    }
+};
 
 } // namespace
 
@@ -319,22 +373,149 @@ private slots:
         QVERIFY(log.events.isEmpty());
         m_device->snap(); // ... and only this one delivers
         QTRY_COMPARE(log.events, (QStringList{"failed", "snapped", "picture"}));
-        QVERIFY(m_device->isSourceOpen());
+        QVERIFY(!m_device->isSourceOpen()); // the built-in source pauses at once
 
+        // Any other live source lingers, then closes.
+        m_device->setSourceResolver(SourceResolver("videotestsrc is-live=true"));
         m_device->setLinger(50);
-        m_device->abort(); // nothing in flight: no event; the source lingers, then closes
+        m_device->snap();
+        QTRY_COMPARE(log.events.count("picture"), 2);
+        m_device->abort(); // nothing in flight: no event
         QVERIFY(m_device->isSourceOpen());
         QTRY_VERIFY(!m_device->isSourceOpen());
-        QCOMPARE(log.events, (QStringList{"failed", "snapped", "picture"}));
+        QCOMPARE(log.events, (QStringList{"failed", "snapped", "picture", "snapped", "picture"}));
+    }
+
+    // A file stands in for a tape: it plays on in real time from its opening,
+    // whether or not the device lingers, so snaps some time apart take
+    // different frames, and it starts again at its end instead of failing.
+    void fileSourcePlaysOn() {
+        const QString clip = makeClip(m_dir.filePath("clip.avi"), 150);
+        QVERIFY(!clip.isEmpty());
+        m_device->setSourceResolver(
+            SourceResolver(QStringLiteral("filesrc location=\"%1\" ! decodebin").arg(clip)));
+        m_device->setLinger(0);
+        EventLog log(*m_device);
+        m_device->snap();
+        QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
+        const QImage first = m_device->picture();
+        auto snapAnother = [&] {
+            m_device->abort();
+            const int pictures = log.events.count("picture");
+            m_device->snap();
+            return QTest::qWaitFor([&] { return log.events.count("picture") > pictures; });
+        };
+        QTRY_VERIFY(snapAnother() && m_device->picture() != first);
+        QVERIFY(!log.events.contains("failed"));
+    }
+
+    void fileSourceStartsAgainAtItsEnd() {
+        const int clipFrames = 10;
+        const QString clip = makeClip(m_dir.filePath("short.avi"), clipFrames);
+        QVERIFY(!clip.isEmpty());
+        FrameSource source;
+        QSignalSpy failures(&source, &FrameSource::failed);
+        SourceChoice choice;
+        choice.kind = SourceChoice::Kind::Custom;
+        choice.launch = QStringLiteral("filesrc location=\"%1\" ! decodebin").arg(clip);
+        QString error;
+        QVERIFY2(source.start(choice, &error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(source.latestSequence() > quint64(3 * clipFrames), 20000);
+        QVERIFY(source.playsOn());
+        QVERIFY(failures.isEmpty());
+    }
+
+    // A decoder that is not installed is named in the failure, as GStreamer
+    // describes it, whether the stream fails or only stalls.
+    void missingDecoderIsNamed() {
+        const QString clip = makeClip(m_dir.filePath("mjpeg.avi"), 30);
+        QVERIFY(!clip.isEmpty());
+        HiddenDecoders hidden("image/jpeg");
+        QVERIFY(!hidden.features.isEmpty());
+        m_device->setSourceResolver(
+            SourceResolver(QStringLiteral("filesrc location=\"%1\" ! decodebin").arg(clip)));
+        m_device->setGrabTimeout(2000);
+        EventLog log(*m_device);
+        m_device->snap();
+        QTRY_COMPARE(log.events, QStringList{"failed"});
+        qInfo("%s", qPrintable(log.failure));
+        QVERIFY2(log.failure.contains("plug-in is missing: JPEG"), qPrintable(log.failure));
+    }
+
+    // The built-in source in place of a camera the user asked for says so
+    // with every snap, naming the node; a new user's default port does not.
+    void standInForMissingCameraIsReported_data() {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("LPT1 by default") << 1 << false << QString();
+        QTest::newRow("LPT1 chosen") << 1 << true << QString("/dev/video0 (LPT1)");
+        QTest::newRow("LPT2") << 2 << false << QString("/dev/video1 (LPT2)");
+        QTest::newRow("LPT3 chosen") << 3 << true << QString("/dev/video2 (LPT3)");
+    }
+    void standInForMissingCameraIsReported() {
+        QFETCH(int, port);
+        QFETCH(bool, chosen);
+        QFETCH(QString, notice);
+        m_device->setSourceResolver(
+            SourceResolver(QString(), [](const QString &) { return false; }));
+        m_device->properties().printerPort = port;
+        m_device->properties().portChosen = chosen;
+        QSignalSpy notices(m_device.get(), &CaptureDevice::sourceNotice);
+        EventLog log(*m_device);
+        for (int snaps = 1; snaps <= 2; ++snaps) {
+            m_device->snap();
+            QTRY_COMPARE(log.events.count("picture"), snaps);
+        }
+        if (notice.isEmpty()) {
+            QVERIFY(notices.isEmpty());
+            return;
+        }
+        QCOMPARE(notices.size(), 2);
+        const QString text = notices.first().first().toString();
+        QVERIFY2(text.contains(notice) && text.contains("built-in test source"), qPrintable(text));
+    }
+
+    // A change of port or input that changes the source is announced once,
+    // later; one that leaves it as described is not.
+    void sourceChangeIsAnnounced() {
+        m_device->setSourceResolver(
+            SourceResolver(QString(), [](const QString &node) { return node == "/dev/video1"; }));
+        m_device->properties().printerPort = 1;
+        m_device->sourceDescription(); // what the window shows
+        QSignalSpy changes(m_device.get(), &CaptureDevice::sourceChanged);
+        m_device->properties().cameraInput = true;
+        m_device->reviewSource();
+        m_device->properties().printerPort = 2;
+        m_device->reviewSource();
+        QVERIFY(changes.isEmpty());
+        QTRY_COMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().first().toString(), QString("camera /dev/video1"));
+    }
+
+    // The window's copy of the picture is scaled with it on the worker, as
+    // the picture box would scale it on each paint.
+    void previewIsMadeWithThePicture() {
+        EventLog log(*m_device);
+        m_device->setPreviewSize(QSize(160, 100));
+        m_device->snap();
+        QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
+        QCOMPARE(m_device->preview(),
+                 m_device->picture().scaled(QSize(160, 100), Qt::IgnoreAspectRatio,
+                                            Qt::SmoothTransformation));
     }
 
     void badSourceFails_data() {
         QTest::addColumn<QByteArray>("source");
-        QTest::newRow("no such element") << QByteArray("nosuchelement_xyz");
-        QTest::newRow("no frames") << QByteArray("videotestsrc is-live=true ! valve drop=true");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("no such element")
+            << QByteArray("nosuchelement_xyz") << "no element \"nosuchelement_xyz\"";
+        QTest::newRow("no frames")
+            << QByteArray("videotestsrc is-live=true ! valve drop=true") << "within 0.3 seconds";
     }
     void badSourceFails() {
         QFETCH(QByteArray, source);
+        QFETCH(QString, named);
         m_device->setSourceResolver(SourceResolver(QString::fromUtf8(source)));
         m_device->setGrabTimeout(300);
         QVERIFY(m_device->sourceDescription().startsWith("PIXLO_SOURCE: "));
@@ -346,8 +527,7 @@ private slots:
         QVERIFY(log.events.isEmpty());
         QTRY_VERIFY(log.events.contains("failed"));
         QCOMPARE(log.events, QStringList{"failed"});
-        QVERIFY(!log.failure.isEmpty());
-        qInfo("%s", qPrintable(log.failure));
+        QVERIFY2(log.failure.contains(named), qPrintable(log.failure));
         QString error;
         QVERIFY(!m_device->savePicture(&error));
         QVERIFY(!QFileInfo::exists(p.saveFileName));

@@ -1,3 +1,4 @@
+#include "device/frame_source.h"
 #include "fake_device.h"
 #include "options/adjustment_slider.h"
 #include "options/adjustments_dialog.h"
@@ -330,6 +331,30 @@ private slots:
         click(&dialog, "OK");
         QVERIFY(!dialog.isVisible());
         QCOMPARE(device.properties().printerPort, stored);
+        QVERIFY(device.properties().portChosen);
+    }
+
+    // Beside the ports: the camera each one reaches, by its V4L2 name.
+    void portDialogShowsTheCameraOfEachPort() {
+        FakeDevice device;
+        PortDialog dialog(device, nullptr, [](const QString &node) -> std::optional<QString> {
+            if (node == "/dev/video0")
+                return QString("HD Webcam");
+            if (node == "/dev/video2")
+                return QString(); // a capture device without a name
+            return std::nullopt;
+        });
+        QCOMPARE(control<QLabel>(&dialog, "PortCameras")->text(),
+                 QString("LPT1 = /dev/video0: HD Webcam\nLPT2 = /dev/video1: no camera\n"
+                         "LPT3 = /dev/video2: a camera"));
+        auto *ports = control<QComboBox>(&dialog, "PortSelect");
+        QCOMPARE(ports->count(), 3);
+        QCOMPARE(ports->itemText(1), QString("LPT2"));
+        QCOMPARE(ports->itemData(1, Qt::ToolTipRole).toString(),
+                 QString("LPT2 = /dev/video1: no camera"));
+        // Nodes that are no capture device have no camera name.
+        QVERIFY(!pixlo::videoCaptureCard("/dev/null"));
+        QVERIFY(!pixlo::videoCaptureCard("/nonexistent/video0"));
     }
 
     void portCancelKeepsThePort() {

@@ -1,15 +1,95 @@
 #include "running_program.h"
 
 #include "app/snap_now_button.h"
+#include "options/port_dialog.h"
 #include "schedule/auto_events.h"
 #include "text/clock.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 using namespace pixlo;
 using namespace pixlo::test;
+
+namespace {
+
+// A local listener whose accept queue is full: a connection to it hangs in
+// the handshake, as one to a camera behind a lossy link does, until the
+// queue is drained.
+struct HangingListener {
+    int listener = -1;
+    QList<int> clients;
+    quint16 port = 0;
+
+    HangingListener() {
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(listener, 0) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        port = ntohs(address.sin_port);
+        for (int i = 0; i < 3; ++i) {
+            const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            ::connect(client, reinterpret_cast<sockaddr *>(&address), length);
+            clients << client;
+        }
+    }
+    ~HangingListener() {
+        for (int client : qAsConst(clients))
+            ::close(client);
+        ::close(listener);
+    }
+    // Lets hanging connections through (refused once the listener is gone).
+    void release() { ::shutdown(listener, SHUT_RDWR); }
+};
+
+// Releases a hang the GUI thread could not get out of by itself, so that a
+// test of it ends either way and can say which way it went.
+class Watchdog {
+public:
+    explicit Watchdog(std::function<void()> rescue)
+        : m_thread([this, rescue] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, std::chrono::seconds(20), [this] { return m_finished; })) {
+                  m_rescued = true;
+                  rescue();
+              }
+          }) {}
+    ~Watchdog() {
+        finish();
+        m_thread.join();
+    }
+    // The test got through; true when it needed the rescue.
+    bool finish() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished = true;
+        m_done.notify_all();
+        return m_rescued;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    bool m_rescued = false;
+    std::thread m_thread;
+};
+
+} // namespace
 
 // A source that fails never locks the window or ends the run: each snap
 // cycle ends within seconds, the user is told without a pile of modal boxes,
@@ -83,6 +163,50 @@ private slots:
         QVERIFY(program.pictures().isEmpty());
         QCOMPARE(program.messages.notices.size(), 1);
         QVERIFY(program.messages.shown.isEmpty());
+    }
+
+    // A network source whose connection hangs leaves the window to the user:
+    // each snap ends through the grab time-out, the next one tries again, and
+    // neither starting nor dropping the hanging source holds the GUI thread.
+    void hangingSourceLeavesTheWindowResponsive() {
+        HangingListener listener;
+        QVERIFY(listener.port != 0);
+        RunningProgram program(QStringLiteral("tcpclientsrc host=127.0.0.1 port=%1 ! jpegdec")
+                                   .arg(listener.port)
+                                   .toUtf8());
+        program.snappy->setGrabTimeout(300);
+        Watchdog watchdog([&listener] { listener.release(); });
+        QVERIFY(program.snapAndWait());
+        QVERIFY(program.snapAndWait());
+        QVERIFY2(!watchdog.finish(), "the window waited for the source");
+        QCOMPARE(program.messages.notices.size(), 2);
+        QVERIFY(program.messages.notices.last().text.contains("No picture came"));
+        QVERIFY(program.window->isRunActive());
+        // The dropped pipelines do not wait for the connection either.
+        QTRY_COMPARE(program.snappy->sourcesBeingStopped(), 0);
+        QVERIFY(!watchdog.finish());
+    }
+
+    // Once the user picks a port whose camera is missing, the caption names
+    // the built-in source standing in, and every snap's notice names the node;
+    // the picture is still saved.
+    void missingCameraIsReported() {
+        RunningProgram program;
+        MainWindow &w = *program.window;
+        program.snappy->setSourceResolver(
+            SourceResolver(QString(), [](const QString &) { return false; }));
+        PortDialog dialog(*program.snappy, &w);
+        dialog.findChild<QComboBox *>("PortSelect")->setCurrentIndex(1);
+        dialog.onOk();
+        QTRY_COMPARE(w.windowTitle(),
+                     QString("Pixlo - Using built-in test source (no camera at /dev/video1)"));
+        QVERIFY(program.snapAndWait());
+        QVERIFY(program.snapAndWait());
+        QCOMPARE(program.pictures().size(), 2);
+        QCOMPARE(program.messages.notices.size(), 2);
+        for (const ScriptedMessages::Shown &notice : program.messages.notices)
+            QVERIFY2(notice.text.contains("no camera at /dev/video1 (LPT2)"),
+                     qPrintable(notice.text));
     }
 
     void sourceThatEndsIsStartedAgain_data() {

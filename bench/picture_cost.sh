@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The fixed cost per picture in the running program: CPU per picture while
+# Pixlo snaps every second from its built-in source (JPEG at 320 x 240 and at
+# 1500 x 1125, offscreen), against a GStreamer pipeline doing the same job at
+# one frame a second, and Pixlo's CPU while it counts down a long interval.
+# Runs interleaved; prints min / median / max.
+#
+#   bench/picture_cost.sh PIXLO [RUNS] [SECONDS]
+set -euo pipefail
+pixlo="$(realpath "$1")"
+runs="${2:-5}"
+seconds="${3:-20}"
+tick=$(getconf CLK_TCK)
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+count() { find "$1" -maxdepth 1 -name "$2" | wc -l; }
+
+# A program directory whose pixlo.ini starts a run on load with this interval.
+program_dir() {
+  local dir="$work/$1" interval="$2" width="${3:-320}" height="${4:-240}"
+  rm -rf "$dir" && mkdir -p "$dir"
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen timeout 3 "$pixlo" >/dev/null 2>&1 || true)
+  # Lines: 6 interval, 7 file type, 8 snap size, 12 directory, 18 start on load.
+  sed -i -e "6s/.*/$interval\r/" -e "7s/.*/JPG\r/" -e "8s/.*/ $width, $height\r/" \
+    -e "12s|.*|$dir/\r|" -e "18s/.*/1\r/" \
+    "$dir/pixlo.ini"
+  rm -f "$dir"/PX_*
+  echo "$dir"
+}
+
+# CPU (ms) per picture over the measured window, after a warm-up.
+per_picture() { # dir pattern pid
+  local before_t before_n after_t after_n
+  sleep 3
+  before_t=$(cpu_ticks "$3"); before_n=$(count "$1" "$2")
+  sleep "$seconds"
+  after_t=$(cpu_ticks "$3"); after_n=$(count "$1" "$2")
+  awk -v t=$((after_t - before_t)) -v n=$((after_n - before_n)) -v hz="$tick" \
+    'BEGIN { if (n > 0) printf "%.1f\n", 1000 * t / hz / n; else print "nan" }'
+}
+
+pixlo_run() { # width height
+  local dir; dir=$(program_dir pixlo 1 "$1" "$2")
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen exec env -u PIXLO_SOURCE "$pixlo" >/dev/null 2>&1) &
+  local pid=$!
+  sleep 0.5
+  local child; child=$(pgrep -P "$pid" || echo "$pid")
+  per_picture "$dir" 'PX_*.JPG' "$child"
+  kill "$child" "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
+}
+
+gst_run() { # width height
+  local dir="$work/gst"; rm -rf "$dir"; mkdir -p "$dir"
+  gst-launch-1.0 -q videotestsrc is-live=true pattern=smpte horizontal-speed=4 ! \
+    video/x-raw,width=640,height=480,framerate=1/1 ! videoscale ! video/x-raw,width="$1",height="$2" ! \
+    jpegenc quality=60 ! multifilesink location="$dir/g%05d.jpg" >/dev/null 2>&1 &
+  local pid=$!
+  per_picture "$dir" 'g*.jpg' "$pid"
+  kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
+}
+
+countdown_run() {
+  local dir; dir=$(program_dir countdown 60)
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen exec env -u PIXLO_SOURCE "$pixlo" >/dev/null 2>&1) &
+  local pid=$!
+  sleep 0.5
+  local child; child=$(pgrep -P "$pid" || echo "$pid")
+  sleep 4 # the first picture, then the source rests
+  local before after
+  before=$(cpu_ticks "$child"); sleep "$seconds"; after=$(cpu_ticks "$child")
+  kill "$child" "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
+  awk -v t=$((after - before)) -v hz="$tick" -v s="$seconds" 'BEGIN { printf "%.2f\n", 100 * t / hz / s }'
+}
+
+stats() { sort -g | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%s / %s / %s", v[1], m, v[NR] }'; }
+
+: > "$work/c"
+sizes=(320x240 1500x1125)
+for size in "${sizes[@]}"; do : > "$work/p$size"; : > "$work/g$size"; : > "$work/r$size"; done
+for ((i = 0; i < runs; i++)); do
+  for size in "${sizes[@]}"; do
+    w=${size%x*}; h=${size#*x}
+    p=$(pixlo_run "$w" "$h"); g=$(gst_run "$w" "$h")
+    echo "$p" >> "$work/p$size"; echo "$g" >> "$work/g$size"
+    awk -v p="$p" -v g="$g" 'BEGIN { printf "%.2f\n", p / g }' >> "$work/r$size"
+  done
+  countdown_run >> "$work/c"
+done
+echo "| fixed cost per picture: built-in source, JPEG, interval 1, offscreen ($runs runs of ${seconds} s; min / median / max) | figure |"
+echo "|---|--:|"
+for size in "${sizes[@]}"; do
+  echo "| $size: Pixlo, CPU per picture (ms) | $(stats < "$work/p$size") |"
+  echo "| $size: gst-launch videotestsrc ! videoscale ! jpegenc ! multifilesink at 1 fps, CPU per picture (ms) | $(stats < "$work/g$size") |"
+  echo "| $size: ratio Pixlo / gst-launch (target at most 2) | $(stats < "$work/r$size") |"
+done
+echo "| Pixlo counting down a 60 s interval, CPU (% of one core; target under 1) | $(stats < "$work/c") |"
