@@ -47,7 +47,7 @@ run_program() { # $1: live or idle
         xdotool windowactivate --sync "$window"
         xdotool key alt+o
         sleep 0.5
-        xdotool key Up Return # Live View, the Options menu's last item
+        xdotool key Up Up Return # Live View, just above Write Log File at the end of the Options menu
     fi
     sleep 3
     cpu_of "$pid"

@@ -72,32 +72,37 @@ fi
 shot "$main" main-window.png
 
 # The status window during a run: START, then a click on the run lamp; the
-# places are the controls' (in pixels below the menu bar).
-menubar=$(($(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: [0-9]*x//p') - 254))
+# places are the controls' in twips below the menu bar, which the window
+# scales with the screen's DPI (its wide form is 9550 twips across).
+geometry="$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: //p')"
+pixels_per_twip="$(awk -v w="${geometry%x*}" 'BEGIN { print w / 9550 }')"
+menubar=$((${geometry#*x} - $(awk -v p="$pixels_per_twip" 'BEGIN { printf "%d", 3810 * p }')))
+at() { awk -v p="$pixels_per_twip" -v t="$1" 'BEGIN { printf "%d", t * p }'; }
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
-click "$main" 388 $((menubar + 160)) # START
+click "$main" "$(at 5828)" $((menubar + $(at 2408))) # START
 sleep 2
-click "$main" 464 $((menubar + 128)) # the run lamp
+click "$main" "$(at 6960)" $((menubar + $(at 1920))) # the run lamp
 stats="$(window '^PIXLO$')"
 [ -n "$stats" ] || { echo "the status window did not show" >&2; exit 1; }
 sleep 1 # a tick of the countdown
 shot "$stats" status-window.png
 click "$stats" 16 30 # its lamp swaps back
 main="$(window '^Pixlo - ')"
-click "$main" 464 $((menubar + 160)) # STOP
+click "$main" "$(at 6968)" $((menubar + $(at 2408))) # STOP
 
 options_item 1 # Image Adjustments
 adjustments="$(window '^Adjustments$')"
 [ -n "$adjustments" ] || { echo "the Adjustments dialog did not open" >&2; exit 1; }
 shot "$adjustments" adjustments-dialog.png
 
-# The live view: Options / Live View, the menu's last item (Up from the top).
+# The live view: Options / Live View, just above Write Log File at the end
+# of the menu (Up from the top).
 xdotool windowfocus "$adjustments" key Escape
 sleep 1
 xdotool windowraise "$main" windowfocus "$main"
 xdotool key alt+o
 sleep 0.5
-xdotool key Up Return
+xdotool key Up Up Return
 sleep 2
 xdotool windowraise "$main"
 shot "$main" live-view.png
