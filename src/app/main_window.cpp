@@ -320,13 +320,13 @@ RunPanel MainWindow::runPanel() {
 QPixmap MainWindow::lampPicture(RunLamp lamp) const {
     switch (lamp) {
     case RunLamp::Yellow:
-        return *IY->pixmap();
+        return IY->pixmap(Qt::ReturnByValue);
     case RunLamp::Green:
-        return *IG->pixmap();
+        return IG->pixmap(Qt::ReturnByValue);
     case RunLamp::Red:
         break;
     }
-    return *IR->pixmap();
+    return IR->pixmap(Qt::ReturnByValue);
 }
 
 void MainWindow::setRunLamp(RunLamp lamp) {

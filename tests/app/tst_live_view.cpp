@@ -14,7 +14,7 @@ using namespace pixlo::test;
 namespace {
 
 QImage shownPicture(const MainWindow &w) {
-    return w.PXP->pixmap()->toImage().convertToFormat(QImage::Format_RGB32);
+    return w.PXP->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace

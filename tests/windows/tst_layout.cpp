@@ -54,7 +54,7 @@ std::optional<Content> contentOf(QWidget *widget) {
         return Content{title, metrics.size(0, plain(group->title())), group->rect()};
     }
     if (auto *label = qobject_cast<QLabel *>(widget)) {
-        if (label->pixmap() && !label->pixmap()->isNull())
+        if (!label->pixmap(Qt::ReturnByValue).isNull())
             return Content{label->rect(), QSize(), QRect()};
         if (label->text().isEmpty())
             return std::nullopt;
