@@ -253,11 +253,18 @@ void Snappy::serviceFrames() {
 
 void Snappy::collectFrames() {
     const QList<FrameSource::Frame> frames = m_source->framesAfter(m_grab.lastSequence);
+    bool took = false;
     for (const FrameSource::Frame &frame : frames) {
         if (m_grab.frames.size() >= m_grab.needed)
             break;
         take(frame);
+        took = true;
     }
+    // The time-out is the longest wait for a frame, not for the whole grab:
+    // "Still Video" from a source of one frame a second or two still has its
+    // frames coming.
+    if (took && m_grabTimer.isActive())
+        m_grabTimer.start();
 }
 
 void Snappy::take(const FrameSource::Frame &frame) {

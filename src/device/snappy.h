@@ -33,8 +33,9 @@ class Clock;
 //    newest kStillFrames consecutive frames), then imageSnapped(); the frames
 //    are processed and the picture encoded for the save on a worker thread,
 //    then picture() holds the result and pictureReady() follows.
-//    No frame within the grab time-out (kGrabTimeoutMs unless set), or a source that cannot start
-//    or fails, gives snapFailed(reason) instead.
+//    No frame within the grab time-out (kGrabTimeoutMs unless set; counted
+//    again from each frame a "Still Video" grab takes), or a source that
+//    cannot start or fails, gives snapFailed(reason) instead.
 //  - abort() drops whatever is pending; a snap it drops before its
 //    pictureReady() gets snapFailed() instead, later, so that every snap()
 //    has an end. A camera or a live stream then stays open for the linger

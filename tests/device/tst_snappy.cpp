@@ -359,6 +359,18 @@ private slots:
         QCOMPARE(m_device->picture().size(), QSize(320, 240));
     }
 
+    // The grab time-out waits for each frame, not for all four: a slow source
+    // still gives a "Still Video" picture.
+    void stillVideoFromASlowSource() {
+        m_device->setSourceResolver(
+            SourceResolver("videotestsrc is-live=true ! video/x-raw,framerate=4/1"));
+        m_device->setGrabTimeout(600); // a frame every 250 ms; the four take 750 ms or more
+        m_device->properties().stillVideo = 1;
+        EventLog log(*m_device);
+        m_device->snap();
+        QTRY_COMPARE_WITH_TIMEOUT(log.events, (QStringList{"snapped", "picture"}), 10000);
+    }
+
     void abortIsHarmlessAndDropsThePendingGrab() {
         EventLog log(*m_device);
         m_device->abort();
