@@ -175,4 +175,21 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs) {
     return done();
 }
 
+StallMeter::StallMeter() {
+    m_clock.start();
+    m_heartbeat.setTimerType(Qt::PreciseTimer);
+    m_heartbeat.setInterval(1);
+    QObject::connect(&m_heartbeat, &QTimer::timeout, [this] {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longestMs = qMax(m_longestMs, (now - m_lastTickNs) / 1e6);
+        m_lastTickNs = now;
+    });
+    m_heartbeat.start();
+}
+
+void StallMeter::restart() {
+    m_lastTickNs = m_clock.nsecsElapsed();
+    m_longestMs = 0;
+}
+
 } // namespace pixlo::bench

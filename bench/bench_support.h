@@ -2,8 +2,10 @@
 
 #include "device/capture_device.h"
 
+#include <QElapsedTimer>
 #include <QSize>
 #include <QStringList>
+#include <QTimer>
 #include <QVector>
 
 #include <functional>
@@ -45,5 +47,21 @@ bool readPictureOptions(const QCommandLineParser &parser, DeviceProperties *p, Q
 // Runs the event loop until done() holds or timeoutMs has passed; done()'s
 // last answer.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs);
+
+// The longest stall of the GUI thread's event loop: a 1 ms heartbeat timer
+// on that thread, and the longest gap between two of its ticks since the
+// last restart().
+class StallMeter {
+public:
+    StallMeter();
+    void restart();
+    double longestMs() const { return m_longestMs; }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_heartbeat;
+    qint64 m_lastTickNs = 0;
+    double m_longestMs = 0;
+};
 
 } // namespace pixlo::bench

@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 
 #include <gst/gst.h>
 
@@ -56,19 +55,7 @@ int main(int argc, char *argv[]) {
     p.saveFileType = type;
     p.saveFileName = dir.filePath(QStringLiteral("STALL.") + type);
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTickNs = 0;
-    double longestGapMs = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    heartbeat.setInterval(1);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestGapMs = qMax(longestGapMs, (now - lastTickNs) / 1e6);
-        lastTickNs = now;
-    });
-    heartbeat.start();
+    bench::StallMeter stalls;
 
     bool ready = false, failed = false, readyToSnap = false;
     QObject::connect(&device, &Snappy::readyToSnap, [&] { readyToSnap = true; });
@@ -83,14 +70,13 @@ int main(int argc, char *argv[]) {
         bench::waitUntil([&] { return readyToSnap; }, 10000);
         bench::waitUntil([] { return false; }, 20); // a quiet loop before the snap
         ready = failed = false;
-        lastTickNs = clock.nsecsElapsed();
-        longestGapMs = 0;
+        stalls.restart();
         device.snap();
         if (!bench::waitUntil([&] { return ready || failed; }, 10000) || failed) {
             std::fprintf(stderr, "pixlo-gui-stall: no picture\n");
             return 1;
         }
-        const double snapStall = longestGapMs;
+        const double snapStall = stalls.longestMs();
         QElapsedTimer save;
         save.start();
         QString saveError;

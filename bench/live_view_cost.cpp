@@ -15,7 +15,6 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 
 #include <gst/gst.h>
 
@@ -46,19 +45,7 @@ int main(int argc, char *argv[]) {
     p.saveFileType = QStringLiteral("PCX");
     p.saveFileName = dir.filePath(QStringLiteral("LIVE.PCX"));
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTickNs = 0;
-    double longestGapMs = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    heartbeat.setInterval(1);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestGapMs = qMax(longestGapMs, (now - lastTickNs) / 1e6);
-        lastTickNs = now;
-    });
-    heartbeat.start();
+    bench::StallMeter meter;
 
     int liveFrames = 0;
     QPixmap shown;
@@ -77,8 +64,7 @@ int main(int argc, char *argv[]) {
             device.setLiveView(live == 1);
             liveFrames = 0;
             bench::waitUntil([] { return false; }, 1000); // a second of live frames, or none
-            lastTickNs = clock.nsecsElapsed();
-            longestGapMs = 0;
+            meter.restart();
             ready = failed = false;
             QElapsedTimer snap;
             snap.start();
@@ -97,7 +83,7 @@ int main(int argc, char *argv[]) {
             if (i == 0)
                 continue; // the first starts the source and the threads
             toDisk[live] << snapToDisk;
-            stalls[live] << longestGapMs;
+            stalls[live] << meter.longestMs();
             framesSeen[live] += liveFrames;
         }
     }
