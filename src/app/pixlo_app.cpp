@@ -212,7 +212,6 @@ void PixloApp::wireParts() {
     connect(&m_device, &CaptureDevice::sourceChanged, this, &PixloApp::showSource, direct);
 
     SnapCycle *cycle = m_snapCycle.get();
-    connect(cycle, &SnapCycle::saveDue, this, &PixloApp::toggleDoSave, direct);
     connect(cycle, &SnapCycle::runMustStop, m_autoRun.get(), &AutoRun::stop, direct);
     connect(
         cycle, &SnapCycle::autoSaveDue, m_settingsStore.get(),
@@ -341,11 +340,6 @@ void PixloApp::setCaltrip(bool checked) {
     m_caltrip = checked;
     m_snapCycle->setCalibrationSnap(checked);
     m_calibration->caltripChanged(checked);
-}
-
-void PixloApp::toggleDoSave() {
-    m_doSave = !m_doSave;
-    m_snapCycle->armSave();
 }
 
 AboutBox &PixloApp::aboutBox() {

@@ -34,8 +34,8 @@ class StatusWindow;
 // the windows and every part, builds them in order and wires them. The
 // parts know only the collaborators they are given and report by signals;
 // the connections here are direct, so each step runs where the flow of a
-// snap or a run puts it. The caltrip and do_save flags and their change
-// handlers live here, as does the swap of the main and status windows.
+// snap or a run puts it. The caltrip flag and its change handler live
+// here, as does the swap of the main and status windows.
 class PixloApp : public QObject {
     Q_OBJECT
 public:
@@ -78,12 +78,10 @@ public:
     LiveView &liveView() const { return *m_liveView; }
     PictureLog &pictureLog() const { return *m_pictureLog; }
 
-    // The hidden flags and their change handlers: caltrip, ticked while the
-    // calibration snap is under way, and do_save, whose every change arms
-    // the save step.
+    // The hidden caltrip flag, ticked while the calibration snap is under
+    // way, and its change handler.
     bool caltrip() const { return m_caltrip; }
     void setCaltrip(bool checked);
-    void toggleDoSave();
 
 private:
     void buildParts();
@@ -111,7 +109,6 @@ private:
     AboutBox *m_aboutBox = nullptr;
 
     bool m_caltrip = false;
-    bool m_doSave = false;
     // Shared by the automatic run, SNAP NOW and the save step.
     SnapTiming m_snapTiming;
 

@@ -61,7 +61,7 @@ void SnapCycle::onPictureReady() {
     m_device.properties().saveFileType = m_with.files->typeText();
     m_device.properties().saveFileName =
         m_calibrationSnap ? m_with.files->testFileName() : m_with.files->snapFileName();
-    emit saveDue();
+    armSave();
 }
 
 void SnapCycle::armSave() {

@@ -18,7 +18,7 @@ struct SnapTiming;
 struct TimingMode;
 
 // Every snap ends here, whoever started it: the device events move the lamps
-// and the caption, PictureReady asks for the save (saveDue), and the tick of
+// and the caption, PictureReady arms the one-shot save timer, and the tick of
 // the one-shot save timer, the save step, writes the picture, moves a
 // fixed-name file into place, advances the counter, corrects the countdown
 // and unlocks the window.
@@ -45,8 +45,6 @@ public:
     bool isCalibrationSnap() const { return m_calibrationSnap; }
 
 signals:
-    // The picture is in: the do_save flag changes, which arms the save step.
-    void saveDue();
     // The counter can go no further: the automatic run must end.
     void runMustStop();
     // "Auto Save" is ticked and a picture was saved (or could not be).
@@ -64,7 +62,7 @@ public slots:
     void onPictureReady();
     // A snap the device could not complete: the cycle still ends.
     void onSnapFailed(const QString &reason);
-    // The change handler of the do_save flag: arm the save step.
+    // The picture is in: the save step is armed.
     void armSave();
     // The tick of sdelay.
     void saveStep();
