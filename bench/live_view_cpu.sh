@@ -9,18 +9,8 @@ set -euo pipefail
 program="$(realpath "$1")"
 seconds="${2:-10}"
 source='videotestsrc is-live=true ! video/x-raw,width=640,height=480,framerate=30/1'
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+. "$(dirname "$0")/../scripts/private_display.sh"
+private_display
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1

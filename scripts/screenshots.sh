@@ -12,13 +12,7 @@ cmake --build build -j"$(nproc)" --target pixlo
 
 out="$repo/docs/screenshots"
 mkdir -p "$out"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$repo/scripts/private_display.sh"
 
 # The default settings file, with line 21 ("Auto Event Control") set to True.
 {
@@ -29,11 +23,7 @@ trap cleanup EXIT
 [ "$(sed -n 21p "$work/pixlo.ini")" = $'True\r' ] || { echo "pixlo.ini is malformed" >&2; exit 1; }
 cp pixlo.txt "$work/"
 
-# A display of our own; Xvfb picks a free number and tells it on fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+private_display
 
 (cd "$work" && exec "$repo/build/pixlo") >"$work/pixlo.log" 2>&1 &
 pids+=($!)
