@@ -1,5 +1,6 @@
 #include "app/pixlo_app.h"
 
+#include "app/key_repeat_filter.h"
 #include "app/live_view.h"
 #include "app/main_window.h"
 #include "app/message_presenter.h"
@@ -68,6 +69,8 @@ PixloApp::PixloApp(Clock &clock, CaptureDevice &device, MessagePresenter *messag
     wireParts();
     wireMenus();
     wireLog();
+    m_keyRepeatFilter = std::make_unique<KeyRepeatFilter>();
+    qApp->installEventFilter(m_keyRepeatFilter.get());
 }
 
 PixloApp::~PixloApp() = default;

@@ -18,6 +18,7 @@ class ExitHandling;
 class FileNameDialog;
 class FileTypeMenu;
 class IntervalDialog;
+class KeyRepeatFilter;
 class LiveView;
 class MainWindow;
 class MessagePresenter;
@@ -76,6 +77,7 @@ public:
     SettingsStore &settingsStore() const { return *m_settingsStore; }
     ExitHandling &exitHandling() const { return *m_exitHandling; }
     LiveView &liveView() const { return *m_liveView; }
+    KeyRepeatFilter &keyRepeatFilter() const { return *m_keyRepeatFilter; }
     PictureLog &pictureLog() const { return *m_pictureLog; }
 
     // The hidden caltrip flag, ticked while the calibration snap is under
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<SettingsStore> m_settingsStore;
     std::unique_ptr<ExitHandling> m_exitHandling;
     std::unique_ptr<LiveView> m_liveView;
+    std::unique_ptr<KeyRepeatFilter> m_keyRepeatFilter; // on the whole application
     std::unique_ptr<PictureLog> m_pictureLog;
 };
 

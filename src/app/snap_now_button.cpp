@@ -1,6 +1,5 @@
 #include "app/snap_now_button.h"
 
-#include "app/key_state.h"
 #include "app/run_display.h"
 #include "app/snap_files.h"
 #include "device/capture_device.h"
@@ -21,7 +20,6 @@ SnapNowButton::SnapNowButton(const RunPanel &panel, QAction *stopOption, QAction
     : m_panel(panel), m_display(*panel.display), m_stopOption(stopOption),
       m_delayOption(delayOption), m_device(device), m_clock(clock), m_timing(timing),
       m_files(files), m_button(panel.SNAPNOW) {
-    isKeyStillDown = isKeyDownOnKeyboard;
     m_button->installEventFilter(this);
     connect(m_stopOption, &QAction::triggered, this, &SnapNowButton::selectStopOption);
     connect(m_delayOption, &QAction::triggered, this, &SnapNowButton::selectDelayOption);
@@ -85,8 +83,7 @@ bool SnapNowButton::keyEvent(const QKeyEvent &key) {
     if (key.type() == QEvent::KeyPress) {
         m_heldKeys.insert(key.key());
         press();
-    } else if (!key.isAutoRepeat() && m_heldKeys.contains(key.key()) &&
-               !isKeyStillDown(key.nativeScanCode())) {
+    } else if (!key.isAutoRepeat() && m_heldKeys.contains(key.key())) {
         // A held key sends release and press pairs while it repeats; the snap
         // belongs to the release that ends the hold.
         m_heldKeys.clear();

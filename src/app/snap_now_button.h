@@ -5,8 +5,6 @@
 #include <QObject>
 #include <QSet>
 
-#include <functional>
-
 class QAction;
 class QKeyEvent;
 class QWidget;
@@ -34,11 +32,6 @@ public:
     void selectDelayOption(); // "Do not stop automatic - delay timer"
     bool delayOptionSelected() const;
     const SnapTiming &timing() const { return m_timing; }
-
-    // Whether a key (by its X key code) is still down on the keyboard: a
-    // release while it is was sent by the key's automatic repeat. Replaceable
-    // so that tests can play a busy program's unmarked repeats.
-    std::function<bool(quint32 nativeScanCode)> isKeyStillDown;
 
 signals:
     // A release gives up a fixed-name replace still waiting for its retry.

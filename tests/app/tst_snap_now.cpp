@@ -1,3 +1,4 @@
+#include "app/key_repeat_filter.h"
 #include "app/main_window.h"
 #include "app/snap_cycle.h"
 #include "app/snap_now_button.h"
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -220,7 +222,7 @@ private slots:
         f.device.autoDeliver = false;
         focusSnapNow(f);
         bool keyDown = true;
-        app.snapNow().isKeyStillDown = [&keyDown](quint32) { return keyDown; };
+        app.keyRepeatFilter().isKeyStillDown = [&keyDown](quint32) { return keyDown; };
         f.device.calls.clear();
         for (int repeat = 0; repeat < 5; ++repeat) {
             QTest::keyPress(w.SNAPNOW, Qt::Key_Space);
@@ -230,6 +232,26 @@ private slots:
         keyDown = false;
         QTest::keyRelease(w.SNAPNOW, Qt::Key_Space);
         QCOMPARE(f.device.calls.count("Snap"), 1);
+    }
+
+    // The same on START: one click for the whole hold, not one a repeat.
+    void unmarkedRepeatsOfAHeldKeyClickStartOnce() {
+        WindowFixture f;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
+        f.showActive();
+        w.STARTEVENT->setFocus();
+        bool keyDown = true;
+        app.keyRepeatFilter().isKeyStillDown = [&keyDown](quint32) { return keyDown; };
+        QSignalSpy clicks(w.STARTEVENT, &QPushButton::clicked);
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            QTest::keyPress(w.STARTEVENT, Qt::Key_Space);
+            QTest::keyRelease(w.STARTEVENT, Qt::Key_Space);
+        }
+        QCOMPARE(clicks.count(), 0);
+        keyDown = false;
+        QTest::keyRelease(w.STARTEVENT, Qt::Key_Space);
+        QCOMPARE(clicks.count(), 1);
     }
 
     // Only the release of a key whose press the button received counts; the
