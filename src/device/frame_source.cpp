@@ -1,5 +1,7 @@
 #include "device/frame_source.h"
 
+#include "device/decoder_choice.h"
+
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -528,6 +530,7 @@ bool FrameSource::start(const SourceChoice &choice, QString *error) {
     }
     if (!pipeline || !GST_IS_BIN(pipeline))
         return fail(QStringLiteral("the pipeline could not be built"));
+    preferSoundPngDecoder(pipeline);
 
     auto run = std::make_shared<Run>();
     run->id = ++m_runCounter;

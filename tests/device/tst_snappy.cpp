@@ -421,6 +421,29 @@ private slots:
         QVERIFY(!log.events.contains("failed"));
     }
 
+    // A 16-bit PNG read through decodebin keeps its colours (GStreamer's own
+    // PNG decoder mixes up the channels at that depth).
+    void sixteenBitPngKeepsItsColours() {
+        QImage halves(160, 120, QImage::Format_RGBX64);
+        halves.fill(QColor(Qt::blue));
+        for (int y = 0; y < halves.height(); ++y)
+            for (int x = 0; x < halves.width() / 2; ++x)
+                halves.setPixelColor(x, y, QColor(Qt::red));
+        const QString path = m_dir.filePath("deep.png");
+        QVERIFY(halves.save(path));
+        QCOMPARE(QImageReader(path).imageFormat(), QImage::Format_RGBX64); // really 16-bit
+        m_device->setSourceResolver(
+            SourceResolver(QStringLiteral("filesrc location=\"%1\" ! decodebin").arg(path)));
+        m_device->setLinger(0);
+        EventLog log(*m_device);
+        m_device->snap();
+        QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
+        const QImage picture = m_device->picture();
+        const int y = picture.height() / 2;
+        QCOMPARE(QColor(picture.pixel(picture.width() / 4, y)), QColor(Qt::red));
+        QCOMPARE(QColor(picture.pixel(3 * picture.width() / 4, y)), QColor(Qt::blue));
+    }
+
     void fileSourceStartsAgainAtItsEnd() {
         const int clipFrames = 10;
         const QString clip = makeClip(m_dir.filePath("short.avi"), clipFrames);
