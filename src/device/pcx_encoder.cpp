@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -207,28 +206,22 @@ bool layoutFor(const QImage &image, QImage *source, PcxLayout *layout) {
 } // namespace
 
 bool encodePcx(const QImage &image, QByteArray *out) {
-    QImage source;
-    PcxLayout layout;
-    if (!layoutFor(image, &source, &layout))
+    if (image.isNull())
         return false;
-    const qint64 worst =
-        kHeaderSize + layout.worstLine() * layout.height + layout.tail.size() + kPcxRunSlack;
-    if (worst > 0x7FFFFFFF)
-        return false; // more than a QByteArray holds
-    out->resize(int(worst));
-    if (out->size() != worst)
-        return false; // out of memory
-    auto *start = reinterpret_cast<uchar *>(out->data());
-    uchar *end = std::copy(layout.header.begin(), layout.header.end(), start);
-    std::vector<uchar> raw = lineBuffer(layout);
-    for (int y = 0; y < layout.height; ++y)
-        end = codeLine(layout, y, raw.data(), end);
-    std::memcpy(end, layout.tail.constData(), size_t(layout.tail.size()));
-    end += layout.tail.size();
-    // The worst case's room past the end, never touched, is handed back.
-    out->resize(int(end - start));
-    out->squeeze();
-    return true;
+    // Room for the usual case, a photo's lines coded about as long as they
+    // were, rather than the worst case's twice that: fresh memory costs a
+    // page fault a page.
+    const qint64 estimate =
+        kHeaderSize + qint64(image.width()) * image.height() * (image.depth() > 8 ? 3 : 1) * 9 / 8 +
+        1 + 256 * 3;
+    out->clear();
+    out->reserve(int(qMin<qint64>(estimate, 0x7FFFFFFF)));
+    return writePcx(image, [out](const char *data, qint64 size) {
+        if (out->size() + size > 0x7FFFFFFF)
+            return false; // more than a QByteArray holds
+        out->append(data, int(size));
+        return true;
+    });
 }
 
 bool writePcx(const QImage &image, const ByteSink &sink) {

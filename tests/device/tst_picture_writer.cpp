@@ -410,10 +410,10 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("PX_00001.TGA")});
     }
 
-    // A picture written in bands as it is encoded: the file holds the bytes
-    // the in-memory encoder makes (bands end mid-picture, an 8-bit palette
-    // follows the last), and a failure after some bands were written leaves
-    // no part of it, with the system's reason.
+    // A picture written in bands as it is encoded: the file reads back
+    // exactly and holds the bytes the in-memory encoder makes (bands end
+    // mid-picture, an 8-bit palette follows the last), and a failure after
+    // some bands were written leaves no part of it, with the system's reason.
     void bandsMakeTheSameFile_data() {
         QTest::addColumn<QImage>("image");
         QTest::newRow("PCX 24 bit, many bands") << noisyPicture(1503, 211);
@@ -428,6 +428,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("PX_00001.PCX"));
         QString error;
         QVERIFY2(writePicture(image, path, "PCX", 60, &error), qPrintable(error));
+        QCOMPARE(QImageReader(path, "pcx").read().convertToFormat(QImage::Format_RGB32),
+                 image.convertToFormat(QImage::Format_RGB32));
         QByteArray inMemory;
         QVERIFY(encodePicture(image, "PCX", 60, &inMemory, &error));
         QCOMPARE(readFile(path), inMemory);
