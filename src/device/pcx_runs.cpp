@@ -62,8 +62,9 @@ inline void copyPlain(uchar *to, const uchar *from, int n) {
 #endif
 }
 
-// Appends a run of `run` bytes of value, the first at block[start] (the run
-// may go on past the block), and returns the run's length, at most 63.
+// Appends the run that starts at block[start], `run` bytes long as far as
+// the block shows; one that reaches the block's end is followed on, up to
+// `left` bytes from the block's start. Returns its length, at most 63.
 inline int putRun(const uchar *block, int start, int run, int left, uchar *&out) {
     const uchar value = block[start];
     if (start + run >= kBlock) { // it may go on past the block
@@ -139,11 +140,12 @@ uchar *codeLineByBlocks(const uchar *line, int count, uchar *out) {
 // every byte's run length at once (doubling the reach of each count six
 // times), the count bytes and values interleaved, and the bytes that are
 // kept compressed together. Blocks with a run too long for that, and the
-// line's last 64 bytes, go the portable way.
+// line's last 64 bytes or fewer, go the portable way.
 __attribute__((target(PIXLO_WIDE_RUNS))) uchar *codeLineWide(const uchar *line, int count,
                                                              uchar *out) {
-    alignas(64) static const std::array<uchar, 3 *kBlock> kLanes = [] {
-        std::array<uchar, 3 * kBlock> lanes{};
+    using Lanes = std::array<uchar, 3 * kBlock>;
+    alignas(64) static const Lanes kLanes = [] {
+        Lanes lanes{};
         for (int k = 0; k < kBlock; ++k) {
             lanes[size_t(k)] = uchar(k);
             // count byte, then value, of bytes 0..31 and of 32..63
@@ -226,10 +228,6 @@ namespace detail {
 
 uchar *encodePcxRunsPortably(const uchar *line, int count, uchar *out) {
     return codeLineByBlocks(line, count, out);
-}
-
-bool pcxRunsUseWideVectors() {
-    return fastestLineCoder() != codeLineByBlocks;
 }
 
 } // namespace detail

@@ -19,10 +19,9 @@ uchar *encodePcxRuns(const uchar *line, int count, uchar *out);
 
 namespace detail {
 
-// The same coding without the widest vectors, which every processor runs,
-// and whether encodePcxRuns takes the wide way here: the two must agree.
+// The same coding without the widest vectors, as every processor runs it:
+// the two must agree.
 uchar *encodePcxRunsPortably(const uchar *line, int count, uchar *out);
-bool pcxRunsUseWideVectors();
 
 } // namespace detail
 
