@@ -27,12 +27,16 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include <dlfcn.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,24 +153,37 @@ QImage libimagequantRemap(const QImage &rgba) {
     return indexed;
 }
 
+// The spinning processes of BusyCores: `count` of them, this one and its
+// children, each a loop that never touches memory. Never returns.
+[[noreturn]] void spin(long count) {
+    for (long i = 1; i < count; ++i) {
+        if (fork() == 0)
+            break;
+    }
+    volatile unsigned long turns = 0;
+    for (;;)
+        turns = turns + 1;
+}
+
 // Keeps every core busy while it lives: a spinning process a core, all in
 // one session of their own, as a build started from another terminal would
-// be (the scheduler shares the processor between sessions first).
+// be (the scheduler shares the processor between sessions first). They are
+// this program started anew (`--spin`), not forks of it: a fork shares the
+// measuring process's memory copy-on-write, and each page it then wrote took
+// a fault and a copy that a build elsewhere never causes.
 class BusyCores {
 public:
     BusyCores() {
         const long n = qMax(1L, sysconf(_SC_NPROCESSORS_ONLN));
-        m_leader = fork();
-        if (m_leader == 0) {
-            setsid();
-            for (long i = 1; i < n; ++i) {
-                if (fork() == 0)
-                    break;
-            }
-            volatile unsigned long spin = 0;
-            for (;;)
-                spin = spin + 1;
-        }
+        const QByteArray count = QByteArray::number(qlonglong(n));
+        char name[] = "pixlo-peers", option[] = "--spin";
+        char *arguments[] = {name, option, const_cast<char *>(count.constData()), nullptr};
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        if (posix_spawn(&m_leader, "/proc/self/exe", nullptr, &attributes, arguments, environ) != 0)
+            m_leader = -1;
+        posix_spawnattr_destroy(&attributes);
         std::this_thread::sleep_for(std::chrono::milliseconds(50)); // running before timing
     }
     ~BusyCores() {
@@ -190,20 +207,24 @@ double threadCpuMs() {
 void paletteTable(const QImage &frame, int runs) {
     const QImage rgba = frame.convertToFormat(QImage::Format_RGBA8888);
     QImage ours, theirs;
-    QVector<double> quietCpu, busyCpu;
-    auto reduce = [&](QVector<double> *cpu) {
+    QVector<double> quietCpu, busyCpu, quietFaults, busyFaults;
+    auto reduce = [&](QVector<double> *cpu, QVector<double> *faults) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
         const double start = threadCpuMs();
         ours = detail::reduceToPalette(frame, 256, true, false);
         *cpu << threadCpuMs() - start;
+        getrusage(RUSAGE_THREAD, &after);
+        *faults << double(after.ru_minflt - before.ru_minflt);
     };
     std::vector<Column> columns = {
-        column([&] { reduce(&quietCpu); }),
+        column([&] { reduce(&quietCpu, &quietFaults); }),
         column([&] { theirs = libimagequantRemap(rgba); }),
         {[&] {
              BusyCores busy;
              QElapsedTimer timer;
              timer.start();
-             reduce(&busyCpu);
+             reduce(&busyCpu, &busyFaults);
              return timer.nsecsElapsed() / 1e6;
          },
          {}},
@@ -225,7 +246,9 @@ void paletteTable(const QImage &frame, int runs) {
     out << "| time with every core busy at most 1.3 x quiet | " << ratio(busy, quiet) << " x | "
         << verdict(busy / quiet, 1.3) << " |\n";
     out << "| (for comparison: its processor time with every core busy / quiet, medians) | "
-        << ratio(bench::median(busyCpu), bench::median(quietCpu)) << " x | |\n\n";
+        << ratio(bench::median(busyCpu), bench::median(quietCpu)) << " x | |\n";
+    out << "| (its page faults, quiet and with every core busy, medians) | "
+        << bench::median(quietFaults) << " and " << bench::median(busyFaults) << " | |\n\n";
     out.flush();
 }
 
@@ -332,6 +355,8 @@ void writerTable(const QImage &frame, const QImage &indexed, int runs) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    if (argc == 3 && std::strcmp(argv[1], "--spin") == 0)
+        spin(std::atol(argv[2]));
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -1,16 +1,21 @@
 #include "device/pcx_encoder.h"
 
+#include "device/pcx_runs.h"
+
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <functional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pixlo {
 
 namespace {
 
 constexpr int kHeaderSize = 128;
-constexpr int kMaxRun = 63; // a count byte holds 0xC0 plus 1..63
 constexpr uchar kPaletteMark = 0x0C;
 
 void putWord(uchar *at, int value) {
@@ -35,103 +40,101 @@ std::array<uchar, kHeaderSize> header(const QImage &image, int bitsPerPixel, int
     return h;
 }
 
-// Appends one plane line in runs. A single byte below 0xC0 stands for itself;
-// anything else takes a count byte. (Branch-free and eight-at-a-time forms
-// of this loop measured slower on photos: one byte in ten or so starts a run
-// or needs a count byte, at random, so no run of plain bytes lasts long.)
-uchar *encodeRuns(const uchar *line, int count, uchar *out) {
-    int i = 0;
-    while (i < count) {
-        const uchar value = line[i];
-        int run = 1;
-        while (run < kMaxRun && i + run < count && line[i + run] == value)
-            ++run;
-        if (run > 1 || value >= 0xC0)
-            *out++ = uchar(0xC0 | run);
-        *out++ = value;
-        i += run;
-    }
-    return out;
-}
-
 // Bytes a plane line holds: whole bytes for the pixels, padded to even.
 int evenBytes(int bytes) {
     return (bytes + 1) & ~1;
 }
 
-// Appends the lines that fillPlanes(y, planes) produces, each plane of
-// bytesPerLine bytes, run-length encoded, straight into *out, which has room
-// for the worst case.
-template <typename FillPlanes>
-void encodeLines(int height, int planes, int bytesPerLine, FillPlanes fillPlanes, QByteArray *out,
-                 int *size) {
-    std::vector<uchar> raw(size_t(planes) * size_t(bytesPerLine));
-    auto *start = reinterpret_cast<uchar *>(out->data());
-    uchar *end = start + *size;
-    for (int y = 0; y < height; ++y) {
-        fillPlanes(y, raw.data());
-        for (int p = 0; p < planes; ++p)
-            end = encodeRuns(raw.data() + size_t(p) * size_t(bytesPerLine), bytesPerLine, end);
+// Coded lines go to the sink in bands of some 256 KB: few enough writes for
+// the system calls not to count, small enough to stay in the processor's
+// cache between coding and writing.
+constexpr int kBandBytes = 256 * 1024;
+
+// A PCX file of one picture, apart from its coded lines.
+struct PcxLayout {
+    std::array<uchar, kHeaderSize> header{};
+    int planes = 0;
+    int bytesPerLine = 0;
+    int height = 0;
+    // Puts line y's planes, bytesPerLine bytes each, one after the other.
+    std::function<void(int y, uchar *planes)> fill;
+    // What follows the lines: the 256-colour palette of an 8-bit picture.
+    QByteArray tail;
+
+    // The most a line takes coded (a byte >= 0xC0 alone takes two).
+    qint64 worstLine() const { return 2 * qint64(planes) * bytesPerLine; }
+};
+
+// A buffer for one line's planes, with the room the run coder reads past them.
+std::vector<uchar> lineBuffer(const PcxLayout &layout) {
+    return std::vector<uchar>(size_t(layout.planes) * size_t(layout.bytesPerLine) + kPcxRunSlack);
+}
+
+// Codes line y, every plane, at out and returns the new end; out has room
+// for worstLine() + kPcxRunSlack bytes.
+uchar *codeLine(const PcxLayout &layout, int y, uchar *raw, uchar *out) {
+    layout.fill(y, raw);
+    for (int p = 0; p < layout.planes; ++p)
+        out =
+            encodePcxRuns(raw + size_t(p) * size_t(layout.bytesPerLine), layout.bytesPerLine, out);
+    return out;
+}
+
+// Puts the red, green and blue of w pixels into their planes.
+void splitColours(const QRgb *line, int w, uchar *r, uchar *g, uchar *b) {
+    int x = 0;
+#if defined(__SSE2__)
+    // 16 pixels at a time: each colour shifted down, masked and packed to bytes.
+    const __m128i lowByte = _mm_set1_epi32(0xFF);
+    for (; x + 16 <= w; x += 16) {
+        __m128i pixels[4];
+        for (int k = 0; k < 4; ++k)
+            pixels[k] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + x + 4 * k));
+        const auto plane = [&pixels, lowByte](int shift) {
+            __m128i c[4];
+            for (int k = 0; k < 4; ++k)
+                c[k] = _mm_and_si128(_mm_srli_epi32(pixels[k], shift), lowByte);
+            return _mm_packus_epi16(_mm_packs_epi32(c[0], c[1]), _mm_packs_epi32(c[2], c[3]));
+        };
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(r + x), plane(16));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(g + x), plane(8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(b + x), plane(0));
     }
-    *size = int(end - start);
+#endif
+    for (; x < w; ++x) {
+        r[x] = uchar(qRed(line[x]));
+        g[x] = uchar(qGreen(line[x]));
+        b[x] = uchar(qBlue(line[x]));
+    }
 }
 
-// Sizes *out for the header, the worst case of the lines (a byte >= 0xC0
-// alone takes two) and a 256-entry palette, and puts the header in; false
-// when that passes what a QByteArray holds.
-bool startFile(const std::array<uchar, kHeaderSize> &h, int height, int planes, int bytesPerLine,
-               QByteArray *out, int *size) {
-    const qint64 worst = kHeaderSize + 2 * qint64(height) * planes * bytesPerLine + 1 + 256 * 3;
-    if (worst > 0x7FFFFFFF)
-        return false;
-    out->resize(int(worst));
-    if (out->size() != worst)
-        return false; // out of memory
-    std::memcpy(out->data(), h.data(), kHeaderSize);
-    *size = kHeaderSize;
-    return true;
-}
-
-// Cuts *out to the size the file took; the worst case's room past it, never
-// touched, is handed back.
-void endFile(QByteArray *out, int size) {
-    out->resize(size);
-    out->squeeze();
-}
-
-bool encode24(const QImage &image, QByteArray *out) {
+// 24 bits: red, green and blue planes of 8 bits.
+PcxLayout layout24(const QImage &image) {
+    PcxLayout layout;
     const int w = image.width();
-    const int bytesPerLine = evenBytes(w);
-    int size = 0;
-    if (!startFile(header(image, 8, 3, bytesPerLine), image.height(), 3, bytesPerLine, out, &size))
-        return false;
-    encodeLines(
-        image.height(), 3, bytesPerLine,
-        [&](int y, uchar *planes) {
-            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            uchar *r = planes, *g = planes + bytesPerLine, *b = planes + 2 * bytesPerLine;
-            for (int x = 0; x < w; ++x) {
-                r[x] = uchar(qRed(line[x]));
-                g[x] = uchar(qGreen(line[x]));
-                b[x] = uchar(qBlue(line[x]));
-            }
-        },
-        out, &size);
-    endFile(out, size);
-    return true;
+    layout.bytesPerLine = evenBytes(w);
+    layout.planes = 3;
+    layout.header = header(image, 8, 3, layout.bytesPerLine);
+    const int bytesPerLine = layout.bytesPerLine;
+    layout.fill = [&image, w, bytesPerLine](int y, uchar *planes) {
+        splitColours(reinterpret_cast<const QRgb *>(image.constScanLine(y)), w, planes,
+                     planes + bytesPerLine, planes + 2 * bytesPerLine);
+    };
+    return layout;
 }
 
-bool encode8(const QImage &image, QByteArray *out) {
+// 8 bits: one plane of indices, the 256-entry palette after the lines.
+PcxLayout layout8(const QImage &image) {
+    PcxLayout layout;
     const int w = image.width();
-    const int bytesPerLine = evenBytes(w);
-    int size = 0;
-    if (!startFile(header(image, 8, 1, bytesPerLine), image.height(), 1, bytesPerLine, out, &size))
-        return false;
-    encodeLines(
-        image.height(), 1, bytesPerLine,
-        [&](int y, uchar *plane) { std::copy_n(image.constScanLine(y), w, plane); }, out, &size);
-    auto *palette = reinterpret_cast<uchar *>(out->data()) + size;
-    std::memset(palette, 0, 1 + 256 * 3);
+    layout.bytesPerLine = evenBytes(w);
+    layout.planes = 1;
+    layout.header = header(image, 8, 1, layout.bytesPerLine);
+    layout.fill = [&image, w](int y, uchar *plane) {
+        std::copy_n(image.constScanLine(y), w, plane);
+    };
+    layout.tail = QByteArray(1 + 256 * 3, 0);
+    auto *palette = reinterpret_cast<uchar *>(layout.tail.data());
     palette[0] = kPaletteMark;
     const QVector<QRgb> table = image.colorTable();
     for (int i = 0; i < qMin(256, table.size()); ++i) {
@@ -139,59 +142,111 @@ bool encode8(const QImage &image, QByteArray *out) {
         palette[size_t(2 + 3 * i)] = uchar(qGreen(table[i]));
         palette[size_t(3 + 3 * i)] = uchar(qBlue(table[i]));
     }
-    endFile(out, size + 1 + 256 * 3);
-    return true;
+    return layout;
 }
 
 // 16 colours: bit i of each index goes to plane i, the leftmost pixel in the
-// highest bit of a byte.
-bool encode4(const QImage &image, QByteArray *out) {
+// highest bit of a byte; the palette is in the header.
+PcxLayout layout4(const QImage &image) {
+    PcxLayout layout;
     const int w = image.width();
-    const int bytesPerLine = evenBytes((w + 7) / 8);
-    std::array<uchar, kHeaderSize> h = header(image, 1, 4, bytesPerLine);
+    layout.bytesPerLine = evenBytes((w + 7) / 8);
+    layout.planes = 4;
+    layout.header = header(image, 1, 4, layout.bytesPerLine);
     const QVector<QRgb> table = image.colorTable();
     for (int i = 0; i < qMin(16, table.size()); ++i) {
-        h[size_t(16 + 3 * i)] = uchar(qRed(table[i]));
-        h[size_t(17 + 3 * i)] = uchar(qGreen(table[i]));
-        h[size_t(18 + 3 * i)] = uchar(qBlue(table[i]));
+        layout.header[size_t(16 + 3 * i)] = uchar(qRed(table[i]));
+        layout.header[size_t(17 + 3 * i)] = uchar(qGreen(table[i]));
+        layout.header[size_t(18 + 3 * i)] = uchar(qBlue(table[i]));
     }
-    int size = 0;
-    if (!startFile(h, image.height(), 4, bytesPerLine, out, &size))
-        return false;
-    encodeLines(
-        image.height(), 4, bytesPerLine,
-        [&](int y, uchar *planes) {
-            std::fill_n(planes, 4 * bytesPerLine, uchar(0));
-            const uchar *line = image.constScanLine(y);
-            for (int x = 0; x < w; ++x) {
-                const uchar bit = uchar(0x80 >> (x & 7));
-                const uchar index = line[x];
-                for (int p = 0; p < 4; ++p)
-                    if (index & (1 << p))
-                        planes[p * bytesPerLine + (x >> 3)] |= bit;
-            }
-        },
-        out, &size);
-    endFile(out, size);
+    const int bytesPerLine = layout.bytesPerLine;
+    layout.fill = [&image, w, bytesPerLine](int y, uchar *planes) {
+        std::fill_n(planes, 4 * bytesPerLine, uchar(0));
+        const uchar *line = image.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const uchar bit = uchar(0x80 >> (x & 7));
+            const uchar index = line[x];
+            for (int p = 0; p < 4; ++p)
+                if (index & (1 << p))
+                    planes[p * bytesPerLine + (x >> 3)] |= bit;
+        }
+    };
+    return layout;
+}
+
+// The layout of image as PCX, reading *source: image itself, or image
+// converted to a format the layouts read. False when the header cannot hold
+// its size.
+bool layoutFor(const QImage &image, QImage *source, PcxLayout *layout) {
+    if (image.isNull() || image.width() > 0xFFFF || image.height() > 0xFFFF)
+        return false; // the header holds 16-bit coordinates
+    switch (image.format()) {
+    case QImage::Format_Indexed8:
+        *source = image;
+        *layout = image.colorCount() <= 16 ? layout4(*source) : layout8(*source);
+        break;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        *source = image.convertToFormat(QImage::Format_Indexed8);
+        *layout = layout4(*source);
+        break;
+    case QImage::Format_RGB32:
+        *source = image;
+        *layout = layout24(*source);
+        break;
+    default:
+        *source = image.convertToFormat(QImage::Format_RGB32);
+        *layout = layout24(*source);
+        break;
+    }
+    layout->height = source->height();
     return true;
 }
 
 } // namespace
 
 bool encodePcx(const QImage &image, QByteArray *out) {
-    if (image.isNull() || image.width() > 0xFFFF || image.height() > 0xFFFF)
-        return false; // the header holds 16-bit coordinates
-    switch (image.format()) {
-    case QImage::Format_Indexed8:
-        return image.colorCount() <= 16 ? encode4(image, out) : encode8(image, out);
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-        return encode4(image.convertToFormat(QImage::Format_Indexed8), out);
-    case QImage::Format_RGB32:
-        return encode24(image, out);
-    default:
-        return encode24(image.convertToFormat(QImage::Format_RGB32), out);
+    if (image.isNull())
+        return false;
+    // Room for the usual case, a photo's lines coded about as long as they
+    // were, rather than the worst case's twice that: fresh memory costs a
+    // page fault a page.
+    const qint64 estimate =
+        kHeaderSize + qint64(image.width()) * image.height() * (image.depth() > 8 ? 3 : 1) * 9 / 8 +
+        1 + 256 * 3;
+    out->clear();
+    out->reserve(int(qMin<qint64>(estimate, 0x7FFFFFFF)));
+    return writePcx(image, [out](const char *data, qint64 size) {
+        if (out->size() + size > 0x7FFFFFFF)
+            return false; // more than a QByteArray holds
+        out->append(data, int(size));
+        return true;
+    });
+}
+
+bool writePcx(const QImage &image, const ByteSink &sink) {
+    QImage source;
+    PcxLayout layout;
+    if (!layoutFor(image, &source, &layout))
+        return false;
+    // A band ends once it passes kBandBytes; the tail joins the last. The
+    // buffer is kept for the next picture: fresh memory costs a page fault a
+    // page, more than coding the band takes on some machines.
+    thread_local std::vector<uchar> band;
+    band.resize(size_t(kBandBytes + layout.worstLine() + layout.tail.size() + kPcxRunSlack));
+    std::vector<uchar> raw = lineBuffer(layout);
+    uchar *const start = band.data();
+    uchar *end = std::copy(layout.header.begin(), layout.header.end(), start);
+    for (int y = 0; y < layout.height; ++y) {
+        end = codeLine(layout, y, raw.data(), end);
+        if (end - start >= kBandBytes) {
+            if (!sink(reinterpret_cast<const char *>(start), end - start))
+                return false;
+            end = start;
+        }
     }
+    end = std::copy(layout.tail.cbegin(), layout.tail.cend(), end);
+    return sink(reinterpret_cast<const char *>(start), end - start);
 }
 
 } // namespace pixlo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/byte_sink.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -17,5 +19,10 @@ namespace pixlo {
 // older readers require. False when the image is null or too large for the
 // format or for memory.
 bool encodePcx(const QImage &image, QByteArray *out);
+
+// The same file handed to sink in bands of some 256 KB as the lines are
+// coded, with no buffer of the whole file. False when the image cannot be
+// written so or the sink refused a band.
+bool writePcx(const QImage &image, const ByteSink &sink);
 
 } // namespace pixlo

@@ -22,7 +22,7 @@ const std::vector<PictureTypeRow> &pictureTypes() {
         {PictureType::Pcx, "PCX", "MNU_pcx",   "PCX",             "pcx",  false, true,
          [](const QImage &image, int, QByteArray *out, QString *) {
              return encodePcx(image, out);
-         }},
+         }, writePcx},
         {PictureType::Bmp, "BMP", "MNU_bmp",   "BMP",             "bmp",  false, true,
          [](const QImage &image, int, QByteArray *out, QString *) {
              return encodeBmp(image, out);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/byte_sink.h"
+
 #include <QString>
 
 #include <optional>
@@ -20,6 +22,10 @@ enum class PictureType { Jpg, Pcx, Bmp, Tga, Png };
 using PictureEncoder = bool (*)(const QImage &image, int jpegQuality, QByteArray *out,
                                 QString *error);
 
+// Encodes image and hands the file to sink in bands as it goes, with no copy
+// of the whole file in memory. False when it could not or the sink refused.
+using PictureStreamEncoder = bool (*)(const QImage &image, const ByteSink &sink);
+
 // Everything that differs from one picture type to the next.
 struct PictureTypeRow {
     PictureType type;
@@ -36,6 +42,9 @@ struct PictureTypeRow {
     // written indexed; otherwise the encoder gets it as it is.
     bool indexed;
     PictureEncoder encode;
+    // The same bytes as encode, in bands, for the types that can; the others
+    // are encoded into memory first.
+    PictureStreamEncoder encodeInBands = nullptr;
 };
 
 // Every type, one row each, in menu order.

@@ -16,6 +16,9 @@ bool fail(QString *error, const QString &path, const QString &reason) {
     return false;
 }
 
+// How much of a picture written in bands the disk is handed at a time.
+constexpr qint64 kWritebackBytes = 1024 * 1024;
+
 QVector<QRgb> greyTable() {
     QVector<QRgb> table(256);
     for (int i = 0; i < 256; ++i)
@@ -51,6 +54,29 @@ QImage writableImage(const QImage &image, const PictureTypeRow &type) {
 const PictureTypeRow *typeRowFor(const QString &type) {
     const auto named = pictureTypeNamed(type.trimmed().toUpper());
     return named ? &pictureTypeRow(*named) : nullptr;
+}
+
+// Bands of the file go to the temporary file as they are encoded, and the
+// disk starts on them at once: the encoding overlaps the disk's work and the
+// whole file never stands in memory. The file is still whole or absent.
+bool writeInBands(const QImage &image, const PictureTypeRow &row, const QString &path,
+                  QString *error) {
+    FileReplacement file(path);
+    QString reason;
+    if (!file.begin(&reason))
+        return fail(error, path, reason);
+    file.setWritebackEvery(kWritebackBytes);
+    const bool encoded = row.encodeInBands(
+        image, [&](const char *data, qint64 size) { return file.append(data, size, &reason); });
+    if (!encoded) // the file's reason, else the encoder's
+        return fail(
+            error, path,
+            reason.isEmpty()
+                ? QStringLiteral("the %1 data could not be made").arg(QLatin1String(row.text))
+                : reason);
+    if (!file.commit(&reason))
+        return fail(error, path, reason);
+    return true;
 }
 
 } // namespace
@@ -106,10 +132,13 @@ bool writePicture(const QImage &image, const QString &path, const QString &type,
     // Checked before the file is opened, so that nothing is touched.
     if (image.isNull())
         return fail(error, path, QStringLiteral("there is no picture to write"));
-    if (!typeRowFor(type))
+    const PictureTypeRow *row = typeRowFor(type);
+    if (!row)
         return fail(error, path, QStringLiteral("unknown picture type \"%1\"").arg(type));
 
-    // The whole picture is encoded first, so that the file is written, synced
+    if (row->encodeInBands)
+        return writeInBands(writableImage(image, *row), *row, path, error);
+    // Otherwise the whole picture is encoded first, so that the file is written, synced
     // and renamed in one go and a failure carries the system's own reason.
     QByteArray encoded;
     QString reason;

@@ -410,6 +410,42 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("PX_00001.TGA")});
     }
 
+    // A picture written in bands as it is encoded: the file reads back
+    // exactly and holds the bytes the in-memory encoder makes (bands end
+    // mid-picture, an 8-bit palette follows the last), and a failure after
+    // some bands were written leaves no part of it, with the system's reason.
+    void bandsMakeTheSameFile_data() {
+        QTest::addColumn<QImage>("image");
+        QTest::newRow("PCX 24 bit, many bands") << noisyPicture(1503, 211);
+        QTest::newRow("PCX 8 bit, many bands")
+            << noisyPicture(1501, 331).convertToFormat(QImage::Format_Indexed8);
+        QTest::newRow("PCX 4 bit") << indexedPicture(1157, 405, 16);
+        QTest::newRow("PCX, one line of one pixel") << noisyPicture(1, 1);
+    }
+    void bandsMakeTheSameFile() {
+        QFETCH(QImage, image);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("PX_00001.PCX"));
+        QString error;
+        QVERIFY2(writePicture(image, path, "PCX", 60, &error), qPrintable(error));
+        QCOMPARE(QImageReader(path, "pcx").read().convertToFormat(QImage::Format_RGB32),
+                 image.convertToFormat(QImage::Format_RGB32));
+        QByteArray inMemory;
+        QVERIFY(encodePicture(image, "PCX", 60, &inMemory, &error));
+        QCOMPARE(readFile(path), inMemory);
+
+        QVERIFY(writeFile(path, "old"));
+        {
+            FileSizeLimit full(inMemory.size() / 2); // bands fit before it, and after
+            QVERIFY(!writePicture(image, path, "PCX", 60, &error));
+        }
+        if (inMemory.size() / 2 > 0)
+            QCOMPARE(error, QStringLiteral("Cannot write %1: %2")
+                                .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QCOMPARE(readFile(path), QByteArray("old"));
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("PX_00001.PCX")});
+    }
+
     void fullDiskIsNamed() {
         QFile full(QStringLiteral("/dev/full"));
         if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
