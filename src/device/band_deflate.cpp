@@ -143,18 +143,21 @@ QVector<QByteArray> deflateRowBands(int rows, int rowBytes, const RowMaker &make
     }
     parts.front().headroom = headroom + int(sizeof kZlibHeader);
 
+    // Every job is made before any starts, so that none is left running if
+    // memory runs out.
     std::vector<std::unique_ptr<BandJob>> jobs;
-    for (int i = 1; i < bands; ++i) {
+    for (int i = 1; i < bands; ++i)
         jobs.push_back(std::make_unique<BandJob>(parts[size_t(i)], rowBytes, makeRow));
-        bandWorkers()->start(jobs.back().get());
-    }
+    for (const auto &job : jobs)
+        bandWorkers()->start(job.get());
     deflateBandOrFail(parts.front(), rowBytes, makeRow);
-    // A band still waiting for a thread is done here rather than waited for.
+    // Bands still waiting for a thread are done here rather than waited for.
     for (const auto &job : jobs) {
         if (bandWorkers()->tryTake(job.get()))
             job->run();
-        job->waitUntilDone();
     }
+    for (const auto &job : jobs)
+        job->waitUntilDone();
 
     QVector<QByteArray> pieces;
     uLong adler = parts.front().adler;
