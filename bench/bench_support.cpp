@@ -41,7 +41,8 @@ const QVector<QSize> &snapSizes() {
 
 const QStringList &pictureTypes() {
     static const QStringList types = {QStringLiteral("PCX"), QStringLiteral("BMP"),
-                                      QStringLiteral("TGA"), QStringLiteral("JPG")};
+                                      QStringLiteral("TGA"), QStringLiteral("JPG"),
+                                      QStringLiteral("PNG")};
     return types;
 }
 

@@ -10,6 +10,9 @@
 // write (the whole file: encode, write, sync, rename), cycle (Snap to the
 // picture complete on disk, source open) and cold cycle (the same from a
 // closed source, as a timed snap more than a couple of seconds after the last).
+// Then, at the last (largest) size, the cycle of every type again, the types taken in
+// turn run by run so that each sees the same load: min / median / max and
+// each median against BMP's.
 
 #include "bench_support.h"
 
@@ -24,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMap>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -31,6 +35,7 @@
 
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -114,6 +119,40 @@ bool timeOneCycle(Snappy &device, CycleTimes *times) {
     return true;
 }
 
+// Snap to the picture on disk for each type, the types in turn run by run.
+void interleavedCycles(Snappy &device, const DeviceProperties &settings, const QStringList &types,
+                       const QTemporaryDir &dir, bool every, int runs) {
+    QMap<QString, CycleTimes> times;
+    for (int i = 0; i < runs; ++i) {
+        for (const QString &type : types) {
+            DeviceProperties p = settings;
+            p.saveFileType = type;
+            p.saveFileName = dir.filePath(QStringLiteral("PX_00001.") + type);
+            device.properties() = p;
+            if (i == 0)
+                timeOneCycle(device, nullptr); // opens the source
+            timeOneCycle(device, &times[type]);
+        }
+    }
+    const double bmp = times.contains(QStringLiteral("BMP"))
+                           ? bench::median(times[QStringLiteral("BMP")].cycle)
+                           : 0;
+    for (const QString &type : types) {
+        QVector<double> cycle = times[type].cycle;
+        if (cycle.isEmpty())
+            continue;
+        std::sort(cycle.begin(), cycle.end());
+        const double median = bench::median(cycle);
+        out << "| " << settings.snapWidth << "x" << settings.snapHeight << " | "
+            << (every ? "every" : "neutral") << " | " << type << " | " << bench::ms(cycle.first())
+            << " / " << bench::ms(median) << " / " << bench::ms(cycle.last()) << " | "
+            << (bmp > 0 ? QString::number(median / bmp, 'f', 2) + QStringLiteral(" x")
+                        : QStringLiteral("-"))
+            << " |\n";
+        out.flush();
+    }
+}
+
 struct Breakdown {
     double stamp = 0, scale = 0, adjust = 0, palette = 0, process = 0, show = 0;
 };
@@ -192,7 +231,7 @@ int main(int argc, char *argv[]) {
          QStringLiteral("n")});
     parser.addOption({QStringLiteral("sizes"), QStringLiteral("Comma-separated sizes (all five)."),
                       QStringLiteral("list")});
-    parser.addOption({QStringLiteral("types"), QStringLiteral("Comma-separated types (all four)."),
+    parser.addOption({QStringLiteral("types"), QStringLiteral("Comma-separated types (all five)."),
                       QStringLiteral("list")});
     parser.addOption({QStringLiteral("print-every"),
                       QStringLiteral("Print the pixlo-convert options of \"every\" and stop.")});
@@ -288,6 +327,18 @@ int main(int argc, char *argv[]) {
                 out.flush();
             }
         }
+    }
+    out << "\nSnap to disk, the types in turn run by run (ms, min / median / max; load "
+           "average "
+        << loadAverage() << "):\n\n";
+    out << "| size | settings | type | cycle | against BMP |\n|---|---|---|--:|--:|\n";
+    for (const bool every : {false, true}) {
+        DeviceProperties p = base;
+        p.snapWidth = sizes.last().width();
+        p.snapHeight = sizes.last().height();
+        if (every)
+            bench::applyEveryAdjustment(p);
+        interleavedCycles(device, p, types, dir, every, runs);
     }
     out << "\n\"every\": " << bench::everyAdjustmentOptions() << "\n";
     out << "Load average " << loadAverage() << " at the end\n";

@@ -1,72 +1,140 @@
 #include "device/png_encoder.h"
 
+#include "device/band_deflate.h"
+
 #include <QByteArray>
+#include <QVector>
+#include <QtEndian>
 
-#include <png.h>
-#include <zlib.h>
+#include <isa-l/crc.h>
 
-#include <csetjmp>
-#include <vector>
+#include <new>
 
 namespace pixlo {
 
 namespace {
 
-// What the callbacks share with the writer; libpng leaves by longjmp, so the
-// writer keeps nothing with a destructor alive between setjmp and the end.
-struct PngSink {
-    QByteArray *out = nullptr;
-    char reason[200] = {};
-};
+constexpr char kSignature[] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+constexpr uchar kFilterNone = 0;
+constexpr uchar kFilterSub = 1;
+constexpr uchar kColourRgb = 2;
+constexpr uchar kColourPalette = 3;
 
-void appendToOutput(png_structp png, png_bytep data, png_size_t length) {
-    auto *sink = static_cast<PngSink *>(png_get_io_ptr(png));
-    sink->out->append(reinterpret_cast<const char *>(data), int(length));
+void appendBigEndian(QByteArray &out, quint32 value) {
+    char bytes[4];
+    qToBigEndian(value, bytes);
+    out.append(bytes, 4);
 }
 
-void flushNothing(png_structp) {}
-
-void keepReason(png_structp png, png_const_charp message) {
-    auto *sink = static_cast<PngSink *>(png_get_error_ptr(png));
-    qstrncpy(sink->reason, message, sizeof sink->reason);
-    png_longjmp(png, 1);
+quint32 chunkCrc(const char *typeAndData, qint64 length) {
+    return crc32_gzip_refl(0, reinterpret_cast<const uchar *>(typeAndData), uint64_t(length));
 }
 
-void ignoreWarning(png_structp, png_const_charp) {}
+void appendChunk(QByteArray &out, const char *type, const QByteArray &data) {
+    appendBigEndian(out, quint32(data.size()));
+    const int start = out.size();
+    out.append(type, 4);
+    out.append(data);
+    appendBigEndian(out, chunkCrc(out.constData() + start, out.size() - start));
+}
 
-// The rows and header, once the image is in a format written as it is.
-bool writeRows(png_structp png, png_infop info, const QImage &image,
-               const std::vector<png_color> &palette, const std::vector<png_bytep> &rows) {
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    const bool indexed = !palette.empty();
-    const int depth = indexed && palette.size() <= 16 ? 4 : 8;
-    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), depth,
-                 indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (indexed)
-        png_set_PLTE(png, info, palette.data(), int(palette.size()));
-    // Run-length matching at zlib's fastest level on Sub-filtered rows: on a
-    // camera picture a fifth of libpng's default time and a smaller file;
-    // without the filter, or with zlib's usual matching, it takes two to
-    // three times as long.
-    png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_write_info(png, info);
-    if (indexed) {
-        png_set_packing(png); // one index a byte in, packed to 4 bits out
-    } else {
-        // Format_RGB32 in memory is B, G, R, X on this byte order.
-        if (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-            png_set_bgr(png);
-            png_set_filler(png, 0, PNG_FILLER_AFTER);
-        } else {
-            png_set_filler(png, 0, PNG_FILLER_BEFORE);
+// Signature, header and palette: everything before the picture data.
+QByteArray fileHead(const QImage &image, const QVector<QRgb> &palette, int depth) {
+    QByteArray header;
+    appendBigEndian(header, quint32(image.width()));
+    appendBigEndian(header, quint32(image.height()));
+    header.append(char(depth));
+    header.append(char(palette.isEmpty() ? kColourRgb : kColourPalette));
+    header.append(3, '\0'); // deflate, adaptive filtering, no interlace
+
+    QByteArray head(kSignature, int(sizeof kSignature));
+    appendChunk(head, "IHDR", header);
+    if (!palette.isEmpty()) {
+        QByteArray entries;
+        for (const QRgb colour : palette) {
+            entries.append(char(qRed(colour)));
+            entries.append(char(qGreen(colour)));
+            entries.append(char(qBlue(colour)));
         }
+        appendChunk(head, "PLTE", entries);
     }
-    png_write_image(png, const_cast<png_bytepp>(rows.data()));
-    png_write_end(png, nullptr);
+    return head;
+}
+
+// Each PNG row: its filter type, then the filtered bytes. Camera pictures
+// are filtered Sub (each byte less the same colour's byte to its left): a
+// third smaller than unfiltered at the same speed, and as small as Up or
+// Paeth. Palette indices are not numbers, so they go unfiltered.
+RowMaker rowMaker(const QImage &image, int depth) {
+    const int width = image.width();
+    if (image.format() != QImage::Format_Indexed8) {
+        return [&image, width](int y, uchar *into) {
+            const QRgb *pixel = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            *into++ = kFilterSub;
+            uchar red = 0, green = 0, blue = 0;
+            for (int x = 0; x < width; ++x, into += 3) {
+                const QRgb colour = pixel[x];
+                into[0] = uchar(qRed(colour) - red);
+                into[1] = uchar(qGreen(colour) - green);
+                into[2] = uchar(qBlue(colour) - blue);
+                red = uchar(qRed(colour));
+                green = uchar(qGreen(colour));
+                blue = uchar(qBlue(colour));
+            }
+        };
+    }
+    if (depth == 8) {
+        return [&image, width](int y, uchar *into) {
+            into[0] = kFilterNone;
+            memcpy(into + 1, image.constScanLine(y), size_t(width));
+        };
+    }
+    return [&image, width](int y, uchar *into) {
+        const uchar *index = image.constScanLine(y);
+        *into++ = kFilterNone;
+        for (int x = 0; x + 1 < width; x += 2)
+            *into++ = uchar((index[x] & 0x0f) << 4 | (index[x + 1] & 0x0f));
+        if (width % 2)
+            *into = uchar((index[width - 1] & 0x0f) << 4);
+    };
+}
+
+// The whole file: the head, the compressed rows as IDAT chunks (one for each
+// piece, so that the pieces need not be joined first), the end.
+bool writeFile(const QImage &image, const QVector<QRgb> &palette, int depth, QByteArray *out) {
+    const QByteArray head = fileHead(image, palette, depth);
+    const int idatHead = 8; // length and type
+    const int rowBytes =
+        1 + (palette.isEmpty() ? 3 * image.width() : (image.width() * depth + 7) / 8);
+    QVector<QByteArray> pieces =
+        deflateRowBands(image.height(), rowBytes, rowMaker(image, depth),
+                        deflateBandsFor(qint64(rowBytes) * image.height()), head.size() + idatHead);
+    if (pieces.isEmpty())
+        return false;
+
+    qint64 total = pieces.first().size() + 4 + 12; // the first IDAT's CRC, IEND
+    for (int i = 1; i < pieces.size(); ++i)
+        total += idatHead + pieces[i].size() + 4;
+    if (total > 0x7fff0000)
+        return false;
+    *out = std::move(pieces.first());
+    out->reserve(int(total));
+    memcpy(out->data(), head.constData(), size_t(head.size()));
+    char *idat = out->data() + head.size();
+    const int firstLength = out->size() - head.size() - idatHead;
+    qToBigEndian(quint32(firstLength), idat);
+    memcpy(idat + 4, "IDAT", 4);
+    appendBigEndian(*out, chunkCrc(idat + 4, 4 + firstLength));
+    for (int i = 1; i < pieces.size(); ++i) {
+        appendBigEndian(*out, quint32(pieces[i].size()));
+        const int at = out->size();
+        out->append("IDAT", 4);
+        out->append(pieces[i]);
+        pieces[i].clear();
+        appendBigEndian(*out, chunkCrc(out->constData() + at, out->size() - at));
+    }
+    appendChunk(*out, "IEND", QByteArray());
+    out->squeeze();
     return true;
 }
 
@@ -78,37 +146,25 @@ bool encodePng(const QImage &source, QByteArray *out, QString *error) {
                          source.format() == QImage::Format_MonoLSB;
     const QImage image =
         source.convertToFormat(indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
-
-    std::vector<png_color> palette;
+    QVector<QRgb> palette;
     if (indexed) {
-        for (const QRgb colour : image.colorTable())
-            palette.push_back(png_color{png_byte(qRed(colour)), png_byte(qGreen(colour)),
-                                        png_byte(qBlue(colour))});
-        if (palette.empty())
-            palette.push_back(png_color{0, 0, 0});
+        palette = image.colorTable().mid(0, 256); // all a byte can index
+        if (palette.isEmpty())
+            palette << qRgb(0, 0, 0);
     }
-    std::vector<png_bytep> rows(size_t(image.height()));
-    for (int y = 0; y < image.height(); ++y)
-        rows[size_t(y)] = const_cast<png_bytep>(image.constScanLine(y));
+    const int depth = indexed && palette.size() <= 16 ? 4 : 8;
 
     out->clear();
-    // Camera pictures compress to about a third at this level.
-    out->reserve(int(qMin<qint64>(image.sizeInBytes() / 2, 256 << 20)));
-    PngSink sink;
-    sink.out = out;
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, keepReason, ignoreWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool written = false;
-    if (info) {
-        png_set_write_fn(png, &sink, appendToOutput, flushNothing);
-        written = writeRows(png, info, image, palette, rows);
+    try {
+        written = !image.isNull() && writeFile(image, palette, depth, out);
+    } catch (const std::bad_alloc &) {
     }
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-
-    if (!written && error)
-        *error = QStringLiteral("PNG: %1").arg(sink.reason[0] ? QString::fromLatin1(sink.reason)
-                                                              : QStringLiteral("out of memory"));
+    if (!written) {
+        out->clear();
+        if (error)
+            *error = QStringLiteral("PNG: the picture could not be compressed");
+    }
     return written;
 }
 

@@ -1,0 +1,206 @@
+#include "device/band_deflate.h"
+#include "device/png_encoder.h"
+
+#include <QImage>
+#include <QThread>
+#include <QtEndian>
+#include <QtTest>
+
+#include <zlib.h>
+
+using namespace pixlo;
+
+namespace {
+
+// Row `row` of a test picture: noise where `noise` (which deflate cannot
+// shrink, so the output outgrows any first guess), else gentle ramps.
+void makeTestRow(int row, uchar *into, int rowBytes, bool noise) {
+    quint32 seed = quint32(row) * 2654435761u + 1;
+    for (int i = 0; i < rowBytes; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        into[i] = noise ? uchar(seed >> 24) : uchar((i / 3 + row) % 251);
+    }
+}
+
+QByteArray inflated(const QByteArray &stream, qint64 expectedSize, int *zlibResult) {
+    QByteArray out(int(expectedSize) + 1, '\0'); // one byte more: no room for too much
+    uLongf length = uLongf(out.size());
+    *zlibResult =
+        uncompress(reinterpret_cast<Bytef *>(out.data()), &length,
+                   reinterpret_cast<const Bytef *>(stream.constData()), uLong(stream.size()));
+    out.resize(int(length));
+    return out;
+}
+
+struct Chunk {
+    QByteArray type;
+    QByteArray data;
+};
+
+// The chunks of a PNG file, each CRC checked; empty when anything is wrong.
+QVector<Chunk> pngChunks(const QByteArray &file) {
+    if (!file.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)))
+        return {};
+    QVector<Chunk> chunks;
+    for (int at = 8; at < file.size();) {
+        if (file.size() - at < 12)
+            return {};
+        const quint32 length = qFromBigEndian<quint32>(file.constData() + at);
+        if (length > quint32(file.size() - at - 12))
+            return {};
+        const QByteArray typeAndData = file.mid(at + 4, int(length) + 4);
+        const quint32 crc = qFromBigEndian<quint32>(file.constData() + at + 8 + length);
+        if (crc != crc32(0, reinterpret_cast<const Bytef *>(typeAndData.constData()),
+                         uInt(typeAndData.size())))
+            return {};
+        chunks << Chunk{typeAndData.left(4), typeAndData.mid(4)};
+        at += 12 + int(length);
+    }
+    return chunks;
+}
+
+QImage noisyPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 seed = 99;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int wobble = int(seed >> 28);
+            image.setPixel(x, y, qRgb((x + wobble) % 256, (y * 2 + wobble) % 256, (x ^ y) % 256));
+        }
+    return image;
+}
+
+QImage indexedPicture(int width, int height, int colours) {
+    QImage image(width, height, QImage::Format_Indexed8);
+    QVector<QRgb> table;
+    for (int i = 0; i < colours; ++i)
+        table << qRgb(i * 7 % 256, 255 - i, i * 13 % 256);
+    image.setColorTable(table);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, uint((x * 37 + y * y) % colours));
+    return image;
+}
+
+// Encodes on a thread of its own, as the device's picture worker does.
+bool encodeOffTheGuiThread(const QImage &image, QByteArray *encoded, QString *error) {
+    bool encodedWell = false;
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { encodedWell = encodePng(image, encoded, error); }));
+    worker->start();
+    worker->wait();
+    return encodedWell;
+}
+
+} // namespace
+
+class PngEncoderTest : public QObject {
+    Q_OBJECT
+private slots:
+    // However the rows are cut into bands, the pieces join into one zlib
+    // stream that inflates (its Adler-32 checked) to exactly the rows.
+    void bandsJoinIntoOneStream_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("rowBytes");
+        QTest::addColumn<int>("bands");
+        QTest::addColumn<bool>("noise");
+        QTest::newRow("one band") << 300 << 4501 << 1 << false;
+        QTest::newRow("two bands") << 300 << 4501 << 2 << false;
+        QTest::newRow("five bands, rows not evenly shared") << 301 << 1001 << 5 << false;
+        QTest::newRow("more bands than rows") << 3 << 100 << 8 << false;
+        QTest::newRow("one row") << 1 << 7 << 2 << false;
+        QTest::newRow("no rows") << 0 << 7 << 2 << false;
+        QTest::newRow("noise outgrows the first guess, two bands") << 200 << 6001 << 2 << true;
+        QTest::newRow("noise, one band") << 200 << 6001 << 1 << true;
+    }
+    void bandsJoinIntoOneStream() {
+        QFETCH(int, rows);
+        QFETCH(int, rowBytes);
+        QFETCH(int, bands);
+        QFETCH(bool, noise);
+        const RowMaker makeRow = [rowBytes, noise](int row, uchar *into) {
+            makeTestRow(row, into, rowBytes, noise);
+        };
+        QByteArray expected(rows * rowBytes, '\0');
+        for (int row = 0; row < rows; ++row)
+            makeRow(row, reinterpret_cast<uchar *>(expected.data()) + row * rowBytes);
+
+        const int headroom = 5;
+        const QVector<QByteArray> pieces =
+            deflateRowBands(rows, rowBytes, makeRow, bands, headroom);
+        QCOMPARE(pieces.size(), qMax(1, qMin(bands, rows)));
+        QByteArray stream;
+        for (const QByteArray &piece : pieces)
+            stream += piece;
+        stream.remove(0, headroom);
+        int result = Z_OK;
+        const QByteArray back = inflated(stream, expected.size(), &result);
+        QCOMPARE(result, Z_OK);
+        QVERIFY(back == expected);
+    }
+
+    // Off the GUI thread a large picture is deflated in bands (an IDAT chunk
+    // each); the file is still one valid PNG, every chunk's CRC and the
+    // data's Adler-32 right, and reads back exactly, at each depth.
+    void picturesInBandsReadBackExactly_data() {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<int>("colourType");
+        QTest::newRow("24 bit") << noisyPicture(901, 403) << 8 << 2;
+        QTest::newRow("8 bit") << indexedPicture(1501, 601, 256) << 8 << 3;
+        QTest::newRow("4 bit, width not a whole byte") << indexedPicture(1501, 1201, 16) << 4 << 3;
+    }
+    void picturesInBandsReadBackExactly() {
+        QFETCH(QImage, image);
+        QFETCH(int, depth);
+        QFETCH(int, colourType);
+        if (QThread::idealThreadCount() < 2)
+            QSKIP("one core: the rows are not cut into bands");
+        QByteArray file;
+        QString error;
+        QVERIFY2(encodeOffTheGuiThread(image, &file, &error), qPrintable(error));
+        const QVector<Chunk> chunks = pngChunks(file);
+        QVERIFY(!chunks.isEmpty());
+        QCOMPARE(chunks.first().type, QByteArray("IHDR"));
+        QCOMPARE(int(chunks.first().data[8]), depth);
+        QCOMPARE(int(chunks.first().data[9]), colourType);
+        QCOMPARE(chunks.last().type, QByteArray("IEND"));
+        QByteArray stream;
+        int idats = 0;
+        for (const Chunk &chunk : chunks) {
+            if (chunk.type == "IDAT") {
+                stream += chunk.data;
+                ++idats;
+            }
+        }
+        QVERIFY2(idats >= 2, qPrintable(QString::number(idats)));
+        const int rowBytes =
+            1 + (colourType == 2 ? 3 * image.width() : (image.width() * depth + 7) / 8);
+        int result = Z_OK;
+        const QByteArray rows = inflated(stream, qint64(rowBytes) * image.height(), &result);
+        QCOMPARE(result, Z_OK);
+        QCOMPARE(rows.size(), rowBytes * image.height());
+
+        const QImage back = QImage::fromData(file, "png");
+        QVERIFY(!back.isNull());
+        QCOMPARE(back.convertToFormat(QImage::Format_RGB32),
+                 image.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // The GUI thread deflates every row itself and never waits for another
+    // thread: one IDAT chunk, however large the picture.
+    void theGuiThreadDeflatesAlone() {
+        QByteArray file;
+        QString error;
+        QVERIFY2(encodePng(noisyPicture(901, 403), &file, &error), qPrintable(error));
+        int idats = 0;
+        for (const Chunk &chunk : pngChunks(file))
+            idats += chunk.type == "IDAT";
+        QCOMPARE(idats, 1);
+        QCOMPARE(deflateBandsFor(qint64(1) << 30), 1);
+    }
+};
+
+QTEST_MAIN(PngEncoderTest)
+#include "tst_png_encoder.moc"
