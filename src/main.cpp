@@ -3,6 +3,7 @@
 #include "app/message_presenter.h"
 #include "app/pixlo_app.h"
 #include "app/single_instance.h"
+#include "device/memory_reuse.h"
 #include "device/snappy.h"
 #include "text/clock.h"
 
@@ -32,6 +33,7 @@ void tellUser(const QString &text) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    pixlo::keepFreedMemoryForReuse();
     if (const std::optional<int> status = pixlo::handleCommandLine(argc, argv))
         return *status;
     // The program draws no GL. Under X, Qt would still load the GL stack
