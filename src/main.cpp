@@ -6,6 +6,7 @@
 #include "device/memory_reuse.h"
 #include "device/snappy.h"
 #include "text/clock.h"
+#include "windows/deferred_icon_style.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,6 +45,7 @@ int main(int argc, char *argv[]) {
     pixlo::DisplayGuard displayGuard;
     QApplication app(argc, argv);
     displayGuard.displayOpened();
+    QApplication::setStyle(new pixlo::DeferredIconStyle); // the application takes it
     QApplication::setApplicationName(QStringLiteral("Pixlo"));
 
     // The program directory is the current one, as the main window takes it.
