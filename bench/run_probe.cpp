@@ -269,7 +269,7 @@ int main(int argc, char *argv[]) {
             return 1;
         }
     }
-    for (int round = -1; round < windowStarts; ++round) {
+    for (int round = windowStarts > 0 ? -1 : 0; round < windowStarts; ++round) {
         QVector<double> thisRound(integrations.size());
         for (int j = 0; j < integrations.size(); ++j) {
             const int k = (qMax(round, 0) + j) % integrations.size();
