@@ -3,7 +3,8 @@
 # Pixlo snaps every second from its built-in source (JPEG at 320 x 240 and at
 # 1500 x 1125, offscreen), against a GStreamer pipeline doing the same job at
 # one frame a second, and Pixlo's CPU while it counts down a long interval.
-# Runs interleaved; prints min / median / max.
+# Runs interleaved; prints min / median / max, and where Pixlo's CPU per
+# picture goes, thread by thread (the scheduler's own run time of each).
 #
 #   bench/picture_cost.sh PIXLO [RUNS] [SECONDS]
 set -euo pipefail
@@ -41,14 +42,43 @@ per_picture() { # dir pattern pid
     'BEGIN { if (n > 0) printf "%.1f\n", 1000 * t / hz / n; else print "nan" }'
 }
 
+# Run time (ns) of each thread of a process, one "tid name ns" a line.
+thread_times() {
+  local t
+  for t in /proc/"$1"/task/*; do
+    echo "${t##*/} $(tr ' ' '_' < "$t/comm") $(cut -d' ' -f1 "$t/schedstat")"
+  done 2>/dev/null | sort
+}
+
+# The CPU per picture (ms) of each group of Pixlo's threads: the GUI thread,
+# the video source (its control thread and GStreamer's threads), the
+# picture workers. Appends "gui source workers" to the file $4.
+thread_split() { # before after pictures pid out
+  join "$1" "$2" | awk -v n="$3" -v pid="$4" '
+    { d = ($5 - $3) / 1e6 / n
+      if ($1 == pid) gui += d
+      else if ($2 ~ /^Thread_/) work += d
+      else src += d }
+    END { printf "%.2f %.2f %.2f\n", gui, src, work }' >> "$5"
+}
+
 pixlo_run() { # width height
   local dir; dir=$(program_dir pixlo 1 "$1" "$2")
   (cd "$dir" && QT_QPA_PLATFORM=offscreen exec env -u PIXLO_SOURCE "$pixlo" >/dev/null 2>&1) &
   local pid=$!
   sleep 0.5
   local child; child=$(pgrep -P "$pid" || echo "$pid")
-  per_picture "$dir" 'PX_*.JPG' "$child"
+  local before_t before_n after_t after_n
+  sleep 3
+  thread_times "$child" > "$work/threads0"
+  before_t=$(cpu_ticks "$child"); before_n=$(count "$dir" 'PX_*.JPG')
+  sleep "$seconds"
+  after_t=$(cpu_ticks "$child"); after_n=$(count "$dir" 'PX_*.JPG')
+  thread_times "$child" > "$work/threads1"
   kill "$child" "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
+  thread_split "$work/threads0" "$work/threads1" $((after_n - before_n)) "$child" "$work/s$1x$2"
+  awk -v t=$((after_t - before_t)) -v n=$((after_n - before_n)) -v hz="$tick" \
+    'BEGIN { if (n > 0) printf "%.1f\n", 1000 * t / hz / n; else print "nan" }'
 }
 
 gst_run() { # width height
@@ -75,10 +105,13 @@ countdown_run() {
 }
 
 stats() { sort -g | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%s / %s / %s", v[1], m, v[NR] }'; }
+column() { awk -v c="$1" '{ print $c }' "$2" | stats; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+load_start=$(load)
 
 : > "$work/c"
 sizes=(320x240 1500x1125)
-for size in "${sizes[@]}"; do : > "$work/p$size"; : > "$work/g$size"; : > "$work/r$size"; done
+for size in "${sizes[@]}"; do : > "$work/p$size"; : > "$work/g$size"; : > "$work/r$size"; : > "$work/s$size"; done
 for ((i = 0; i < runs; i++)); do
   for size in "${sizes[@]}"; do
     w=${size%x*}; h=${size#*x}
@@ -88,11 +121,14 @@ for ((i = 0; i < runs; i++)); do
   done
   countdown_run >> "$work/c"
 done
-echo "| fixed cost per picture: built-in source, JPEG, interval 1, offscreen ($runs runs of ${seconds} s; min / median / max) | figure |"
+echo "| fixed cost per picture: built-in source, JPEG, interval 1, offscreen ($runs runs of ${seconds} s; min / median / max; load average $load_start at the start, $(load) at the end) | figure |"
 echo "|---|--:|"
 for size in "${sizes[@]}"; do
   echo "| $size: Pixlo, CPU per picture (ms) | $(stats < "$work/p$size") |"
   echo "| $size: gst-launch videotestsrc ! videoscale ! jpegenc ! multifilesink at 1 fps, CPU per picture (ms) | $(stats < "$work/g$size") |"
   echo "| $size: ratio Pixlo / gst-launch (target at most 2) | $(stats < "$work/r$size") |"
+  echo "| $size: Pixlo's GUI thread (window, snap cycle, save with its data sync), CPU per picture (ms) | $(column 1 "$work/s$size") |"
+  echo "| $size: Pixlo's video source (control thread and GStreamer's threads), CPU per picture (ms) | $(column 2 "$work/s$size") |"
+  echo "| $size: Pixlo's picture workers (time stamp, processing, encoding, preview), CPU per picture (ms) | $(column 3 "$work/s$size") |"
 done
 echo "| Pixlo counting down a 60 s interval, CPU (% of one core; target under 1) | $(stats < "$work/c") |"

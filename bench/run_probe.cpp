@@ -2,12 +2,13 @@
 // $DISPLAY (--platform xcb), in a temporary program directory whose pixlo.ini
 // starts an automatic run on load, and measures
 //  - the time from the start of the process to the first picture on disk;
-//  - under X, the time to its first window shown (xdotool asked every few
-//    ms), and whether the GL stack was loaded;
+//  - under X, the time to its first window mapped (seen in the X server's
+//    events), and whether the GL stack was loaded;
 //  - its resident memory while it snaps every second (VmRSS, VmHWM);
 //  - the CPU it uses while counting down a long interval (utime + stime).
 
 #include "bench_support.h"
+#include "window_watch.h"
 
 #include "settings/settings_format.h"
 
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 using namespace pixlo;
 
@@ -96,17 +98,6 @@ void stopProgram(QProcess &process) {
     process.waitForFinished(5000);
 }
 
-// Whether the process has a window shown on the X server.
-bool hasVisibleWindow(qint64 pid) {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--pid"), QString::number(pid)});
-    search.waitForFinished(2000);
-    return search.exitStatus() == QProcess::NormalExit && search.exitCode() == 0 &&
-           !search.readAllStandardOutput().trimmed().isEmpty();
-}
-
 // Whether the process has Mesa's GL drivers mapped (the GL stack proper;
 // libGL itself comes with Qt's GUI library).
 bool glDriversLoaded(qint64 pid) {
@@ -117,25 +108,37 @@ bool glDriversLoaded(qint64 pid) {
     return text.contains("_dri.so") || text.contains("libLLVM") || text.contains("libgallium");
 }
 
-// From the start of the process to its first window shown (ms), and whether
+// From the start of the process to its first window mapped (ms), and whether
 // GL drivers were loaded by then; -1 when no window came.
-double firstWindowMs(const Setup &setup, bool *gl) {
+double firstWindowMs(bench::WindowWatch &watch, const Setup &setup, bool *gl) {
     QTemporaryDir dir;
     if (!prepareDirectory(dir, setup, 60))
         return -1;
+    watch.drain();
     QProcess process;
     QElapsedTimer timer;
     timer.start();
     startProgram(process, setup, dir.path());
     if (!process.waitForStarted(5000))
         return -1;
-    bool shown = false;
-    while (!shown && timer.elapsed() < 20000 && process.state() == QProcess::Running)
-        shown = hasVisibleWindow(process.processId());
+    const bool shown = watch.waitForWindow(process.processId(), 20000);
     const double elapsed = timer.nsecsElapsed() / 1e6;
     *gl = glDriversLoaded(process.processId());
     stopProgram(process);
     return shown ? elapsed : -1;
+}
+
+// The mean of the samples left when the fastest and the slowest fifth are
+// set aside (of 15: the middle 9); the median for fewer than 5.
+double trimmedMean(QVector<double> samples) {
+    if (samples.size() < 5)
+        return bench::median(samples);
+    std::sort(samples.begin(), samples.end());
+    const int cut = samples.size() / 5;
+    double sum = 0;
+    for (int i = cut; i < samples.size() - cut; ++i)
+        sum += samples[i];
+    return sum / (samples.size() - 2 * cut);
 }
 
 void pause(int milliseconds) {
@@ -250,23 +253,42 @@ int main(int argc, char *argv[]) {
     }
 
     // Time to the first window, under X: the program as it is, with the GL
-    // integration set to none and with GLX, interleaved start by start.
+    // integration set to none and with GLX. Interleaved start by start, the
+    // order turned round each round so that none always follows the same
+    // one, after one round of warm-up starts that are not counted (the first
+    // start reads every library from the disk).
     const QStringList integrations = {QString(), QStringLiteral("none"), QStringLiteral("xcb_glx")};
     QVector<QVector<double>> windows(integrations.size());
+    QVector<double> pairedRatios; // as set / none, the two starts of one round
     QVector<bool> gl(integrations.size(), false);
-    for (int i = 0; i < windowStarts; ++i) {
-        for (int k = 0; k < integrations.size(); ++k) {
+    std::unique_ptr<bench::WindowWatch> watch;
+    if (windowStarts > 0) {
+        watch = std::make_unique<bench::WindowWatch>();
+        if (!watch->isWatching()) {
+            std::fprintf(stderr, "pixlo-run-probe: no X server to watch at $DISPLAY\n");
+            return 1;
+        }
+    }
+    for (int round = windowStarts > 0 ? -1 : 0; round < windowStarts; ++round) {
+        QVector<double> thisRound(integrations.size());
+        for (int j = 0; j < integrations.size(); ++j) {
+            const int k = (qMax(round, 0) + j) % integrations.size();
             Setup one = setup;
             one.glIntegration = integrations[k];
             bool loaded = false;
-            const double ms = firstWindowMs(one, &loaded);
+            const double ms = firstWindowMs(*watch, one, &loaded);
             if (ms < 0) {
                 std::fprintf(stderr, "pixlo-run-probe: the program showed no window\n");
                 return 1;
             }
-            windows[k] << ms;
+            thisRound[k] = ms;
             gl[k] = gl[k] || loaded;
         }
+        if (round < 0)
+            continue;
+        for (int k = 0; k < integrations.size(); ++k)
+            windows[k] << thisRound[k];
+        pairedRatios << thisRound[0] / thisRound[1];
     }
 
     // Time to the first picture: the start-up, the first countdown tick (one
@@ -344,7 +366,7 @@ int main(int argc, char *argv[]) {
         << ") | figure |\n|---|--:|\n";
     for (int k = 0; k < (windowStarts > 0 ? integrations.size() : 0); ++k) {
         const QVector<double> &w = windows[k];
-        out << "| start to first window shown, "
+        out << "| start to first window mapped, "
             << (integrations[k].isEmpty()
                     ? QStringLiteral("as the program sets it")
                     : QStringLiteral("QT_XCB_GL_INTEGRATION=%1").arg(integrations[k]))
@@ -354,10 +376,22 @@ int main(int argc, char *argv[]) {
             << bench::ms(bench::median(w)) << " / "
             << bench::ms(*std::max_element(w.begin(), w.end())) << " |\n";
     }
-    if (windowStarts > 0)
-        out << "| first window, as the program sets it / with no GL integration (medians) | "
+    if (windowStarts > 0) {
+        out << "| first window, as the program sets it / with no GL integration: ratio of the "
+               "medians (the figure compared with the target) | "
             << QString::number(bench::median(windows[0]) / bench::median(windows[1]), 'f', 2)
             << " |\n";
+        out << "| the same, ratio of the trimmed means (the middle three fifths) | "
+            << QString::number(trimmedMean(windows[0]) / trimmedMean(windows[1]), 'f', 2) << " |\n";
+        out << "| the same, per-round ratios min / median / max | "
+            << QString::number(*std::min_element(pairedRatios.begin(), pairedRatios.end()), 'f', 2)
+            << " / " << QString::number(bench::median(pairedRatios), 'f', 2) << " / "
+            << QString::number(*std::max_element(pairedRatios.begin(), pairedRatios.end()), 'f', 2)
+            << " |\n";
+        out << "| first window with GLX / with no GL integration (medians) | "
+            << QString::number(bench::median(windows[2]) / bench::median(windows[1]), 'f', 2)
+            << " |\n";
+    }
     out << "| start to first picture on disk, median of " << starts << " (ms) | "
         << bench::ms(bench::median(firsts)) << " |\n";
     out << "| resident memory while snapping every second, peak VmRSS (MB) | "

@@ -3,8 +3,10 @@
 #include "app/message_presenter.h"
 #include "app/pixlo_app.h"
 #include "app/single_instance.h"
+#include "device/memory_reuse.h"
 #include "device/snappy.h"
 #include "text/clock.h"
+#include "windows/deferred_icon_style.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +34,7 @@ void tellUser(const QString &text) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    pixlo::keepFreedMemoryForReuse();
     if (const std::optional<int> status = pixlo::handleCommandLine(argc, argv))
         return *status;
     // The program draws no GL. Under X, Qt would still load the GL stack
@@ -42,6 +45,7 @@ int main(int argc, char *argv[]) {
     pixlo::DisplayGuard displayGuard;
     QApplication app(argc, argv);
     displayGuard.displayOpened();
+    QApplication::setStyle(new pixlo::DeferredIconStyle); // the application takes it
     QApplication::setApplicationName(QStringLiteral("Pixlo"));
 
     // The program directory is the current one, as the main window takes it.

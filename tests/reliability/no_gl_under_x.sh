@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Under an X server the program shows its window without loading a GL
 # driver: it draws no GL, and Mesa's software renderer with LLVM would double
-# its resident memory.
+# its resident memory. Nor has it loaded an image format plugin other than
+# the SVG one its artwork needs: asked about one image file of unknown
+# format, Qt loads every plugin installed (KImageFormats has a score of them,
+# with their codec libraries), which delayed the first window by some 40 ms.
 #
 #   no_gl_under_x.sh PROGRAM
 set -euo pipefail
@@ -43,4 +46,10 @@ if grep -qE '_dri\.so|libLLVM|libgallium' "/proc/$pid/maps"; then
   grep -oE '[^ ]*(_dri\.so|libLLVM|libgallium)[^ ]*' "/proc/$pid/maps" | sort -u
   exit 1
 fi
-echo "PASS: window shown, no GL driver loaded"
+plugins=$(grep -oE '[^ ]*/imageformats/[^ ]*' "/proc/$pid/maps" | grep -v 'libqsvg' | sort -u || true)
+if [ -n "$plugins" ]; then
+  echo "FAIL: image format plugins loaded before the first window:"
+  echo "$plugins"
+  exit 1
+fi
+echo "PASS: window shown, no GL driver and no image plugin but SVG's loaded"
