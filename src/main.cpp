@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStyle>
 
 #include <cstdio>
 #include <memory>
@@ -45,7 +46,9 @@ int main(int argc, char *argv[]) {
     pixlo::DisplayGuard displayGuard;
     QApplication app(argc, argv);
     displayGuard.displayOpened();
-    QApplication::setStyle(new pixlo::DeferredIconStyle); // the application takes it
+    // On top of the style in force, so a user's -style or QT_STYLE_OVERRIDE
+    // still counts (a style's object name is its key).
+    QApplication::setStyle(new pixlo::DeferredIconStyle(QApplication::style()->objectName()));
     QApplication::setApplicationName(QStringLiteral("Pixlo"));
 
     // The program directory is the current one, as the main window takes it.
