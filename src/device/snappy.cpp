@@ -365,10 +365,12 @@ void Snappy::setLiveView(bool on) {
         scheduleService();
 }
 
-// The newest frame to the live view, when it is wanted, no grab is under way
-// and the previous live frame is done.
+// The newest frame to the live view, when it is wanted, no snap is under way
+// and the previous live frame is done. Live frames wait while a snap is being
+// processed (the picture area shows that snap next), so the two never share
+// the processor.
 void Snappy::offerLiveFrame() {
-    if (!liveFramesWanted() || m_liveFrameInWork || m_grab.pending)
+    if (!liveFramesWanted() || m_liveFrameInWork || m_grab.pending || m_snapInFlight)
         return;
     const QList<FrameSource::Frame> newest = m_source->newestFrames(1);
     if (newest.isEmpty() || newest.first().sequence == m_liveSequence)
