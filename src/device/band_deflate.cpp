@@ -20,15 +20,29 @@ namespace {
 // Rows are made and deflated this much at a time, so that the compressor
 // reads them while they are still in the cache.
 constexpr int kChunkBytes = 64 * 1024;
-// Under this much per band a second thread costs more than it saves.
-constexpr qint64 kBandBytes = 256 * 1024;
-constexpr int kMaxBands = 8;
+// Rows are cut into bands of about this much: small enough for the bands to
+// share out evenly between threads whatever else keeps a core busy, and for
+// the first to be handed on early; large enough for the window each band
+// starts afresh not to cost in size.
+constexpr qint64 kBandBytes = 512 * 1024;
+constexpr int kMaxBands = 64;
 constexpr qint64 kMaxPiece = 0x7fff0000; // what a QByteArray holds
 
 // Deflate with a 32 KB window at the fastest level (RFC 1950).
 constexpr char kZlibHeader[] = {'\x78', '\x01'};
 
-Q_GLOBAL_STATIC(QThreadPool, bandWorkers)
+// One thread fewer than the cores: the thread that asks for the
+// compression works on the bands too.
+struct BandWorkers : QThreadPool {
+    BandWorkers() { setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1)); }
+};
+Q_GLOBAL_STATIC(BandWorkers, bandWorkers)
+
+// The GUI thread must never wait for another thread.
+bool onTheGuiThread() {
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
 
 struct Band {
     int first = 0;
@@ -108,8 +122,8 @@ void deflateBandOrFail(Band &band, int rowBytes, const RowMaker &makeRow) {
     }
 }
 
-// A band for another thread; whoever runs it, waitUntilDone() returns once
-// it has run.
+// A band for another thread. Whoever runs it, waitUntilDone() returns once
+// it has run; isDone() asks without waiting.
 class BandJob : public QRunnable {
 public:
     BandJob(Band &band, int rowBytes, const RowMaker &makeRow)
@@ -120,66 +134,136 @@ public:
         deflateBandOrFail(m_band, m_rowBytes, m_makeRow);
         m_done.release();
     }
-    void waitUntilDone() { m_done.acquire(); }
+    void waitUntilDone() {
+        if (!m_seenDone)
+            m_done.acquire();
+        m_seenDone = true;
+    }
+    bool isDone() {
+        if (!m_seenDone)
+            m_seenDone = m_done.tryAcquire();
+        return m_seenDone;
+    }
 
 private:
     Band &m_band;
     const int m_rowBytes;
     const RowMaker &m_makeRow;
     QSemaphore m_done;
+    bool m_seenDone = false; // only ever read and set by the thread that waits
+};
+
+// The bands of one stream and the jobs that deflate all but the first. The
+// calling thread deflates the first band, then hands on every band that is
+// done in order, and runs any band no other thread has begun rather than
+// wait: it never waits for a thread that has not started, and a band is
+// handed on while later ones are still being deflated. On the GUI thread
+// no other thread takes part.
+class BandRun {
+public:
+    BandRun(int rows, int rowBytes, const RowMaker &makeRow, int bands, int headroom)
+        : m_rowBytes(rowBytes), m_makeRow(makeRow) {
+        bands = qBound(1, bands, qMax(1, rows));
+        m_bands.resize(size_t(bands));
+        for (int i = 0; i < bands; ++i) {
+            Band &band = m_bands[size_t(i)];
+            band.first = int(qint64(rows) * i / bands);
+            band.count = int(qint64(rows) * (i + 1) / bands) - band.first;
+            band.last = i == bands - 1;
+            band.headroom = headroom;
+        }
+        m_bands.front().headroom += int(sizeof kZlibHeader);
+        // Every job is made before any starts, so that none is left running
+        // if memory runs out.
+        for (int i = 1; i < bands; ++i)
+            m_jobs.push_back(std::make_unique<BandJob>(m_bands[size_t(i)], rowBytes, makeRow));
+    }
+
+    // No job may outlive the bands and rows it reads: those not begun are
+    // taken back, the others waited for.
+    ~BandRun() {
+        for (const auto &job : m_jobs) {
+            if (m_shared && !bandWorkers()->tryTake(job.get()))
+                job->waitUntilDone();
+        }
+    }
+
+    bool run(int headroom, const PieceTaker &take) {
+        m_shared = !onTheGuiThread();
+        if (m_shared) {
+            for (const auto &job : m_jobs)
+                bandWorkers()->start(job.get());
+        }
+        deflateBandOrFail(m_bands.front(), m_rowBytes, m_makeRow);
+        uint32_t adler = 1;
+        for (size_t next = 0; next < m_bands.size(); ++next) {
+            runUntilDone(next);
+            Band &band = m_bands[next];
+            if (!band.ok)
+                return false;
+            adler = next == 0 ? band.adler
+                              : uint32_t(adler32_combine(adler, band.adler,
+                                                         z_off_t(qint64(band.count) * m_rowBytes)));
+            if (next == 0)
+                memcpy(band.deflated.data() + headroom, kZlibHeader, sizeof kZlibHeader);
+            if (band.last) {
+                const char trailer[] = {char(adler >> 24), char(adler >> 16), char(adler >> 8),
+                                        char(adler)};
+                band.deflated.append(trailer, int(sizeof trailer));
+            }
+            if (!take(band.deflated))
+                return false;
+            band.deflated = QByteArray(); // its memory is not needed any more
+        }
+        return true;
+    }
+
+private:
+    BandJob *job(size_t band) const { return m_jobs[band - 1].get(); }
+
+    // Returns once band `band` is deflated, deflating here meanwhile any later
+    // band no thread has begun.
+    void runUntilDone(size_t band) {
+        if (band == 0)
+            return; // deflated here first
+        if (!m_shared) {
+            job(band)->run();
+            return;
+        }
+        while (!job(band)->isDone()) {
+            bool ranOne = false;
+            for (size_t later = band; later < m_bands.size() && !ranOne; ++later) {
+                if (bandWorkers()->tryTake(job(later))) {
+                    job(later)->run();
+                    ranOne = true;
+                }
+            }
+            if (!ranOne)
+                job(band)->waitUntilDone();
+        }
+    }
+
+    const int m_rowBytes;
+    const RowMaker &m_makeRow;
+    bool m_shared = false; // whether other threads take part
+    std::vector<Band> m_bands;
+    std::vector<std::unique_ptr<BandJob>> m_jobs;
 };
 
 } // namespace
 
-QVector<QByteArray> deflateRowBands(int rows, int rowBytes, const RowMaker &makeRow, int bands,
-                                    int headroom) {
-    bands = qBound(1, bands, qMax(1, rows));
-    std::vector<Band> parts(size_t(bands), Band{});
-    for (int i = 0; i < bands; ++i) {
-        Band &band = parts[size_t(i)];
-        band.first = int(qint64(rows) * i / bands);
-        band.count = int(qint64(rows) * (i + 1) / bands) - band.first;
-        band.last = i == bands - 1;
+bool deflateRowBandsInOrder(int rows, int rowBytes, const RowMaker &makeRow, int bands,
+                            int headroom, const PieceTaker &take) {
+    try {
+        BandRun run(rows, rowBytes, makeRow, bands, headroom);
+        return run.run(headroom, take);
+    } catch (const std::bad_alloc &) {
+        return false;
     }
-    parts.front().headroom = headroom + int(sizeof kZlibHeader);
-
-    // Every job is made before any starts, so that none is left running if
-    // memory runs out.
-    std::vector<std::unique_ptr<BandJob>> jobs;
-    for (int i = 1; i < bands; ++i)
-        jobs.push_back(std::make_unique<BandJob>(parts[size_t(i)], rowBytes, makeRow));
-    for (const auto &job : jobs)
-        bandWorkers()->start(job.get());
-    deflateBandOrFail(parts.front(), rowBytes, makeRow);
-    // Bands still waiting for a thread are done here rather than waited for.
-    for (const auto &job : jobs) {
-        if (bandWorkers()->tryTake(job.get()))
-            job->run();
-    }
-    for (const auto &job : jobs)
-        job->waitUntilDone();
-
-    QVector<QByteArray> pieces;
-    uLong adler = parts.front().adler;
-    for (Band &band : parts) {
-        if (!band.ok)
-            return {};
-        if (&band != &parts.front())
-            adler = adler32_combine(adler, band.adler, z_off_t(qint64(band.count) * rowBytes));
-        pieces << std::move(band.deflated);
-    }
-    memcpy(pieces.first().data() + headroom, kZlibHeader, sizeof kZlibHeader);
-    const char trailer[] = {char(adler >> 24), char(adler >> 16), char(adler >> 8), char(adler)};
-    pieces.last().append(trailer, int(sizeof trailer));
-    return pieces;
 }
 
 int deflateBandsFor(qint64 bytes) {
-    const QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread())
-        return 1;
-    return int(qBound<qint64>(1, qMin<qint64>(QThread::idealThreadCount(), kMaxBands),
-                              bytes / kBandBytes));
+    return int(qBound<qint64>(1, bytes / kBandBytes, kMaxBands));
 }
 
 } // namespace pixlo

@@ -34,7 +34,7 @@ const std::vector<PictureTypeRow> &pictureTypes() {
         {PictureType::Png, "PNG", "MNU_png",   "PNG",             "png",  false, true,
          [](const QImage &image, int, QByteArray *out, QString *error) {
              return encodePng(image, out, error);
-         }},
+         }, writePng},
     };
     // clang-format on
     return rows;

@@ -99,66 +99,88 @@ RowMaker rowMaker(const QImage &image, int depth) {
     };
 }
 
-// The whole file: the head, the compressed rows as IDAT chunks (one for each
-// piece, so that the pieces need not be joined first), the end.
-bool writeFile(const QImage &image, const QVector<QRgb> &palette, int depth, QByteArray *out) {
-    const QByteArray head = fileHead(image, palette, depth);
-    const int idatHead = 8; // length and type
-    const int rowBytes =
-        1 + (palette.isEmpty() ? 3 * image.width() : (image.width() * depth + 7) / 8);
-    QVector<QByteArray> pieces =
-        deflateRowBands(image.height(), rowBytes, rowMaker(image, depth),
-                        deflateBandsFor(qint64(rowBytes) * image.height()), head.size() + idatHead);
-    if (pieces.isEmpty())
-        return false;
+// Length and type, before each chunk's data.
+constexpr int kChunkHead = 8;
+// The most a PNG chunk, or a QByteArray, holds.
+constexpr qint64 kMaxSize = 0x7fff0000;
 
-    qint64 total = pieces.first().size() + 4 + 12; // the first IDAT's CRC, IEND
-    for (int i = 1; i < pieces.size(); ++i)
-        total += idatHead + pieces[i].size() + 4;
-    if (total > 0x7fff0000)
-        return false;
-    *out = std::move(pieces.first());
-    out->reserve(int(total));
-    memcpy(out->data(), head.constData(), size_t(head.size()));
-    char *idat = out->data() + head.size();
-    const int firstLength = out->size() - head.size() - idatHead;
-    qToBigEndian(quint32(firstLength), idat);
-    memcpy(idat + 4, "IDAT", 4);
-    appendBigEndian(*out, chunkCrc(idat + 4, 4 + firstLength));
-    for (int i = 1; i < pieces.size(); ++i) {
-        appendBigEndian(*out, quint32(pieces[i].size()));
-        const int at = out->size();
-        out->append("IDAT", 4);
-        out->append(pieces[i]);
-        pieces[i].clear();
-        appendBigEndian(*out, chunkCrc(out->constData() + at, out->size() - at));
+// What the file is made from: the picture in a format the rows are made
+// from, its palette (none for RGB) and the bits a pixel.
+struct PngSource {
+    QImage image;
+    QVector<QRgb> palette;
+    int depth = 8;
+};
+
+PngSource pngSourceFor(const QImage &source) {
+    const bool indexed = source.format() == QImage::Format_Indexed8 ||
+                         source.format() == QImage::Format_Mono ||
+                         source.format() == QImage::Format_MonoLSB;
+    PngSource png;
+    png.image = source.convertToFormat(indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+    if (indexed) {
+        png.palette = png.image.colorTable().mid(0, 256); // all a byte can index
+        if (png.palette.isEmpty())
+            png.palette << qRgb(0, 0, 0);
     }
-    appendChunk(*out, "IEND", QByteArray());
-    out->squeeze();
-    return true;
+    png.depth = indexed && png.palette.size() <= 16 ? 4 : 8;
+    return png;
+}
+
+int rowBytesOf(const PngSource &png) {
+    return 1 + (png.palette.isEmpty() ? 3 * png.image.width()
+                                      : (png.image.width() * png.depth + 7) / 8);
+}
+
+// The whole file, a piece at a time: the head, each band of compressed rows
+// as an IDAT chunk of its own as soon as it and all before it are
+// compressed, the end.
+bool makeFile(const PngSource &png, const PieceTaker &take) {
+    if (png.image.isNull())
+        return false;
+    QByteArray head = fileHead(png.image, png.palette, png.depth);
+    if (!take(head))
+        return false;
+    const int rowBytes = rowBytesOf(png);
+    const qint64 rawBytes = qint64(rowBytes) * png.image.height();
+    const bool compressed = deflateRowBandsInOrder(
+        png.image.height(), rowBytes, rowMaker(png.image, png.depth), deflateBandsFor(rawBytes),
+        kChunkHead, [&take](QByteArray &piece) {
+            const int length = piece.size() - kChunkHead;
+            if (length > kMaxSize - kChunkHead - 4)
+                return false;
+            qToBigEndian(quint32(length), piece.data());
+            memcpy(piece.data() + 4, "IDAT", 4);
+            appendBigEndian(piece, chunkCrc(piece.constData() + 4, 4 + qint64(length)));
+            return take(piece);
+        });
+    if (!compressed)
+        return false;
+    QByteArray end;
+    appendChunk(end, "IEND", QByteArray());
+    return take(end);
 }
 
 } // namespace
 
 bool encodePng(const QImage &source, QByteArray *out, QString *error) {
-    const bool indexed = source.format() == QImage::Format_Indexed8 ||
-                         source.format() == QImage::Format_Mono ||
-                         source.format() == QImage::Format_MonoLSB;
-    const QImage image =
-        source.convertToFormat(indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
-    QVector<QRgb> palette;
-    if (indexed) {
-        palette = image.colorTable().mid(0, 256); // all a byte can index
-        if (palette.isEmpty())
-            palette << qRgb(0, 0, 0);
-    }
-    const int depth = indexed && palette.size() <= 16 ? 4 : 8;
-
     out->clear();
     bool written = false;
     try {
-        written = !image.isNull() && writeFile(image, palette, depth, out);
+        const PngSource png = pngSourceFor(source);
+        // Room for a photo's compressed rows (about two thirds of them), so
+        // that the pieces are rarely moved as they are joined.
+        out->reserve(int(qMin(kMaxSize, qint64(rowBytesOf(png)) * png.image.height() * 3 / 4 +
+                                            png.palette.size() * 3 + 1024)));
+        written = makeFile(png, [out](QByteArray &piece) {
+            if (out->size() + qint64(piece.size()) > kMaxSize)
+                return false;
+            out->append(piece);
+            return true;
+        });
+        out->squeeze();
     } catch (const std::bad_alloc &) {
+        written = false;
     }
     if (!written) {
         out->clear();
@@ -166,6 +188,16 @@ bool encodePng(const QImage &source, QByteArray *out, QString *error) {
             *error = QStringLiteral("PNG: the picture could not be compressed");
     }
     return written;
+}
+
+bool writePng(const QImage &source, const ByteSink &sink) {
+    try {
+        return makeFile(pngSourceFor(source), [&sink](QByteArray &piece) {
+            return sink(piece.constData(), piece.size());
+        });
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
 }
 
 } // namespace pixlo

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "device/byte_sink.h"
+
+#include <QByteArray>
 #include <QImage>
+#include <QString>
 
 namespace pixlo {
 
@@ -13,5 +17,11 @@ namespace pixlo {
 //  - anything else: 8-bit RGB.
 // False, with the reason in *error, when the compression fails.
 bool encodePng(const QImage &image, QByteArray *out, QString *error);
+
+// The same file handed to sink a piece at a time: the head, then each band
+// of rows as soon as it and every band before it are compressed (while the
+// later ones still are), then the end. False when the compression fails or
+// the sink refuses a piece.
+bool writePng(const QImage &image, const ByteSink &sink);
 
 } // namespace pixlo

@@ -9,11 +9,14 @@
 #include <QImageWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 using namespace pixlo;
 using namespace pixlo::test;
@@ -415,35 +418,63 @@ private slots:
     // mid-picture, an 8-bit palette follows the last), and a failure after
     // some bands were written leaves no part of it, with the system's reason.
     void bandsMakeTheSameFile_data() {
+        QTest::addColumn<QString>("type");
         QTest::addColumn<QImage>("image");
-        QTest::newRow("PCX 24 bit, many bands") << noisyPicture(1503, 211);
+        QTest::addColumn<bool>("offTheGuiThread");
+        QTest::newRow("PCX 24 bit, many bands") << "PCX" << noisyPicture(1503, 211) << false;
         QTest::newRow("PCX 8 bit, many bands")
-            << noisyPicture(1501, 331).convertToFormat(QImage::Format_Indexed8);
-        QTest::newRow("PCX 4 bit") << indexedPicture(1157, 405, 16);
-        QTest::newRow("PCX, one line of one pixel") << noisyPicture(1, 1);
+            << "PCX" << noisyPicture(1501, 331).convertToFormat(QImage::Format_Indexed8) << false;
+        QTest::newRow("PCX 4 bit") << "PCX" << indexedPicture(1157, 405, 16) << false;
+        QTest::newRow("PCX, one line of one pixel") << "PCX" << noisyPicture(1, 1) << false;
+        QTest::newRow("PNG 24 bit, bands") << "PNG" << noisyPicture(1503, 411) << false;
+        QTest::newRow("PNG 24 bit, bands on several threads")
+            << "PNG" << noisyPicture(1503, 611) << true;
+        QTest::newRow("PNG 8 bit, bands on several threads")
+            << "PNG" << noisyPicture(1501, 931).convertToFormat(QImage::Format_Indexed8) << true;
+        QTest::newRow("PNG 4 bit") << "PNG" << indexedPicture(1157, 405, 16) << false;
+        QTest::newRow("PNG 4 bit, bands on several threads")
+            << "PNG" << indexedPicture(1157, 2405, 16) << true;
+        QTest::newRow("PNG, one line of one pixel") << "PNG" << noisyPicture(1, 1) << false;
     }
     void bandsMakeTheSameFile() {
+        QFETCH(QString, type);
         QFETCH(QImage, image);
+        QFETCH(bool, offTheGuiThread);
+        // Off the GUI thread the bands are compressed on several threads, as
+        // on the device's worker; on it, one after the other.
+        const auto onTheRightThread = [offTheGuiThread](const std::function<bool()> &work) {
+            if (!offTheGuiThread)
+                return work();
+            bool result = false;
+            std::unique_ptr<QThread> worker(QThread::create([&] { result = work(); }));
+            worker->start();
+            worker->wait();
+            return result;
+        };
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("PX_00001.PCX"));
+        const QString path = dir.filePath(QStringLiteral("PX_00001.") + type);
         QString error;
-        QVERIFY2(writePicture(image, path, "PCX", 60, &error), qPrintable(error));
-        QCOMPARE(QImageReader(path, "pcx").read().convertToFormat(QImage::Format_RGB32),
+        QVERIFY2(onTheRightThread([&] { return writePicture(image, path, type, 60, &error); }),
+                 qPrintable(error));
+        QCOMPARE(QImageReader(path, imageFormatForType(type))
+                     .read()
+                     .convertToFormat(QImage::Format_RGB32),
                  image.convertToFormat(QImage::Format_RGB32));
         QByteArray inMemory;
-        QVERIFY(encodePicture(image, "PCX", 60, &inMemory, &error));
+        QVERIFY(
+            onTheRightThread([&] { return encodePicture(image, type, 60, &inMemory, &error); }));
         QCOMPARE(readFile(path), inMemory);
 
         QVERIFY(writeFile(path, "old"));
         {
             FileSizeLimit full(inMemory.size() / 2); // bands fit before it, and after
-            QVERIFY(!writePicture(image, path, "PCX", 60, &error));
+            QVERIFY(!onTheRightThread([&] { return writePicture(image, path, type, 60, &error); }));
         }
         if (inMemory.size() / 2 > 0)
             QCOMPARE(error, QStringLiteral("Cannot write %1: %2")
                                 .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
         QCOMPARE(readFile(path), QByteArray("old"));
-        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("PX_00001.PCX")});
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("PX_00001.") + type});
     }
 
     void fullDiskIsNamed() {

@@ -2,6 +2,8 @@
 #include "device/png_encoder.h"
 
 #include <QImage>
+#include <QMutex>
+#include <QSet>
 #include <QThread>
 #include <QtEndian>
 #include <QtTest>
@@ -126,18 +128,34 @@ private slots:
         for (int row = 0; row < rows; ++row)
             makeRow(row, reinterpret_cast<uchar *>(expected.data()) + row * rowBytes);
 
+        // Each piece comes with room in front, kept free.
         const int headroom = 5;
-        const QVector<QByteArray> pieces =
-            deflateRowBands(rows, rowBytes, makeRow, bands, headroom);
-        QCOMPARE(pieces.size(), qMax(1, qMin(bands, rows)));
         QByteArray stream;
-        for (const QByteArray &piece : pieces)
-            stream += piece;
-        stream.remove(0, headroom);
+        int pieces = 0;
+        QVERIFY(deflateRowBandsInOrder(rows, rowBytes, makeRow, bands, headroom,
+                                       [&](QByteArray &piece) {
+                                           stream += piece.mid(headroom);
+                                           ++pieces;
+                                           return piece.size() >= headroom;
+                                       }));
+        QCOMPARE(pieces, qMax(1, qMin(bands, rows)));
         int result = Z_OK;
         const QByteArray back = inflated(stream, expected.size(), &result);
         QCOMPARE(result, Z_OK);
         QVERIFY(back == expected);
+    }
+
+    // A piece refused stops the compression: no later piece is offered, and
+    // the bands still queued are never run.
+    void aRefusedPieceStopsTheRest() {
+        const int rowBytes = 3001;
+        const RowMaker makeRow = [rowBytes](int row, uchar *into) {
+            makeTestRow(row, into, rowBytes, false);
+        };
+        int offered = 0;
+        QVERIFY(!deflateRowBandsInOrder(400, rowBytes, makeRow, 6, 0,
+                                        [&](QByteArray &) { return ++offered < 2; }));
+        QCOMPARE(offered, 2);
     }
 
     // Off the GUI thread a large picture is deflated in bands (an IDAT chunk
@@ -148,15 +166,13 @@ private slots:
         QTest::addColumn<int>("depth");
         QTest::addColumn<int>("colourType");
         QTest::newRow("24 bit") << noisyPicture(901, 403) << 8 << 2;
-        QTest::newRow("8 bit") << indexedPicture(1501, 601, 256) << 8 << 3;
-        QTest::newRow("4 bit, width not a whole byte") << indexedPicture(1501, 1201, 16) << 4 << 3;
+        QTest::newRow("8 bit") << indexedPicture(1501, 1201, 256) << 8 << 3;
+        QTest::newRow("4 bit, width not a whole byte") << indexedPicture(1501, 2401, 16) << 4 << 3;
     }
     void picturesInBandsReadBackExactly() {
         QFETCH(QImage, image);
         QFETCH(int, depth);
         QFETCH(int, colourType);
-        if (QThread::idealThreadCount() < 2)
-            QSKIP("one core: the rows are not cut into bands");
         QByteArray file;
         QString error;
         QVERIFY2(encodeOffTheGuiThread(image, &file, &error), qPrintable(error));
@@ -188,17 +204,60 @@ private slots:
                  image.convertToFormat(QImage::Format_RGB32));
     }
 
-    // The GUI thread deflates every row itself and never waits for another
-    // thread: one IDAT chunk, however large the picture.
-    void theGuiThreadDeflatesAlone() {
-        QByteArray file;
+    // Written a piece at a time, the file comes as the head, each band's
+    // IDAT chunk whole, then the end: together the bytes encodePng makes.
+    void piecesAreWholeChunks() {
+        const QImage image = noisyPicture(1201, 911);
+        QVector<QByteArray> pieces;
+        QVERIFY(writePng(image, [&pieces](const char *data, qint64 size) {
+            pieces << QByteArray(data, int(size));
+            return true;
+        }));
+        QByteArray file, expected;
+        for (const QByteArray &piece : pieces)
+            file += piece;
         QString error;
-        QVERIFY2(encodePng(noisyPicture(901, 403), &file, &error), qPrintable(error));
-        int idats = 0;
-        for (const Chunk &chunk : pngChunks(file))
-            idats += chunk.type == "IDAT";
-        QCOMPARE(idats, 1);
-        QCOMPARE(deflateBandsFor(qint64(1) << 30), 1);
+        QVERIFY2(encodePng(image, &expected, &error), qPrintable(error));
+        QVERIFY(file == expected);
+
+        const QVector<Chunk> chunks = pngChunks(file);
+        QVERIFY(chunks.size() >= 4); // IHDR, at least two IDAT, IEND
+        QCOMPARE(pieces.size(), chunks.size());
+        for (int i = 1; i < pieces.size(); ++i) {
+            const QVector<Chunk> inPiece =
+                pngChunks(QByteArray("\x89PNG\r\n\x1a\n", 8) + pieces[i]);
+            QCOMPARE(inPiece.size(), 1);
+            QCOMPARE(inPiece.first().type,
+                     i + 1 < pieces.size() ? QByteArray("IDAT") : QByteArray("IEND"));
+        }
+    }
+
+    // The GUI thread deflates every band itself and never waits for another
+    // thread; the bands, and so the file, are the same on any thread.
+    void theGuiThreadDeflatesAlone() {
+        const int rows = 400, rowBytes = 4000;
+        QVERIFY(deflateBandsFor(qint64(rows) * rowBytes) >= 2);
+        QSet<QThread *> threads;
+        QMutex lock;
+        const RowMaker makeRow = [&](int row, uchar *into) {
+            makeTestRow(row, into, rowBytes, false);
+            QMutexLocker locked(&lock);
+            threads << QThread::currentThread();
+        };
+        int pieces = 0;
+        QVERIFY(deflateRowBandsInOrder(rows, rowBytes, makeRow, 6, 0, [&](QByteArray &) {
+            ++pieces;
+            return true;
+        }));
+        QCOMPARE(pieces, 6);
+        QCOMPARE(threads, QSet<QThread *>{QThread::currentThread()});
+
+        const QImage image = noisyPicture(901, 403);
+        QByteArray here, elsewhere;
+        QString error;
+        QVERIFY2(encodePng(image, &here, &error), qPrintable(error));
+        QVERIFY2(encodeOffTheGuiThread(image, &elsewhere, &error), qPrintable(error));
+        QVERIFY(here == elsewhere);
     }
 };
 
