@@ -6,6 +6,7 @@
 #include "bench_support.h"
 
 #include "device/frame_source.h"
+#include "device/memory_reuse.h"
 #include "device/picture_job.h"
 #include "device/snappy.h"
 
@@ -22,6 +23,7 @@
 using namespace pixlo;
 
 int main(int argc, char *argv[]) {
+    pixlo::keepFreedMemoryForReuse(); // as the program does first
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -7,6 +7,7 @@
 
 #include "bench_support.h"
 
+#include "device/memory_reuse.h"
 #include "device/snappy.h"
 
 #include <QCommandLineParser>
@@ -23,6 +24,7 @@
 using namespace pixlo;
 
 int main(int argc, char *argv[]) {
+    pixlo::keepFreedMemoryForReuse(); // as the program does first
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

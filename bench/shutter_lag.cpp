@@ -6,6 +6,7 @@
 #include "bench_support.h"
 
 #include "device/frame_source.h"
+#include "device/memory_reuse.h"
 #include "device/snappy.h"
 
 #include <QCommandLineParser>
@@ -55,6 +56,7 @@ void pause(int milliseconds) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    pixlo::keepFreedMemoryForReuse(); // as the program does first
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

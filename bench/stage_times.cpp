@@ -19,6 +19,7 @@
 #include "device/colour_adjustments.h"
 #include "device/frame_processing.h"
 #include "device/frame_source.h"
+#include "device/memory_reuse.h"
 #include "device/palette_reduction.h"
 #include "device/picture_writer.h"
 #include "device/snappy.h"
@@ -216,6 +217,7 @@ Breakdown breakdown(const QImage &raw, const DeviceProperties &p, bool stamp, in
 } // namespace
 
 int main(int argc, char *argv[]) {
+    pixlo::keepFreedMemoryForReuse(); // as the program does first
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
