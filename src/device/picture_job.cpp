@@ -1,6 +1,7 @@
 #include "device/picture_job.h"
 
 #include "device/capture_device.h"
+#include "device/file_replacement.h"
 #include "device/frame_processing.h"
 #include "device/picture_writer.h"
 #include "text/clock.h"
@@ -55,8 +56,13 @@ FinishedPicture finishPicture(const QList<QImage> &frames, const QTime &stampTim
     if (finished.picture.isNull())
         return finished;
 
-    if (!encodePicture(finished.picture, p.saveFileType, p.jpegQuality, &finished.encoded, nullptr))
-        finished.encoded.clear();
+    std::unique_ptr<FileReplacement> staged;
+    if (encodePictureAhead(finished.picture, p.saveFileType, p.jpegQuality, p.saveFileName,
+                           &finished.encoded, &staged, nullptr) &&
+        staged) {
+        finished.staged = std::move(staged);
+        finished.stagedPath = p.saveFileName;
+    }
     finished.encodedType = p.saveFileType;
     finished.encodedQuality = p.jpegQuality;
     return finished;

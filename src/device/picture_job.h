@@ -6,22 +6,32 @@
 #include <QString>
 #include <QTime>
 
+#include <memory>
+
 namespace pixlo {
 
 struct DeviceProperties;
+class FileReplacement;
 
 // What becomes of one grab: the processed picture and, ahead of the save
-// step, the same picture encoded as the type the save is set to.
+// step, the same picture encoded as the type the save is set to, and already
+// written to a temporary file beside the name the save was set to at the snap.
 struct FinishedPicture {
     QImage picture;     // null when the frames could not be processed
     QByteArray encoded; // empty when encoding failed: the save tries again and says why
     QString encodedType;
     int encodedQuality = 0;
+    // The encoded file waiting for its commit under stagedPath; null when it
+    // could not be written ahead. Its file goes with the last copy unless
+    // committed.
+    std::shared_ptr<FileReplacement> staged;
+    QString stagedPath;
 };
 
 // The frames of one grab made into the picture: averaged when there are
 // several ("Still Video"), stamped with stampTime when it is valid, processed
-// for p, then encoded as p.saveFileType. No shared state: safe on any thread.
+// for p, then encoded as p.saveFileType and staged beside p.saveFileName.
+// No shared state: safe on any thread.
 FinishedPicture finishPicture(const QList<QImage> &frames, const QTime &stampTime,
                               const DeviceProperties &p);
 

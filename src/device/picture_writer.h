@@ -4,9 +4,13 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
+
 class QIODevice;
 
 namespace pixlo {
+
+class FileReplacement;
 
 // The image reader format of a picture type's text ("PCX" -> "pcx", "JPG" ->
 // "jpeg", as the picture types give them; case does not matter); empty for any
@@ -29,6 +33,22 @@ bool writePicture(const QImage &image, const QString &path, const QString &type,
 // The writing half of writePicture: bytes already encoded by encodePicture
 // put under path the same way, with the same reasons on failure.
 bool writeEncodedPicture(const QByteArray &encoded, const QString &path, QString *error);
+
+// The encoding half of writePicture done ahead of the save, as a snap's
+// worker does it while the save's name is already known: image as type into
+// *out and, as the bytes are made, into a temporary file next to path whose
+// disk writes start at once. *staged then holds that file, waiting for
+// commitStagedPicture; it is null when path is empty or the file could not
+// be made or written (the save then writes *out itself and reports the
+// system's reason), and its file is removed when it is dropped uncommitted.
+// False, with the reason in *error, only when the encoding failed.
+bool encodePictureAhead(const QImage &image, const QString &type, int jpegQuality,
+                        const QString &path, QByteArray *out,
+                        std::unique_ptr<FileReplacement> *staged, QString *error);
+
+// Ends a picture staged by encodePictureAhead for path: synced and renamed
+// over path, with writePicture's reasons on failure (its file is then gone).
+bool commitStagedPicture(FileReplacement &staged, const QString &path, QString *error);
 
 // The encoding half of writePicture: image as type into *out, the whole file
 // in memory. Returns false with the reason in *error when it could not.

@@ -1,5 +1,6 @@
 #include "device/snappy.h"
 
+#include "device/file_replacement.h"
 #include "device/picture_writer.h"
 #include "text/clock.h"
 
@@ -138,6 +139,7 @@ bool Snappy::ensureSource(QString *error) {
 
 void Snappy::abort() {
     ++m_generation;
+    m_finished.staged.reset(); // a picture not saved by now is not saved
     m_grabTimer.stop();
     m_grab = Grab{};
     m_prepare = Prepare::None;
@@ -208,11 +210,17 @@ bool Snappy::savePicture(QString *error) {
         return false;
     }
     const DeviceProperties &p = properties();
+    // Taken out, so that it is used once and its temporary file is gone
+    // whatever comes of this save.
+    const std::shared_ptr<FileReplacement> staged = std::move(m_finished.staged);
     // Encoded on the worker already unless the type or quality has changed
-    // since the snap: then only the writing is left for this thread.
+    // since the snap; written there too unless the name has changed since.
     if (!m_finished.encoded.isEmpty() && m_finished.encodedType == p.saveFileType &&
-        m_finished.encodedQuality == p.jpegQuality)
+        m_finished.encodedQuality == p.jpegQuality) {
+        if (staged && m_finished.stagedPath == p.saveFileName)
+            return commitStagedPicture(*staged, p.saveFileName, error);
         return writeEncodedPicture(m_finished.encoded, p.saveFileName, error);
+    }
     return writePicture(m_finished.picture, p.saveFileName, p.saveFileType, p.jpegQuality, error);
 }
 

@@ -32,6 +32,9 @@ class Clock;
 //    waiting for its first settled frame if needed; "Still Video" takes the
 //    newest kStillFrames consecutive frames), then imageSnapped(); the frames
 //    are processed and the picture encoded for the save on a worker thread,
+//    which also writes it to a temporary file beside saveFileName as set at
+//    the snap (savePicture() then only syncs and renames it when the name
+//    and type are still the same; abort() or another name drops that file),
 //    then picture() holds the result and pictureReady() follows.
 //    No frame within the grab time-out (kGrabTimeoutMs unless set; counted
 //    again from each frame a "Still Video" grab takes), or a source that

@@ -12,6 +12,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtTest>
 
 #include <gst/gst.h>
@@ -345,6 +346,58 @@ private slots:
         QBuffer buffer(&expected);
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(encodePicture(m_device->picture(), saveType, saveQuality, &buffer, &error));
+        QFile saved(p.saveFileName);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll() == expected);
+    }
+
+    // The worker writes the picture next to the name the save is set to at
+    // the snap, so the save step only syncs and renames it; a save under
+    // another name, an abort or a refused rename leave no temporary file.
+    void aSnapIsWrittenAheadOfItsSave_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("before"); // what happens between the snap and the save
+        for (const char *type : {"PNG", "BMP"}) {
+            for (const char *before : {"nothing", "another name", "abort", "a directory"})
+                QTest::addRow("%s, %s", type, before) << type << before;
+        }
+    }
+    void aSnapIsWrittenAheadOfItsSave() {
+        QFETCH(QString, type);
+        QFETCH(QString, before);
+        const QDir dir(m_dir.filePath(QUuid::createUuid().toString(QUuid::Id128)));
+        QVERIFY(dir.mkpath("."));
+        DeviceProperties &p = m_device->properties();
+        p.saveFileType = type;
+        p.saveFileName = dir.filePath("PX_00001." + type);
+        const QString snapName = p.saveFileName;
+        EventLog log(*m_device);
+        m_device->snap();
+        QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
+        const QStringList staged = dir.entryList(QDir::Files);
+        QCOMPARE(staged.size(), 1);
+        QVERIFY2(staged.first().startsWith("PX_00001." + type + "."), qPrintable(staged.first()));
+
+        QString error;
+        if (before == "another name") {
+            p.saveFileName = dir.filePath("PX_00002." + type);
+        } else if (before == "abort") {
+            m_device->abort();
+            QVERIFY(dir.entryList(QDir::Files).isEmpty());
+        } else if (before == "a directory") {
+            QVERIFY(dir.mkpath(snapName + "/inside"));
+            QVERIFY(!m_device->savePicture(&error));
+            QVERIFY2(error.startsWith("Cannot write " + QDir::toNativeSeparators(snapName) + ": "),
+                     qPrintable(error));
+            QCOMPARE(dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                     QStringList{"PX_00001." + type});
+            QVERIFY(QFileInfo(snapName).isDir());
+            return;
+        }
+        QVERIFY2(m_device->savePicture(&error), qPrintable(error));
+        QCOMPARE(dir.entryList(QDir::Files), QStringList{QFileInfo(p.saveFileName).fileName()});
+        QByteArray expected;
+        QVERIFY(encodePicture(m_device->picture(), type, p.jpegQuality, &expected, &error));
         QFile saved(p.saveFileName);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(saved.readAll() == expected);
