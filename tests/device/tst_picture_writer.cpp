@@ -2,6 +2,7 @@
 #include "device/picture_writer.h"
 #include "file_size_limit.h"
 #include "test_files.h"
+#include "test_pictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -52,26 +53,6 @@ QImage awkwardPicture(int width, int height) {
     return image;
 }
 
-// A noisy photo-like picture: long stretches of bytes that stand for
-// themselves in a PCX line, with bytes of 0xC0 and above and short runs
-// anywhere in them.
-QImage noisyPicture(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    quint32 seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return int(seed >> 16);
-    };
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int base = (x * 3 + y * 2) % 200;
-            image.setPixel(x, y,
-                           qRgb(qBound(0, base + next() % 41 - 20, 255), (base + next() % 60) % 256,
-                                next() % 9 == 0 ? 0xC3 : next() % 256));
-        }
-    return image;
-}
-
 // Peak signal-to-noise ratio of b against a over red, green and blue, in dB.
 double psnr(const QImage &a, const QImage &b) {
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
@@ -84,18 +65,6 @@ double psnr(const QImage &a, const QImage &b) {
             sum += dr * dr + dg * dg + db * db;
         }
     return 10 * std::log10(255.0 * 255.0 * 3.0 * x.width() * x.height() / qMax(sum, 1.0));
-}
-
-QImage indexedPicture(int width, int height, int colours) {
-    QImage image(width, height, QImage::Format_Indexed8);
-    QVector<QRgb> table;
-    for (int i = 0; i < colours; ++i)
-        table << qRgb(i * 7 % 256, 255 - i, i * 13 % 256);
-    image.setColorTable(table);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, uint(y % 2 ? (x * 37 + y) % colours : x / 70 % colours));
-    return image;
 }
 
 // What stands in a directory, hidden names included.

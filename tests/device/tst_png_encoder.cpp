@@ -1,5 +1,6 @@
 #include "device/band_deflate.h"
 #include "device/png_encoder.h"
+#include "test_pictures.h"
 
 #include <QImage>
 #include <QMutex>
@@ -11,6 +12,7 @@
 #include <zlib.h>
 
 using namespace pixlo;
+using namespace pixlo::test;
 
 namespace {
 
@@ -59,30 +61,6 @@ QVector<Chunk> pngChunks(const QByteArray &file) {
         at += 12 + int(length);
     }
     return chunks;
-}
-
-QImage noisyPicture(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    quint32 seed = 99;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            const int wobble = int(seed >> 28);
-            image.setPixel(x, y, qRgb((x + wobble) % 256, (y * 2 + wobble) % 256, (x ^ y) % 256));
-        }
-    return image;
-}
-
-QImage indexedPicture(int width, int height, int colours) {
-    QImage image(width, height, QImage::Format_Indexed8);
-    QVector<QRgb> table;
-    for (int i = 0; i < colours; ++i)
-        table << qRgb(i * 7 % 256, 255 - i, i * 13 % 256);
-    image.setColorTable(table);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, uint((x * 37 + y * y) % colours));
-    return image;
 }
 
 // Encodes on a thread of its own, as the device's picture worker does.

@@ -117,6 +117,16 @@ private:
     std::unique_ptr<Snappy> m_device;
     QTemporaryDir m_dir;
 
+    // Starts one snap from a file played through decodebin, as a user's
+    // source description reads it; false when the snap did not end in time.
+    bool snapFromFile(const QString &path, const EventLog &log) {
+        m_device->setSourceResolver(
+            SourceResolver(QStringLiteral("filesrc location=\"%1\" ! decodebin").arg(path)));
+        m_device->setLinger(0);
+        m_device->snap();
+        return QTest::qWaitFor([&] { return log.events.size() >= 2; });
+    }
+
 private slots:
     void init() {
         m_device = std::make_unique<Snappy>(SourceResolver(), &m_clock);
@@ -457,12 +467,9 @@ private slots:
     void fileSourcePlaysOn() {
         const QString clip = makeClip(m_dir.filePath("clip.avi"), 150);
         QVERIFY(!clip.isEmpty());
-        m_device->setSourceResolver(
-            SourceResolver(QStringLiteral("filesrc location=\"%1\" ! decodebin").arg(clip)));
-        m_device->setLinger(0);
         EventLog log(*m_device);
-        m_device->snap();
-        QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
+        QVERIFY(snapFromFile(clip, log));
+        QCOMPARE(log.events, (QStringList{"snapped", "picture"}));
         const QImage first = m_device->picture();
         auto snapAnother = [&] {
             m_device->abort();
@@ -485,12 +492,9 @@ private slots:
         const QString path = m_dir.filePath("deep.png");
         QVERIFY(halves.save(path));
         QCOMPARE(QImageReader(path).imageFormat(), QImage::Format_RGBX64); // really 16-bit
-        m_device->setSourceResolver(
-            SourceResolver(QStringLiteral("filesrc location=\"%1\" ! decodebin").arg(path)));
-        m_device->setLinger(0);
         EventLog log(*m_device);
-        m_device->snap();
-        QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
+        QVERIFY(snapFromFile(path, log));
+        QCOMPARE(log.events, (QStringList{"snapped", "picture"}));
         const QImage picture = m_device->picture();
         const int y = picture.height() / 2;
         QCOMPARE(QColor(picture.pixel(picture.width() / 4, y)), QColor(Qt::red));
