@@ -109,10 +109,10 @@ int main(int argc, char *argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Writes a picture file, or a snap from the video source, through Pixlo's "
-                       "processing as PCX, BMP, TGA or JPG."));
+                       "processing as PCX, BMP, TGA, JPG or PNG."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("type"),
-                      QStringLiteral("PCX, BMP, TGA or JPG (OUTPUT's extension)."),
+                      QStringLiteral("PCX, BMP, TGA, JPG or PNG (OUTPUT's extension)."),
                       QStringLiteral("type")});
     parser.addOption({QStringLiteral("source"),
                       QStringLiteral("Snap from the video source (the built-in test source unless "
@@ -146,7 +146,7 @@ int main(int argc, char *argv[]) {
                                                           : QFileInfo(output).suffix();
     p.saveFileType = p.saveFileType.toUpper();
     if (imageFormatForType(p.saveFileType).isEmpty())
-        return failWith(QStringLiteral("the type must be PCX, BMP, TGA or JPG, not \"%1\"")
+        return failWith(QStringLiteral("the type must be PCX, BMP, TGA, JPG or PNG, not \"%1\"")
                             .arg(p.saveFileType));
     return source ? snapFromSource(p, output) : convertFile(args.first(), p, output);
 }

@@ -1,5 +1,7 @@
 #include "device/band_deflate.h"
 
+#include "device/literal_deflate.h"
+
 #include <QCoreApplication>
 #include <QRunnable>
 #include <QSemaphore>
@@ -114,9 +116,32 @@ void deflateBand(Band &band, int rowBytes, const RowMaker &makeRow) {
     band.ok = true;
 }
 
-void deflateBandOrFail(Band &band, int rowBytes, const RowMaker &makeRow) {
+// The same as literals alone: a block with a code of its own for each chunk
+// of rows, while they are still in the cache.
+void deflateBandAsLiterals(Band &band, int rowBytes, const RowMaker &makeRow) {
+    const int chunkRows = qMax(1, kChunkBytes / qMax(1, rowBytes));
+    std::vector<uchar> chunk(size_t(chunkRows) * size_t(rowBytes));
+    LiteralDeflater deflater(&band.deflated, band.headroom);
+    int row = band.first;
+    const int end = band.first + band.count;
+    do {
+        const int rows = qMin(chunkRows, end - row);
+        for (int i = 0; i < rows; ++i)
+            makeRow(row + i, chunk.data() + size_t(i) * size_t(rowBytes));
+        row += rows;
+        const size_t bytes = size_t(rows) * size_t(rowBytes);
+        band.adler = isal_adler32(band.adler, chunk.data(), bytes);
+        deflater.addBlock(chunk.data(), bytes, row == end && band.last);
+    } while (row < end);
+    band.ok = deflater.finish() >= 0;
+}
+
+void deflateBandOrFail(Band &band, int rowBytes, const RowMaker &makeRow, DeflateMethod method) {
     try {
-        deflateBand(band, rowBytes, makeRow);
+        if (method == DeflateMethod::LiteralsOnly)
+            deflateBandAsLiterals(band, rowBytes, makeRow);
+        else
+            deflateBand(band, rowBytes, makeRow);
     } catch (const std::bad_alloc &) {
         band.ok = false;
     }
@@ -126,12 +151,12 @@ void deflateBandOrFail(Band &band, int rowBytes, const RowMaker &makeRow) {
 // it has run; isDone() asks without waiting.
 class BandJob : public QRunnable {
 public:
-    BandJob(Band &band, int rowBytes, const RowMaker &makeRow)
-        : m_band(band), m_rowBytes(rowBytes), m_makeRow(makeRow) {
+    BandJob(Band &band, int rowBytes, const RowMaker &makeRow, DeflateMethod method)
+        : m_band(band), m_rowBytes(rowBytes), m_makeRow(makeRow), m_method(method) {
         setAutoDelete(false);
     }
     void run() override {
-        deflateBandOrFail(m_band, m_rowBytes, m_makeRow);
+        deflateBandOrFail(m_band, m_rowBytes, m_makeRow, m_method);
         m_done.release();
     }
     void waitUntilDone() {
@@ -149,6 +174,7 @@ private:
     Band &m_band;
     const int m_rowBytes;
     const RowMaker &m_makeRow;
+    const DeflateMethod m_method;
     QSemaphore m_done;
     bool m_seenDone = false; // only ever read and set by the thread that waits
 };
@@ -161,8 +187,9 @@ private:
 // no other thread takes part.
 class BandRun {
 public:
-    BandRun(int rows, int rowBytes, const RowMaker &makeRow, int bands, int headroom)
-        : m_rowBytes(rowBytes), m_makeRow(makeRow) {
+    BandRun(int rows, int rowBytes, const RowMaker &makeRow, int bands, int headroom,
+            DeflateMethod method)
+        : m_rowBytes(rowBytes), m_makeRow(makeRow), m_method(method) {
         bands = qBound(1, bands, qMax(1, rows));
         m_bands.resize(size_t(bands));
         for (int i = 0; i < bands; ++i) {
@@ -176,7 +203,8 @@ public:
         // Every job is made before any starts, so that none is left running
         // if memory runs out.
         for (int i = 1; i < bands; ++i)
-            m_jobs.push_back(std::make_unique<BandJob>(m_bands[size_t(i)], rowBytes, makeRow));
+            m_jobs.push_back(
+                std::make_unique<BandJob>(m_bands[size_t(i)], rowBytes, makeRow, method));
     }
 
     // No job may outlive the bands and rows it reads: those not begun are
@@ -194,7 +222,7 @@ public:
             for (const auto &job : m_jobs)
                 bandWorkers()->start(job.get());
         }
-        deflateBandOrFail(m_bands.front(), m_rowBytes, m_makeRow);
+        deflateBandOrFail(m_bands.front(), m_rowBytes, m_makeRow, m_method);
         uint32_t adler = 1;
         for (size_t next = 0; next < m_bands.size(); ++next) {
             runUntilDone(next);
@@ -245,6 +273,7 @@ private:
 
     const int m_rowBytes;
     const RowMaker &m_makeRow;
+    const DeflateMethod m_method;
     bool m_shared = false; // whether other threads take part
     std::vector<Band> m_bands;
     std::vector<std::unique_ptr<BandJob>> m_jobs;
@@ -253,9 +282,9 @@ private:
 } // namespace
 
 bool deflateRowBandsInOrder(int rows, int rowBytes, const RowMaker &makeRow, int bands,
-                            int headroom, const PieceTaker &take) {
+                            int headroom, DeflateMethod method, const PieceTaker &take) {
     try {
-        BandRun run(rows, rowBytes, makeRow, bands, headroom);
+        BandRun run(rows, rowBytes, makeRow, bands, headroom, method);
         return run.run(headroom, take);
     } catch (const std::bad_alloc &) {
         return false;

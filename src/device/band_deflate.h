@@ -12,8 +12,14 @@ using RowMaker = std::function<void(int row, uchar *into)>;
 // Takes one piece of a compressed stream; false stops the compression.
 using PieceTaker = std::function<bool(QByteArray &piece)>;
 
+// How the rows are deflated: searching for repeats at the fastest level
+// (for rows that repeat, such as palette indices), or as literals alone with
+// a code fitted to each stretch of rows (for filtered camera rows, whose
+// repeats are too short to pay: as small, at a few times the speed).
+enum class DeflateMethod { FindRepeats, LiteralsOnly };
+
 // Compresses `rows` rows of rowBytes bytes each, as makeRow gives them, into
-// one zlib stream at the fastest deflate level. The rows are cut into
+// one zlib stream by `method`. The rows are cut into
 // `bands` bands of whole rows, each deflated as a stream of its own (the
 // calling thread takes the first, other threads the rest, and the calling
 // thread any band no other thread has begun by the time it wants it; on the
@@ -27,7 +33,7 @@ using PieceTaker = std::function<bool(QByteArray &piece)>;
 // compressor fails, memory runs out or `take` refuses a piece; no thread
 // works on the rows once it has returned.
 bool deflateRowBandsInOrder(int rows, int rowBytes, const RowMaker &makeRow, int bands,
-                            int headroom, const PieceTaker &take);
+                            int headroom, DeflateMethod method, const PieceTaker &take);
 
 // How many bands `bytes` bytes of rows are cut into: one for a small picture.
 // It depends on the size alone, so that a picture makes the same file on

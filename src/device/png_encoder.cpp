@@ -145,7 +145,9 @@ bool makeFile(const PngSource &png, const PieceTaker &take) {
     const qint64 rawBytes = qint64(rowBytes) * png.image.height();
     const bool compressed = deflateRowBandsInOrder(
         png.image.height(), rowBytes, rowMaker(png.image, png.depth), deflateBandsFor(rawBytes),
-        kChunkHead, [&take](QByteArray &piece) {
+        kChunkHead,
+        png.palette.isEmpty() ? DeflateMethod::LiteralsOnly : DeflateMethod::FindRepeats,
+        [&take](QByteArray &piece) {
             const int length = piece.size() - kChunkHead;
             if (length > kMaxSize - kChunkHead - 4)
                 return false;

@@ -8,9 +8,11 @@
 
 namespace pixlo {
 
-// Encodes image as a whole PNG file into *out (replacing what it held), at
-// the fastest deflate level and with the rows deflated in bands on several
-// threads off the GUI thread (a snap must not wait on the compression):
+// Encodes image as a whole PNG file into *out (replacing what it held), with
+// the rows deflated fast (colour rows as literals with codes fitted to them,
+// palette rows at the fastest level that finds repeats) and in bands on
+// several threads off the GUI thread (a snap must not wait on the
+// compression):
 //  - Format_Indexed8 (or one bit a pixel) with at most 16 colours: a
 //    palette of 4 bits a pixel;
 //  - Format_Indexed8 with more: a palette of 8 bits a pixel;

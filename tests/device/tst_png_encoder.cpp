@@ -16,13 +16,33 @@ using namespace pixlo::test;
 
 namespace {
 
-// Row `row` of a test picture: noise where `noise` (which deflate cannot
-// shrink, so the output outgrows any first guess), else gentle ramps.
-void makeTestRow(int row, uchar *into, int rowBytes, bool noise) {
+enum class RowContent {
+    Ramps,   // gentle ramps
+    Noise,   // which deflate cannot shrink, so the output outgrows any first guess
+    OneByte, // one value throughout
+    Skewed,  // value k about once in 2^(k+1) bytes: an optimal code would be over 15 bits long
+};
+
+// Row `row` of a test picture.
+void makeTestRow(int row, uchar *into, int rowBytes, RowContent content = RowContent::Ramps) {
     quint32 seed = quint32(row) * 2654435761u + 1;
     for (int i = 0; i < rowBytes; ++i) {
         seed = seed * 1103515245u + 12345u;
-        into[i] = noise ? uchar(seed >> 24) : uchar((i / 3 + row) % 251);
+        switch (content) {
+        case RowContent::Ramps:
+            into[i] = uchar((i / 3 + row) % 251);
+            break;
+        case RowContent::Noise:
+            into[i] = uchar(seed >> 24);
+            break;
+        case RowContent::OneByte:
+            into[i] = 7;
+            break;
+        case RowContent::Skewed:
+            into[i] =
+                uchar(qCountTrailingZeroBits(quint32(row) * quint32(rowBytes) + quint32(i) + 1));
+            break;
+        }
     }
 }
 
@@ -35,6 +55,13 @@ QByteArray inflated(const QByteArray &stream, qint64 expectedSize, int *zlibResu
     out.resize(int(length));
     return out;
 }
+
+} // namespace
+
+Q_DECLARE_METATYPE(RowContent)
+Q_DECLARE_METATYPE(pixlo::DeflateMethod)
+
+namespace {
 
 struct Chunk {
     QByteArray type;
@@ -78,29 +105,42 @@ bool encodeOffTheGuiThread(const QImage &image, QByteArray *encoded, QString *er
 class PngEncoderTest : public QObject {
     Q_OBJECT
 private slots:
-    // However the rows are cut into bands, the pieces join into one zlib
-    // stream that inflates (its Adler-32 checked) to exactly the rows.
+    // However the rows are cut into bands and deflated, the pieces join
+    // into one zlib stream that inflates (its Adler-32 checked) to exactly
+    // the rows.
     void bandsJoinIntoOneStream_data() {
+        QTest::addColumn<DeflateMethod>("method");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("rowBytes");
         QTest::addColumn<int>("bands");
-        QTest::addColumn<bool>("noise");
-        QTest::newRow("one band") << 300 << 4501 << 1 << false;
-        QTest::newRow("two bands") << 300 << 4501 << 2 << false;
-        QTest::newRow("five bands, rows not evenly shared") << 301 << 1001 << 5 << false;
-        QTest::newRow("more bands than rows") << 3 << 100 << 8 << false;
-        QTest::newRow("one row") << 1 << 7 << 2 << false;
-        QTest::newRow("no rows") << 0 << 7 << 2 << false;
-        QTest::newRow("noise outgrows the first guess, two bands") << 200 << 6001 << 2 << true;
-        QTest::newRow("noise, one band") << 200 << 6001 << 1 << true;
+        QTest::addColumn<RowContent>("content");
+        for (const auto method : {DeflateMethod::FindRepeats, DeflateMethod::LiteralsOnly}) {
+            const char *name = method == DeflateMethod::FindRepeats ? "repeats" : "literals";
+            auto row = [&](const char *what) -> QTestData & {
+                return QTest::addRow("%s, %s", name, what) << method;
+            };
+            row("one band") << 300 << 4501 << 1 << RowContent::Ramps;
+            row("two bands") << 300 << 4501 << 2 << RowContent::Ramps;
+            row("five bands, rows not evenly shared") << 301 << 1001 << 5 << RowContent::Ramps;
+            row("more bands than rows") << 3 << 100 << 8 << RowContent::Ramps;
+            row("one row") << 1 << 7 << 2 << RowContent::Ramps;
+            row("no rows") << 0 << 7 << 2 << RowContent::Ramps;
+            row("noise outgrows the first guess, two bands")
+                << 200 << 6001 << 2 << RowContent::Noise;
+            row("noise, one band") << 200 << 6001 << 1 << RowContent::Noise;
+            row("one byte value, two bands") << 90 << 3001 << 2 << RowContent::OneByte;
+            row("one byte") << 1 << 1 << 1 << RowContent::OneByte;
+            row("codes past 15 bits, three bands") << 300 << 4501 << 3 << RowContent::Skewed;
+        }
     }
     void bandsJoinIntoOneStream() {
+        QFETCH(DeflateMethod, method);
         QFETCH(int, rows);
         QFETCH(int, rowBytes);
         QFETCH(int, bands);
-        QFETCH(bool, noise);
-        const RowMaker makeRow = [rowBytes, noise](int row, uchar *into) {
-            makeTestRow(row, into, rowBytes, noise);
+        QFETCH(RowContent, content);
+        const RowMaker makeRow = [rowBytes, content](int row, uchar *into) {
+            makeTestRow(row, into, rowBytes, content);
         };
         QByteArray expected(rows * rowBytes, '\0');
         for (int row = 0; row < rows; ++row)
@@ -110,7 +150,7 @@ private slots:
         const int headroom = 5;
         QByteArray stream;
         int pieces = 0;
-        QVERIFY(deflateRowBandsInOrder(rows, rowBytes, makeRow, bands, headroom,
+        QVERIFY(deflateRowBandsInOrder(rows, rowBytes, makeRow, bands, headroom, method,
                                        [&](QByteArray &piece) {
                                            stream += piece.mid(headroom);
                                            ++pieces;
@@ -128,10 +168,10 @@ private slots:
     void aRefusedPieceStopsTheRest() {
         const int rowBytes = 3001;
         const RowMaker makeRow = [rowBytes](int row, uchar *into) {
-            makeTestRow(row, into, rowBytes, false);
+            makeTestRow(row, into, rowBytes);
         };
         int offered = 0;
-        QVERIFY(!deflateRowBandsInOrder(400, rowBytes, makeRow, 6, 0,
+        QVERIFY(!deflateRowBandsInOrder(400, rowBytes, makeRow, 6, 0, DeflateMethod::FindRepeats,
                                         [&](QByteArray &) { return ++offered < 2; }));
         QCOMPARE(offered, 2);
     }
@@ -218,15 +258,16 @@ private slots:
         QSet<QThread *> threads;
         QMutex lock;
         const RowMaker makeRow = [&](int row, uchar *into) {
-            makeTestRow(row, into, rowBytes, false);
+            makeTestRow(row, into, rowBytes);
             QMutexLocker locked(&lock);
             threads << QThread::currentThread();
         };
         int pieces = 0;
-        QVERIFY(deflateRowBandsInOrder(rows, rowBytes, makeRow, 6, 0, [&](QByteArray &) {
-            ++pieces;
-            return true;
-        }));
+        QVERIFY(deflateRowBandsInOrder(rows, rowBytes, makeRow, 6, 0, DeflateMethod::LiteralsOnly,
+                                       [&](QByteArray &) {
+                                           ++pieces;
+                                           return true;
+                                       }));
         QCOMPARE(pieces, 6);
         QCOMPARE(threads, QSet<QThread *>{QThread::currentThread()});
 
