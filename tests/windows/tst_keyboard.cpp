@@ -2,6 +2,7 @@
 #include "options/adjustments_dialog.h"
 #include "options/file_name_dialog.h"
 #include "options/jpeg_quality_dialog.h"
+#include "options/port_dialog.h"
 #include "schedule/interval_dialog.h"
 #include "window_fixture.h"
 #include "windows/about_box.h"
@@ -10,9 +11,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace pixlo;
@@ -97,6 +100,73 @@ private slots:
         slider->setValue(dialog == "jpgq" ? 70 : -10);
         QTest::keyClick(slider, Qt::Key(key));
         QCOMPARE(value->property("text").toString(), QString::number(shown));
+    }
+
+    // A keyboard user tabs to a button and presses Enter (or the keypad's
+    // Enter): the focused button is clicked, once, whichever window it is in.
+    void enterClicksTheFocusedButton_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("START") << "main"
+                               << "STARTEVENT" << int(Qt::Key_Return);
+        QTest::newRow("STOP, keypad Enter") << "main"
+                                            << "STOPEVENT" << int(Qt::Key_Enter);
+        QTest::newRow("auto event CLEAR") << "main"
+                                          << "AE_CSTART" << int(Qt::Key_Return);
+        QTest::newRow("port OK") << "PortSet"
+                                 << "OK" << int(Qt::Key_Return);
+        QTest::newRow("port Cancel") << "PortSet"
+                                     << "Cancel" << int(Qt::Key_Return);
+        QTest::newRow("quality OK") << "jpgq"
+                                    << "ok" << int(Qt::Key_Return);
+        QTest::newRow("adjustments CANCEL") << "adj"
+                                            << "CANCEL" << int(Qt::Key_Return);
+        QTest::newRow("About OK") << "About"
+                                  << "Command1" << int(Qt::Key_Return);
+    }
+    void enterClicksTheFocusedButton() {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        WindowFixture f;
+        f.w().AE->trigger();
+        std::unique_ptr<QWidget> dialog;
+        QWidget *shown = &f.w();
+        if (window == QLatin1String("PortSet"))
+            dialog = std::make_unique<PortDialog>(
+                f.device, &f.w(), [](const QString &) { return std::optional<QString>(); });
+        else if (window == QLatin1String("jpgq"))
+            dialog = std::make_unique<JpegQualityDialog>(f.device, &f.w());
+        else if (window == QLatin1String("adj"))
+            dialog = std::make_unique<AdjustmentsDialog>(f.device, &f.w());
+        if (dialog)
+            shown = dialog.get();
+        else if (window == QLatin1String("About"))
+            shown = &f.app().aboutBox();
+        showActive(shown);
+        auto *target = shown->findChild<QPushButton *>(button);
+        QVERIFY(target);
+        target->setFocus();
+        QSignalSpy clicked(target, &QPushButton::clicked);
+        QTest::keyClick(target, Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    // Enter makes no button the default: typed in the port list it clicks
+    // nothing and the dialog stays open.
+    void enterElsewhereClicksNoButton() {
+        FakeDevice device;
+        PortDialog dialog(device, nullptr,
+                          [](const QString &) { return std::optional<QString>(); });
+        showActive(&dialog);
+        QSignalSpy ok(dialog.findChild<QPushButton *>("OK"), &QPushButton::clicked);
+        auto *ports = dialog.findChild<QComboBox *>("PortSelect");
+        ports->setFocus();
+        QTest::keyClick(ports, Qt::Key_Return);
+        QCOMPARE(ok.count(), 0);
+        QVERIFY(dialog.isVisible());
     }
 
     // Every control the Tab key reaches shows that it has the focus; the
