@@ -103,32 +103,39 @@ private slots:
     }
 
     // A keyboard user tabs to a button and presses Enter (or the keypad's
-    // Enter): the focused button is clicked, once, whichever window it is in.
+    // Enter): the focused button is clicked, once, whichever window it is in,
+    // and once too when the key is held (a busy program sees its repeats as
+    // plain presses before the one release).
     void enterClicksTheFocusedButton_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("key");
+        QTest::addColumn<int>("presses");
+        const int enter = Qt::Key_Return;
         QTest::newRow("START") << "main"
-                               << "STARTEVENT" << int(Qt::Key_Return);
-        QTest::newRow("STOP, keypad Enter") << "main"
-                                            << "STOPEVENT" << int(Qt::Key_Enter);
+                               << "STARTEVENT" << enter << 1;
+        QTest::newRow("START held") << "main"
+                                    << "STARTEVENT" << enter << 3;
+        QTest::newRow("STOP, keypad") << "main"
+                                      << "STOPEVENT" << int(Qt::Key_Enter) << 1;
         QTest::newRow("auto event CLEAR") << "main"
-                                          << "AE_CSTART" << int(Qt::Key_Return);
+                                          << "AE_CSTART" << enter << 1;
         QTest::newRow("port OK") << "PortSet"
-                                 << "OK" << int(Qt::Key_Return);
+                                 << "OK" << enter << 1;
         QTest::newRow("port Cancel") << "PortSet"
-                                     << "Cancel" << int(Qt::Key_Return);
+                                     << "Cancel" << enter << 1;
         QTest::newRow("quality OK") << "jpgq"
-                                    << "ok" << int(Qt::Key_Return);
+                                    << "ok" << enter << 1;
         QTest::newRow("adjustments CANCEL") << "adj"
-                                            << "CANCEL" << int(Qt::Key_Return);
+                                            << "CANCEL" << enter << 1;
         QTest::newRow("About OK") << "About"
-                                  << "Command1" << int(Qt::Key_Return);
+                                  << "Command1" << enter << 1;
     }
     void enterClicksTheFocusedButton() {
         QFETCH(QString, window);
         QFETCH(QString, button);
         QFETCH(int, key);
+        QFETCH(int, presses);
         WindowFixture f;
         f.w().AE->trigger();
         std::unique_ptr<QWidget> dialog;
@@ -149,8 +156,11 @@ private slots:
         QVERIFY(target);
         target->setFocus();
         QSignalSpy clicked(target, &QPushButton::clicked);
-        QTest::keyClick(target, Qt::Key(key),
-                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        const Qt::KeyboardModifiers modifiers =
+            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        for (int i = 0; i < presses; ++i)
+            QTest::keyPress(target, Qt::Key(key), modifiers);
+        QTest::keyRelease(target, Qt::Key(key), modifiers);
         QCOMPARE(clicked.count(), 1);
     }
 
