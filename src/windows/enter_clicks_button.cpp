@@ -17,7 +17,7 @@ protected:
         if (watched != m_button)
             return false;
         if (event->type() == QEvent::FocusOut) {
-            m_held = false; // the key's release goes to another control
+            release(); // the key's release goes to another control
             return false;
         }
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
@@ -25,25 +25,36 @@ protected:
         const auto *key = static_cast<const QKeyEvent *>(event);
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             return false;
-        if (event->type() == QEvent::KeyRelease) {
-            if (!key->isAutoRepeat())
-                m_held = false;
-            return true;
-        }
         if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
-        // A held key clicks once: its repeats, marked as such or not (a busy
-        // program misses the mark), come before the one release that ends it.
-        if (!m_held && !key->isAutoRepeat() && m_button->isEnabled()) {
-            m_held = true;
-            m_button->click();
+        // As with Space: down at the press, clicked at the release that ends
+        // the hold, so a held key clicks once (the program keeps a busy
+        // moment's unmarked repeat releases from the controls).
+        if (key->isAutoRepeat())
+            return true;
+        if (event->type() == QEvent::KeyPress) {
+            if (m_button->isEnabled()) {
+                m_pressed = true;
+                m_button->setDown(true);
+            }
+        } else if (m_pressed) {
+            release();
+            if (m_button->isEnabled())
+                m_button->click();
         }
         return true;
     }
 
 private:
+    void release() {
+        if (!m_pressed)
+            return;
+        m_pressed = false;
+        m_button->setDown(false);
+    }
+
     QPushButton *const m_button;
-    bool m_held = false;
+    bool m_pressed = false;
 };
 
 } // namespace
