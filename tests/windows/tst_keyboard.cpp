@@ -105,7 +105,7 @@ private slots:
     // A keyboard user tabs to a button and presses Enter (or the keypad's
     // Enter): the focused button is clicked, once, whichever window it is in,
     // and once too when the key is held (a busy program sees its repeats as
-    // plain presses before the one release).
+    // plain presses before the one release) while the focus leaves and comes back.
     void enterClicksTheFocusedButton_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("button");
@@ -158,8 +158,13 @@ private slots:
         QSignalSpy clicked(target, &QPushButton::clicked);
         const Qt::KeyboardModifiers modifiers =
             key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-        for (int i = 0; i < presses; ++i)
+        for (int i = 0; i < presses; ++i) {
+            if (i > 0) { // a snap's lock sends the focus away and back meanwhile
+                target->clearFocus();
+                target->setFocus();
+            }
             QTest::keyPress(target, Qt::Key(key), modifiers);
+        }
         QTest::keyRelease(target, Qt::Key(key), modifiers);
         QCOMPARE(clicked.count(), 1);
     }
