@@ -3,6 +3,7 @@
 #include "app/message_presenter.h"
 #include "app/pixlo_app.h"
 #include "app/single_instance.h"
+#include "app/termination_signals.h"
 #include "device/memory_reuse.h"
 #include "device/snappy.h"
 #include "text/clock.h"
@@ -63,6 +64,11 @@ int main(int argc, char *argv[]) {
         printOnStderr(instance.message());
         break;
     }
+
+    // From here on, a kill or Ctrl+C ends the program as Exit does, so that
+    // the lock and any half-written picture go with it.
+    pixlo::TerminationSignals termination;
+    pixlo::endOnTerminationSignals(termination);
 
     auto clock = std::make_unique<pixlo::SystemClock>();
     // PIXLO_SOURCE, the user's override of the video source, is read here once.

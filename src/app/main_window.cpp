@@ -2,6 +2,7 @@
 
 #include "windows/artwork.h"
 #include "windows/clickable_image.h"
+#include "windows/enter_clicks_button.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -98,6 +99,8 @@ void MainWindow::buildControls() {
     STARTEVENT = makeButton("STARTEVENT", QStringLiteral("START"), 5160, 2160, 1335);
     STOPEVENT = makeButton("STOPEVENT", QStringLiteral("STOP"), 6600, 2160, 735);
     SNAPNOW = makeButton("SNAPNOW", QStringLiteral("SNAP NOW!"), 5160, 2760, 1335);
+    clickOnEnter(STARTEVENT); // SNAP NOW answers every key itself
+    clickOnEnter(STOPEVENT);
 
     SNOFF = makeImage("SNOFF", 6720, 2760, Artwork::BulbOff);
     SNON = makeImage("SNON", 6720, 2760, Artwork::BulbOn);
@@ -155,6 +158,7 @@ void MainWindow::buildAutoEventFrame() {
         b->setObjectName(QLatin1String(name));
         place(b, left, top, width, 330);
         b->setAutoDefault(false);
+        clickOnEnter(b);
         return b;
     };
     const auto indicator = [this, place](const char *name, int top) {

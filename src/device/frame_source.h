@@ -23,9 +23,11 @@ struct SourceChoice {
 
     // "built-in test source", "camera /dev/video0", "PIXLO_SOURCE: <description>".
     QString description() const;
+    // The camera a built-in source stands in for counts too: a source still
+    // running for another port would have its snaps' notices name that port's node.
     bool operator==(const SourceChoice &o) const {
         return kind == o.kind && device == o.device && launch == o.launch &&
-               cameraInput == o.cameraInput;
+               missingCamera == o.missingCamera && cameraInput == o.cameraInput;
     }
     bool operator!=(const SourceChoice &o) const { return !(*this == o); }
 };

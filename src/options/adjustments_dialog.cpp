@@ -2,6 +2,7 @@
 
 #include "device/capture_device.h"
 #include "options/adjustment_slider.h"
+#include "windows/enter_clicks_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,7 +52,8 @@ const DepthRow Depths[] = {
 QPushButton *plainButton(const QString &name, QWidget *parent) {
     auto *button = new QPushButton(name, parent);
     button->setObjectName(name);
-    button->setAutoDefault(false); // none of them is pressed by Enter
+    button->setAutoDefault(false); // none of them is the default: Enter elsewhere presses none
+    clickOnEnter(button);
     return button;
 }
 

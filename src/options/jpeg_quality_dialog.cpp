@@ -3,6 +3,7 @@
 #include "device/capture_device.h"
 #include "options/focus_scroll_bar.h"
 #include "text/numeric_text.h"
+#include "windows/enter_clicks_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,6 +54,8 @@ JpegQualityDialog::JpegQualityDialog(CaptureDevice &device, QWidget *parent)
     // Enter counts only in the value box; Esc cancels through reject().
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
+    clickOnEnter(ok);
+    clickOnEnter(cancel);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(ok);

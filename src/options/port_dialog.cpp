@@ -2,6 +2,7 @@
 
 #include "device/capture_device.h"
 #include "device/frame_source.h"
+#include "windows/enter_clicks_button.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -51,6 +52,8 @@ PortDialog::PortDialog(CaptureDevice &device, QWidget *parent, CameraProbe camer
     cancel->setObjectName(QStringLiteral("Cancel"));
     m_ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
+    clickOnEnter(m_ok);
+    clickOnEnter(cancel);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

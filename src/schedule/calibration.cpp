@@ -57,6 +57,7 @@ void Calibration::calibrate() {
                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
     if (answer != QMessageBox::Ok) {
         m_dialog.setExactMode(false);
+        returnToDialog();
         return;
     }
     m_dialog.setCalibrationButtonsEnabled(false);
@@ -116,6 +117,7 @@ void Calibration::calibrationDone() {
                                             "The minimum interval is unchanged.\r"),
                              QMessageBox::Ok, QMessageBox::Ok);
         m_dialog.setCalibrationButtonsEnabled(true);
+        returnToDialog();
         return;
     }
 
@@ -132,6 +134,15 @@ void Calibration::calibrationDone() {
     if (numericValue(m_dialog.seti->text()) < seconds)
         m_dialog.seti->setText(plainNumber(numericValue(m_dialog.calvalText())));
     m_dialog.setCalibrationButtonsEnabled(true);
+    returnToDialog();
+}
+
+void Calibration::returnToDialog() {
+    if (!m_dialog.isVisible())
+        return;
+    m_dialog.raise();
+    m_dialog.activateWindow();
+    m_dialog.Command1->setFocus();
 }
 
 } // namespace pixlo

@@ -47,6 +47,11 @@ public slots:
     void calibrationDone();
 
 private:
+    // The keyboard goes back to the dialog the calibration was started from:
+    // the message boxes belong to the main window, which takes the focus
+    // when they close.
+    void returnToDialog();
+
     void takeCalibrationSnap();
 
     const Collaborators m_with;

@@ -1,6 +1,7 @@
 #include "windows/about_box.h"
 
 #include "text/program_version.h"
+#include "windows/enter_clicks_button.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -57,6 +58,7 @@ AboutBox::AboutBox(QWidget *parent)
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setAutoDefault(false);
+    clickOnEnter(ok);
     // The OK button is the box's cancel button: it and Esc both just hide the box.
     connect(ok, &QPushButton::clicked, this, &QDialog::reject);
 

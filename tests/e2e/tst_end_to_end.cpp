@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 using namespace pixlo;
 using namespace pixlo::test;
 
@@ -41,6 +43,16 @@ public:
             return;
         m_process.kill();
         m_process.waitForFinished(kStartTimeoutMs);
+    }
+
+    // Sends the program a signal; true once it has ended, with how.
+    bool endBySignal(int signalNumber, QProcess::ExitStatus *status, int *exitCode) {
+        ::kill(static_cast<pid_t>(m_process.processId()), signalNumber);
+        if (!m_process.waitForFinished(kStartTimeoutMs))
+            return false;
+        *status = m_process.exitStatus();
+        *exitCode = m_process.exitCode();
+        return true;
     }
 
     static QString binary() {
@@ -179,6 +191,47 @@ private slots:
         QVERIFY(next.started());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ini), kStartTimeoutMs);
         QVERIFY(next.isRunning());
+    }
+
+    // Ended by a kill, by Ctrl+C in its terminal or by the end of the
+    // session, in the middle of an automatic run, the program goes as Exit
+    // leaves it: no lock and no half-written picture stay behind.
+    void endedBySignalLeavesOnlyPictures_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void endedBySignalLeavesOnlyPictures() {
+        QFETCH(int, signalNumber);
+        QTemporaryDir programDirectory;
+        const QString ini = programDirectory.filePath(QStringLiteral("pixlo.ini"));
+        StoredSettings settings;
+        settings.startOnLoad = true;
+        settings.aePanel = true;
+        settings.interval = QStringLiteral("1");
+        settings.fileType = QStringLiteral("JPG");
+        settings.directory = programDirectory.path();
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(formatSettings(settings, kVersion));
+        file.close();
+        const QByteArray stored = readFile(ini);
+
+        RunningPixlo pixlo(programDirectory.path());
+        QVERIFY(pixlo.started());
+        QTRY_VERIFY_WITH_TIMEOUT(pictures(programDirectory.path()).size() >= 2, kSnapsTimeoutMs);
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        int exitCode = 0;
+        QVERIFY(pixlo.endBySignal(signalNumber, &status, &exitCode));
+        QCOMPARE(status, QProcess::NormalExit);
+        QCOMPARE(exitCode, 128 + signalNumber);
+
+        const QStringList left =
+            QDir(programDirectory.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        QCOMPARE(left, pictures(programDirectory.path()) << QStringLiteral("pixlo.ini"));
+        QCOMPARE(readFile(ini), stored); // not saved, as with Exit
     }
 };
 

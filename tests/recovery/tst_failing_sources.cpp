@@ -209,6 +209,22 @@ private slots:
                      qPrintable(notice.text));
     }
 
+    // A port changed after the built-in source has started for another one:
+    // the next snap's notice names the new port's node, as the caption does.
+    void missingCameraNoticeFollowsThePort() {
+        RunningProgram program;
+        program.snappy->setSourceResolver(
+            SourceResolver(QString(), [](const QString &) { return false; }));
+        for (int index : {1, 2}) {
+            PortDialog dialog(*program.snappy, program.window);
+            dialog.findChild<QComboBox *>("PortSelect")->setCurrentIndex(index);
+            dialog.onOk();
+            QVERIFY(program.snapAndWait());
+        }
+        QVERIFY2(program.messages.notices.last().text.contains("no camera at /dev/video2 (LPT3)"),
+                 qPrintable(program.messages.notices.last().text));
+    }
+
     void sourceThatEndsIsStartedAgain_data() {
         QTest::addColumn<bool>("closedBetweenSnaps");
         QTest::newRow("snaps far apart") << true;

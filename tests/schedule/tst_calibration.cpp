@@ -4,6 +4,7 @@
 #include "window_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,6 +221,41 @@ private slots:
         QVERIFY(!app.caltrip());
         QVERIFY(w.STARTEVENT->isEnabled());
         QCOMPARE(w.FILEN->text(), QStringLiteral("PX_00000"));
+    }
+
+    // The calibration's message boxes hand the focus to the main window when
+    // they close; at the end the keyboard is back in the dialog it was
+    // started from, on Calibrate, so Tab, Enter and Esc work there again.
+    void keyboardIsBackInTheDialogAfterwards_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("measured") << "measured";
+        QTest::newRow("cancelled") << "cancelled";
+        QTest::newRow("snap failed") << "failed";
+    }
+    void keyboardIsBackInTheDialogAfterwards() {
+        QFETCH(QString, ending);
+        WindowFixture f;
+        MainWindow &w = f.w();
+        f.showActive();
+        w.MNU_INTERVAL->trigger();
+        IntervalDialog &dialog = f.app().intervalDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        f.device.autoDeliver = false;
+        f.messages.answers.enqueue(ending == QLatin1String("cancelled") ? QMessageBox::Cancel
+                                                                        : QMessageBox::Ok);
+        f.messages.answers.enqueue(QMessageBox::Ok);
+
+        // Each box, as it closes, leaves the focus to the main window.
+        f.messages.whileAsking = [&w] { w.activateWindow(); };
+        dialog.Command1->click();
+        if (ending == QLatin1String("measured"))
+            f.device.deliverPicture();
+        else if (ending == QLatin1String("failed"))
+            f.device.failSnap(QStringLiteral("no source"));
+        QTRY_VERIFY(calibrationButtonsEnabled(dialog));
+
+        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        QCOMPARE(QApplication::focusWidget(), dialog.Command1);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "options/adjustments_dialog.h"
 #include "options/file_name_dialog.h"
 #include "options/jpeg_quality_dialog.h"
+#include "options/port_dialog.h"
 #include "schedule/interval_dialog.h"
 #include "window_fixture.h"
 #include "windows/about_box.h"
@@ -10,9 +11,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace pixlo;
@@ -97,6 +100,88 @@ private slots:
         slider->setValue(dialog == "jpgq" ? 70 : -10);
         QTest::keyClick(slider, Qt::Key(key));
         QCOMPARE(value->property("text").toString(), QString::number(shown));
+    }
+
+    // A keyboard user tabs to a button and presses Enter (or the keypad's
+    // Enter): the focused button is clicked, once, whichever window it is in,
+    // and once too when the key is held (a busy program sees its repeats as
+    // plain presses before the one release) while the focus leaves and comes back.
+    void enterClicksTheFocusedButton_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("presses");
+        const int enter = Qt::Key_Return;
+        QTest::newRow("START") << "main"
+                               << "STARTEVENT" << enter << 1;
+        QTest::newRow("START held") << "main"
+                                    << "STARTEVENT" << enter << 3;
+        QTest::newRow("STOP, keypad") << "main"
+                                      << "STOPEVENT" << int(Qt::Key_Enter) << 1;
+        QTest::newRow("auto event CLEAR") << "main"
+                                          << "AE_CSTART" << enter << 1;
+        QTest::newRow("port OK") << "PortSet"
+                                 << "OK" << enter << 1;
+        QTest::newRow("port Cancel") << "PortSet"
+                                     << "Cancel" << enter << 1;
+        QTest::newRow("quality OK") << "jpgq"
+                                    << "ok" << enter << 1;
+        QTest::newRow("adjustments CANCEL") << "adj"
+                                            << "CANCEL" << enter << 1;
+        QTest::newRow("About OK") << "About"
+                                  << "Command1" << enter << 1;
+    }
+    void enterClicksTheFocusedButton() {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(int, presses);
+        WindowFixture f;
+        f.w().AE->trigger();
+        std::unique_ptr<QWidget> dialog;
+        QWidget *shown = &f.w();
+        if (window == QLatin1String("PortSet"))
+            dialog = std::make_unique<PortDialog>(
+                f.device, &f.w(), [](const QString &) { return std::optional<QString>(); });
+        else if (window == QLatin1String("jpgq"))
+            dialog = std::make_unique<JpegQualityDialog>(f.device, &f.w());
+        else if (window == QLatin1String("adj"))
+            dialog = std::make_unique<AdjustmentsDialog>(f.device, &f.w());
+        if (dialog)
+            shown = dialog.get();
+        else if (window == QLatin1String("About"))
+            shown = &f.app().aboutBox();
+        showActive(shown);
+        auto *target = shown->findChild<QPushButton *>(button);
+        QVERIFY(target);
+        target->setFocus();
+        QSignalSpy clicked(target, &QPushButton::clicked);
+        const Qt::KeyboardModifiers modifiers =
+            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        for (int i = 0; i < presses; ++i) {
+            if (i > 0) { // a snap's lock sends the focus away and back meanwhile
+                target->clearFocus();
+                target->setFocus();
+            }
+            QTest::keyPress(target, Qt::Key(key), modifiers);
+        }
+        QTest::keyRelease(target, Qt::Key(key), modifiers);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    // Enter makes no button the default: typed in the port list it clicks
+    // nothing and the dialog stays open.
+    void enterElsewhereClicksNoButton() {
+        FakeDevice device;
+        PortDialog dialog(device, nullptr,
+                          [](const QString &) { return std::optional<QString>(); });
+        showActive(&dialog);
+        QSignalSpy ok(dialog.findChild<QPushButton *>("OK"), &QPushButton::clicked);
+        auto *ports = dialog.findChild<QComboBox *>("PortSelect");
+        ports->setFocus();
+        QTest::keyClick(ports, Qt::Key_Return);
+        QCOMPARE(ok.count(), 0);
+        QVERIFY(dialog.isVisible());
     }
 
     // Every control the Tab key reaches shows that it has the focus; the
