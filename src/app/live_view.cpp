@@ -1,5 +1,6 @@
 #include "app/live_view.h"
 
+#include "app/message_presenter.h"
 #include "device/capture_device.h"
 #include "windows/artwork.h"
 
@@ -8,13 +9,15 @@
 
 namespace pixlo {
 
-LiveView::LiveView(QLabel *picture, QAction *item, CaptureDevice &device)
-    : m_picture(picture), m_device(device) {
+LiveView::LiveView(QLabel *picture, QAction *item, CaptureDevice &device,
+                   MessagePresenter &messages)
+    : m_picture(picture), m_item(item), m_device(device), m_messages(messages) {
     m_snapShown.setSingleShot(true);
     m_snapShown.setInterval(kSnapShownMs);
     connect(item, &QAction::toggled, this, &LiveView::itemToggled);
     connect(&device, &CaptureDevice::liveFrame, this, &LiveView::showFrame);
     connect(&device, &CaptureDevice::pictureReady, this, &LiveView::snapShown);
+    connect(&device, &CaptureDevice::liveViewFailed, this, &LiveView::failed);
     // A new SNAP NOW press wants to aim at once, whatever the last snap.
     connect(&device, &CaptureDevice::readyToSnap, &m_snapShown, &QTimer::stop);
 }
@@ -27,6 +30,17 @@ void LiveView::showFrame(const QImage &frame) {
 
 void LiveView::snapShown() {
     m_snapShown.start();
+}
+
+// A ticked item over a picture that never moves would tell the user
+// nothing: the item goes off (the last snap comes back) and says why.
+void LiveView::failed(const QString &reason) {
+    if (!m_item->isChecked())
+        return;
+    m_item->setChecked(false);
+    m_messages.notify(
+        QStringLiteral("Pixlo"),
+        tr("Live View is turned off: the video source cannot be shown.\r%1").arg(reason));
 }
 
 void LiveView::itemToggled(bool on) {

@@ -10,11 +10,13 @@ class QLabel;
 namespace pixlo {
 
 class CaptureDevice;
+class MessagePresenter;
 
 // The live picture in the picture area: while SNAP NOW is held (the device
 // sends frames while a snap is prepared) and, with "Live View" ticked, while
 // the program is idle. After each snap the snapped picture stays for a few
-// seconds before live frames take the area again. The choice is not kept
+// seconds before live frames take the area again. A source that cannot be
+// shown turns the item off, with a notice saying why. The choice is not kept
 // across restarts: the program starts as the design has it, without.
 class LiveView : public QObject {
     Q_OBJECT
@@ -22,7 +24,7 @@ public:
     static constexpr int kSnapShownMs = 3000;
 
     // picture is PXP; item is the Options menu's "Live View".
-    LiveView(QLabel *picture, QAction *item, CaptureDevice &device);
+    LiveView(QLabel *picture, QAction *item, CaptureDevice &device, MessagePresenter &messages);
 
     // The time the snapped picture stays before live frames return.
     QTimer &snapShownTimer() { return m_snapShown; }
@@ -33,9 +35,12 @@ public slots:
 private:
     void itemToggled(bool on);
     void snapShown();
+    void failed(const QString &reason);
 
     QLabel *const m_picture;
+    QAction *const m_item;
     CaptureDevice &m_device;
+    MessagePresenter &m_messages;
     QTimer m_snapShown;
 };
 

@@ -202,7 +202,7 @@ void PixloApp::buildParts() {
     exit.windows = {m_statusWindow.get(), &w};
     m_exitHandling = std::make_unique<ExitHandling>(exit);
     // After the snap cycle: the snapped picture replaces the live one.
-    m_liveView = std::make_unique<LiveView>(w.PXP, w.MNU_LIVE, m_device);
+    m_liveView = std::make_unique<LiveView>(w.PXP, w.MNU_LIVE, m_device, *m_messages);
 }
 
 void PixloApp::wireParts() {

@@ -96,6 +96,10 @@ signals:
     // size: from prepareToSnap() until the grab, and whenever the live view
     // is on and no grab is under way. Never delays a grab.
     void liveFrame(const QImage &frame);
+    // The live view cannot show the source: it could not start when the
+    // live view was turned on, or it failed while no snap was under way.
+    // Delivered later, never inside setLiveView().
+    void liveViewFailed(const QString &reason);
 
 private:
     DeviceProperties m_properties;

@@ -360,6 +360,9 @@ void Snappy::onSourceFailed(const QString &reason) {
     }
     m_prepare = Prepare::None;
     m_lingerTimer.stop();
+    if (isLiveViewOn())
+        emit liveViewFailed(
+            QStringLiteral("The video source (%1) failed: %2").arg(description, reason));
 }
 
 void Snappy::setLiveView(bool on) {
@@ -369,8 +372,19 @@ void Snappy::setLiveView(bool on) {
         return;
     }
     m_lingerTimer.stop();
-    if (ensureSource(nullptr)) // a source that cannot start is tried again at the next snap
+    QString error;
+    if (ensureSource(&error)) {
         scheduleService();
+        return;
+    }
+    // The next snap tries the source again and reports for itself.
+    QMetaObject::invokeMethod(
+        this,
+        [this, error] {
+            if (isLiveViewOn())
+                emit liveViewFailed(error);
+        },
+        Qt::QueuedConnection);
 }
 
 // The newest frame to the live view, when it is wanted, no snap is under way

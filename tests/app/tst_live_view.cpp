@@ -77,6 +77,33 @@ private slots:
         QVERIFY(!program.snappy->isLiveViewOn());
         QCOMPARE(shownPicture(w), snapped);
     }
+
+    // A source that cannot be shown does not leave a ticked item over a
+    // picture that never moves: the item goes off and a notice says why;
+    // the next snap still tries the source and reports for itself.
+    void aSourceThatCannotBeShownTurnsTheItemOff_data() {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cannot start") << QByteArray("nosuchelement") << "could not start";
+        QTest::newRow("fails once started")
+            << QByteArray("filesrc location=/nonexistent ! decodebin") << "failed";
+    }
+    void aSourceThatCannotBeShownTurnsTheItemOff() {
+        QFETCH(QByteArray, source);
+        QFETCH(QString, reason);
+        WindowFixture f(true, WindowFixture::Device::Real, source);
+        MainWindow &w = f.w();
+        const QImage before = shownPicture(w);
+        w.MNU_LIVE->trigger();
+        QVERIFY(w.MNU_LIVE->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.MNU_LIVE->isChecked(), 15000);
+        QVERIFY(!f.snappy->isLiveViewOn());
+        QCOMPARE(f.messages.notices.size(), 1);
+        const QString notice = f.messages.notices.first().text;
+        QVERIFY2(notice.startsWith("Live View is turned off") && notice.contains(reason),
+                 qPrintable(notice));
+        QCOMPARE(shownPicture(w), before);
+    }
 };
 
 QTEST_MAIN(LiveViewTest)
