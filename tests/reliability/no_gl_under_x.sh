@@ -10,17 +10,42 @@
 set -euo pipefail
 program="$1"
 work="$(mktemp -d)"
-# An X server of its own, on a display number it picks.
-exec 5< <(exec Xvfb -displayfd 1 -nolisten tcp -screen 0 1024x768x24 2>/dev/null)
-xvfb=$!
-read -r -u 5 display
 pid=""
+xvfb=""
+# Stops the X server and waits until it is gone, so that the next one on
+# the same number does not lose its socket to this one's late clean-up.
+stop_xvfb() {
+  [ -n "$xvfb" ] || return 0
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=""
+}
 cleanup() {
   [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
+# An X server of its own, on a display number it picks. A server that was
+# just stopped on the same number can still remove that number's socket as
+# it goes, so the display must take a connection before it is used; it gets
+# a few tries.
+display=""
+for _ in 1 2 3; do
+  exec 5< <(exec Xvfb -displayfd 1 -nolisten tcp -screen 0 1024x768x24 2>/dev/null)
+  xvfb=$!
+  display=""
+  read -r -u 5 display || true
+  if [ -n "$display" ]; then
+    for _ in $(seq 20); do
+      DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1 && break 2
+      sleep 0.1
+    done
+  fi
+  stop_xvfb
+  display=""
+done
+[ -n "$display" ] || { echo "FAIL: no Xvfb display would take a connection"; exit 1; }
 
 cd "$work"
 # Built with AddressSanitizer, the strict string check stops the program in
@@ -28,7 +53,7 @@ cd "$work"
 # buffer), before any of the program's own code: relaxed for this one run.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
 env -u QT_XCB_GL_INTEGRATION DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
-  PIXLO_SOURCE=videotestsrc "$program" >/dev/null 2>&1 &
+  PIXLO_SOURCE=videotestsrc "$program" >"$work/program.log" 2>&1 &
 pid=$!
 # Until its window is shown (20 s at most).
 shown=no
@@ -40,7 +65,13 @@ for _ in $(seq 200); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-[ "$shown" = yes ] || { echo "FAIL: the program showed no window"; exit 1; }
+if [ "$shown" != yes ]; then
+  status="still running"
+  kill -0 "$pid" 2>/dev/null || { wait "$pid" && status=0 || status=$?; }
+  echo "FAIL: the program showed no window on display :$display (exit status: $status); its output:"
+  tail -n 30 "$work/program.log"
+  exit 1
+fi
 if grep -qE '_dri\.so|libLLVM|libgallium' "/proc/$pid/maps"; then
   echo "FAIL: GL drivers loaded:"
   grep -oE '[^ ]*(_dri\.so|libLLVM|libgallium)[^ ]*' "/proc/$pid/maps" | sort -u
