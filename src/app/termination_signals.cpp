@@ -17,6 +17,9 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // The handler may only do what is safe in a signal handler: it writes the
 // signal's number into a pipe that the event loop watches.
 int signalPipe[2] = {-1, -1};
+// Which of kSignals this program catches: a signal ignored when it started
+// (`nohup`, a background job of a script) stays ignored, as its starter asked.
+bool caught[sizeof kSignals / sizeof kSignals[0]] = {};
 
 void onSignal(int signalNumber) {
     const int savedErrno = errno;
@@ -30,8 +33,15 @@ void setHandler(void (*handler)(int)) {
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signalNumber : kSignals)
-        ::sigaction(signalNumber, &action, nullptr);
+    for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
+        if (handler != SIG_DFL) {
+            struct sigaction before = {};
+            caught[i] =
+                ::sigaction(kSignals[i], nullptr, &before) == 0 && before.sa_handler != SIG_IGN;
+        }
+        if (caught[i])
+            ::sigaction(kSignals[i], &action, nullptr);
+    }
 }
 
 } // namespace

@@ -11,7 +11,8 @@ namespace pixlo {
 // Exit: a picture half written beside its name is removed and pixlo.lock is
 // freed. Left to the default action, these signals ended the program on the
 // spot. Settings are not saved, as with Exit. While an object lives, the
-// signals are caught; one object at a time.
+// signals are caught (but those ignored when the program started, as under
+// `nohup`, which stay ignored); one object at a time.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:

@@ -25,14 +25,18 @@ constexpr int kSnapsTimeoutMs = 30000;
 // (never a camera of the machine), and killed when the test is done with it.
 class RunningPixlo {
 public:
-    explicit RunningPixlo(const QString &programDirectory) {
+    // wrapper: a command that starts the program, such as nohup.
+    explicit RunningPixlo(const QString &programDirectory, const QString &wrapper = QString()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("PIXLO_SOURCE"), QStringLiteral("videotestsrc"));
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(programDirectory);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(binary(), QStringList());
+        if (wrapper.isEmpty())
+            m_process.start(binary(), QStringList());
+        else
+            m_process.start(wrapper, {binary()});
     }
     ~RunningPixlo() { stop(); }
 
@@ -45,9 +49,13 @@ public:
         m_process.waitForFinished(kStartTimeoutMs);
     }
 
+    void sendSignal(int signalNumber) {
+        ::kill(static_cast<pid_t>(m_process.processId()), signalNumber);
+    }
+
     // Sends the program a signal; true once it has ended, with how.
     bool endBySignal(int signalNumber, QProcess::ExitStatus *status, int *exitCode) {
-        ::kill(static_cast<pid_t>(m_process.processId()), signalNumber);
+        sendSignal(signalNumber);
         if (!m_process.waitForFinished(kStartTimeoutMs))
             return false;
         *status = m_process.exitStatus();
@@ -206,16 +214,7 @@ private slots:
         QFETCH(int, signalNumber);
         QTemporaryDir programDirectory;
         const QString ini = programDirectory.filePath(QStringLiteral("pixlo.ini"));
-        StoredSettings settings;
-        settings.startOnLoad = true;
-        settings.aePanel = true;
-        settings.interval = QStringLiteral("1");
-        settings.fileType = QStringLiteral("JPG");
-        settings.directory = programDirectory.path();
-        QFile file(ini);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(formatSettings(settings, kVersion));
-        file.close();
+        QVERIFY(writeRunOnStart(programDirectory.path()));
         const QByteArray stored = readFile(ini);
 
         RunningPixlo pixlo(programDirectory.path());
@@ -232,6 +231,36 @@ private slots:
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         QCOMPARE(left, pictures(programDirectory.path()) << QStringLiteral("pixlo.ini"));
         QCOMPARE(readFile(ini), stored); // not saved, as with Exit
+    }
+
+    // Started under nohup, the program keeps SIGHUP ignored as nohup asked:
+    // the terminal's closing does not end it; a kill still does.
+    void aSignalIgnoredAtStartStaysIgnored() {
+        QTemporaryDir programDirectory;
+        QVERIFY(writeRunOnStart(programDirectory.path()));
+        RunningPixlo pixlo(programDirectory.path(), QStringLiteral("nohup"));
+        QVERIFY(pixlo.started());
+        QTRY_VERIFY_WITH_TIMEOUT(pictures(programDirectory.path()).size() >= 1, kSnapsTimeoutMs);
+        pixlo.sendSignal(SIGHUP);
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        int exitCode = 0;
+        QVERIFY(pixlo.endBySignal(SIGTERM, &status, &exitCode));
+        QCOMPARE(status, QProcess::NormalExit);
+        QCOMPARE(exitCode, 128 + SIGTERM);
+    }
+
+private:
+    // A pixlo.ini in the directory that starts a run at interval 1 on start,
+    // saving JPEG pictures there.
+    static bool writeRunOnStart(const QString &directory) {
+        StoredSettings settings;
+        settings.startOnLoad = true;
+        settings.aePanel = true;
+        settings.interval = QStringLiteral("1");
+        settings.fileType = QStringLiteral("JPG");
+        settings.directory = directory;
+        return writeFile(QDir(directory).filePath(QStringLiteral("pixlo.ini")),
+                         formatSettings(settings, kVersion));
     }
 };
 
