@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <unistd.h>
 
 namespace pixlo {
@@ -17,9 +18,8 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // The handler may only do what is safe in a signal handler: it writes the
 // signal's number into a pipe that the event loop watches.
 int signalPipe[2] = {-1, -1};
-// Which of kSignals this program catches: a signal ignored when it started
-// (`nohup`, a background job of a script) stays ignored, as its starter asked.
-bool caught[sizeof kSignals / sizeof kSignals[0]] = {};
+// What each signal did before, put back at the end.
+struct sigaction previous[std::size(kSignals)];
 
 void onSignal(int signalNumber) {
     const int savedErrno = errno;
@@ -28,20 +28,23 @@ void onSignal(int signalNumber) {
     errno = savedErrno;
 }
 
-void setHandler(void (*handler)(int)) {
+void catchSignals() {
     struct sigaction action = {};
-    action.sa_handler = handler;
+    action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
-        if (handler != SIG_DFL) {
-            struct sigaction before = {};
-            caught[i] =
-                ::sigaction(kSignals[i], nullptr, &before) == 0 && before.sa_handler != SIG_IGN;
-        }
-        if (caught[i])
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        ::sigaction(kSignals[i], nullptr, &previous[i]);
+        // One ignored when the program started (`nohup`, a script's
+        // background job) stays ignored, as its starter asked.
+        if (previous[i].sa_handler != SIG_IGN)
             ::sigaction(kSignals[i], &action, nullptr);
     }
+}
+
+void restoreSignals() {
+    for (size_t i = 0; i < std::size(kSignals); ++i)
+        ::sigaction(kSignals[i], &previous[i], nullptr);
 }
 
 } // namespace
@@ -53,13 +56,13 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent) {
     }
     m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
-    setHandler(onSignal);
+    catchSignals();
 }
 
 TerminationSignals::~TerminationSignals() {
     if (!m_notifier)
         return;
-    setHandler(SIG_DFL);
+    restoreSignals();
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;

@@ -67,6 +67,29 @@ bool growOutput(QByteArray &out, qint64 used) {
     return true;
 }
 
+// Makes the band's rows a chunk at a time, so that the compressor reads
+// them while they are still in the cache, adds each chunk to the band's
+// Adler-32 and hands it to `take` with whether it is the band's last chunk.
+// False as soon as take refuses one.
+template <typename Take>
+bool forEachChunk(Band &band, int rowBytes, const RowMaker &makeRow, Take take) {
+    const int chunkRows = qMax(1, kChunkBytes / qMax(1, rowBytes));
+    std::vector<uchar> chunk(size_t(chunkRows) * size_t(rowBytes));
+    int row = band.first;
+    const int end = band.first + band.count;
+    do {
+        const int rows = qMin(chunkRows, end - row);
+        for (int i = 0; i < rows; ++i)
+            makeRow(row + i, chunk.data() + size_t(i) * size_t(rowBytes));
+        row += rows;
+        const size_t bytes = size_t(rows) * size_t(rowBytes);
+        band.adler = isal_adler32(band.adler, chunk.data(), bytes);
+        if (!take(chunk.data(), bytes, row == end))
+            return false;
+    } while (row < end);
+    return true;
+}
+
 // A raw deflate stream of the band's rows; a band other than the last ends
 // with a sync flush (an empty stored block), so it stops on a byte boundary
 // without marking the end of the stream.
@@ -79,60 +102,40 @@ void deflateBand(Band &band, int rowBytes, const RowMaker &makeRow) {
     stream->level_buf_size = uint32_t(levelBuffer.size());
     stream->gzip_flag = IGZIP_DEFLATE;
 
-    const int chunkRows = qMax(1, kChunkBytes / qMax(1, rowBytes));
-    std::vector<uchar> chunk(size_t(chunkRows) * size_t(rowBytes));
     // Camera pictures deflate to about two thirds.
     band.deflated.resize(
         int(qMin(kMaxPiece, band.headroom + qint64(band.count) * rowBytes * 3 / 4 + kChunkBytes)));
     qint64 used = band.headroom;
-    int row = band.first;
-    const int end = band.first + band.count;
-    do {
-        const int rows = qMin(chunkRows, end - row);
-        for (int i = 0; i < rows; ++i)
-            makeRow(row + i, chunk.data() + size_t(i) * size_t(rowBytes));
-        row += rows;
-        const size_t bytes = size_t(rows) * size_t(rowBytes);
-        band.adler = isal_adler32(band.adler, chunk.data(), bytes);
-        stream->next_in = chunk.data();
-        stream->avail_in = uint32_t(bytes);
-        stream->end_of_stream = row == end && band.last;
-        stream->flush = row == end && !band.last ? SYNC_FLUSH : NO_FLUSH;
-        do {
-            if (!growOutput(band.deflated, used))
-                return;
-            stream->next_out = reinterpret_cast<uint8_t *>(band.deflated.data()) + used;
-            stream->avail_out = uint32_t(band.deflated.size() - used);
-            if (isal_deflate(stream.get()) != COMP_OK)
-                return;
-            used = band.deflated.size() - stream->avail_out;
-        } while (stream->avail_out == 0);
-        if (stream->avail_in != 0)
-            return;
-    } while (row < end);
-    if (band.last && stream->internal_state.state != ZSTATE_END)
+    const bool deflated =
+        forEachChunk(band, rowBytes, makeRow, [&](uchar *data, size_t bytes, bool lastChunk) {
+            stream->next_in = data;
+            stream->avail_in = uint32_t(bytes);
+            stream->end_of_stream = lastChunk && band.last;
+            stream->flush = lastChunk && !band.last ? SYNC_FLUSH : NO_FLUSH;
+            do {
+                if (!growOutput(band.deflated, used))
+                    return false;
+                stream->next_out = reinterpret_cast<uint8_t *>(band.deflated.data()) + used;
+                stream->avail_out = uint32_t(band.deflated.size() - used);
+                if (isal_deflate(stream.get()) != COMP_OK)
+                    return false;
+                used = band.deflated.size() - stream->avail_out;
+            } while (stream->avail_out == 0);
+            return stream->avail_in == 0;
+        });
+    if (!deflated || (band.last && stream->internal_state.state != ZSTATE_END))
         return;
     band.deflated.resize(int(used));
     band.ok = true;
 }
 
-// The same as literals alone: a block with a code of its own for each chunk
-// of rows, while they are still in the cache.
+// The same as literals alone: a block with a code of its own for each chunk.
 void deflateBandAsLiterals(Band &band, int rowBytes, const RowMaker &makeRow) {
-    const int chunkRows = qMax(1, kChunkBytes / qMax(1, rowBytes));
-    std::vector<uchar> chunk(size_t(chunkRows) * size_t(rowBytes));
     LiteralDeflater deflater(&band.deflated, band.headroom);
-    int row = band.first;
-    const int end = band.first + band.count;
-    do {
-        const int rows = qMin(chunkRows, end - row);
-        for (int i = 0; i < rows; ++i)
-            makeRow(row + i, chunk.data() + size_t(i) * size_t(rowBytes));
-        row += rows;
-        const size_t bytes = size_t(rows) * size_t(rowBytes);
-        band.adler = isal_adler32(band.adler, chunk.data(), bytes);
-        deflater.addBlock(chunk.data(), bytes, row == end && band.last);
-    } while (row < end);
+    forEachChunk(band, rowBytes, makeRow, [&](uchar *data, size_t bytes, bool lastChunk) {
+        deflater.addBlock(data, bytes, lastChunk && band.last);
+        return true;
+    });
     band.ok = deflater.finish() >= 0;
 }
 

@@ -73,6 +73,10 @@ FileReplacement::~FileReplacement() {
         ::unlink(m_temporary.constData());
 }
 
+QString FileReplacement::path() const {
+    return QFile::decodeName(m_finalName);
+}
+
 bool FileReplacement::begin(QString *reason) {
     // A regular file that is replaced hands its permission bits on to the new
     // one; until they are set, only the owner may open the temporary file. A

@@ -27,6 +27,9 @@ public:
     FileReplacement(const FileReplacement &) = delete;
     FileReplacement &operator=(const FileReplacement &) = delete;
 
+    // The name the file is put under at the commit.
+    QString path() const;
+
     bool begin(QString *reason);
     bool append(const char *data, qint64 size, QString *reason);
     bool commit(QString *reason);

@@ -27,9 +27,6 @@ public:
     // length of *out, or -1 when it could not grow.
     qint64 finish();
 
-    // False once *out could not grow; nothing more is written then.
-    bool ok() const { return m_ok; }
-
 private:
     void put(uint32_t bits, int count);
     void flushWhole();

@@ -58,11 +58,8 @@ FinishedPicture finishPicture(const QList<QImage> &frames, const QTime &stampTim
 
     std::unique_ptr<FileReplacement> staged;
     if (encodePictureAhead(finished.picture, p.saveFileType, p.jpegQuality, p.saveFileName,
-                           &finished.encoded, &staged, nullptr) &&
-        staged) {
+                           &finished.encoded, &staged, nullptr))
         finished.staged = std::move(staged);
-        finished.stagedPath = p.saveFileName;
-    }
     finished.encodedType = p.saveFileType;
     finished.encodedQuality = p.jpegQuality;
     return finished;

@@ -21,11 +21,9 @@ struct FinishedPicture {
     QByteArray encoded; // empty when encoding failed: the save tries again and says why
     QString encodedType;
     int encodedQuality = 0;
-    // The encoded file waiting for its commit under stagedPath; null when it
-    // could not be written ahead. Its file goes with the last copy unless
-    // committed.
+    // The encoded file waiting for its commit; null when it could not be
+    // written ahead. Its file goes with the last copy unless committed.
     std::shared_ptr<FileReplacement> staged;
-    QString stagedPath;
 };
 
 // The frames of one grab made into the picture: averaged when there are

@@ -151,40 +151,42 @@ bool encodePictureAhead(const QImage &image, const QString &type, int jpegQualit
                         const QString &path, QByteArray *out,
                         std::unique_ptr<FileReplacement> *staged, QString *error) {
     staged->reset();
+    // The file beside path takes the bytes as they are made, so the disk
+    // works while the rest is still being encoded; it is given up at its
+    // first refusal and the encoding goes on into memory alone.
+    std::unique_ptr<FileReplacement> file;
+    if (!path.isEmpty()) {
+        file = std::make_unique<FileReplacement>(path);
+        file->setWritebackEvery(kWritebackBytes);
+        if (!file->begin(nullptr))
+            file.reset();
+    }
+    auto toFile = [&file](const char *data, qint64 size) {
+        if (file && !file->append(data, size, nullptr))
+            file.reset();
+    };
+
     const PictureTypeRow *row = typeRowFor(type);
-    if (image.isNull() || !row || !row->encodeInBands || path.isEmpty()) {
+    if (image.isNull() || !row || !row->encodeInBands) {
         if (!encodePicture(image, type, jpegQuality, out, error))
             return false;
-        if (!path.isEmpty()) {
-            auto file = std::make_unique<FileReplacement>(path);
-            file->setWritebackEvery(kWritebackBytes);
-            if (file->begin(nullptr) && file->append(out->constData(), out->size(), nullptr))
-                *staged = std::move(file);
-        }
-        return true;
-    }
-
-    // Bands go to the file as they are made, so the disk works while the
-    // later ones are still being encoded; the file is given up at the first
-    // refusal and the encoding goes on into memory alone.
-    auto file = std::make_unique<FileReplacement>(path);
-    file->setWritebackEvery(kWritebackBytes);
-    if (!file->begin(nullptr))
-        file.reset();
-    out->clear();
-    out->reserve(image.sizeInBytes() / 2);
-    const bool encoded =
-        row->encodeInBands(writableImage(image, *row), [&](const char *data, qint64 size) {
-            out->append(data, int(size));
-            if (file && !file->append(data, size, nullptr))
-                file.reset();
-            return true;
-        });
-    if (!encoded) {
+        toFile(out->constData(), out->size());
+    } else {
         out->clear();
-        if (error)
-            *error = QStringLiteral("the %1 data could not be made").arg(QLatin1String(row->text));
-        return false;
+        out->reserve(int(image.sizeInBytes() / 2));
+        const bool encoded =
+            row->encodeInBands(writableImage(image, *row), [&](const char *data, qint64 size) {
+                out->append(data, int(size));
+                toFile(data, size);
+                return true;
+            });
+        if (!encoded) {
+            out->clear();
+            if (error)
+                *error =
+                    QStringLiteral("the %1 data could not be made").arg(QLatin1String(row->text));
+            return false;
+        }
     }
     *staged = std::move(file);
     return true;

@@ -217,7 +217,7 @@ bool Snappy::savePicture(QString *error) {
     // since the snap; written there too unless the name has changed since.
     if (!m_finished.encoded.isEmpty() && m_finished.encodedType == p.saveFileType &&
         m_finished.encodedQuality == p.jpegQuality) {
-        if (staged && m_finished.stagedPath == p.saveFileName)
+        if (staged && staged->path() == p.saveFileName)
             return commitStagedPicture(*staged, p.saveFileName, error);
         return writeEncodedPicture(m_finished.encoded, p.saveFileName, error);
     }
@@ -353,16 +353,16 @@ void Snappy::failGrab(const QString &reason) {
 
 void Snappy::onSourceFailed(const QString &reason) {
     // The source has stopped itself.
-    const QString description = m_source->choice().description();
+    const QString failure = QStringLiteral("The video source (%1) failed: %2")
+                                .arg(m_source->choice().description(), reason);
     if (m_grab.pending) {
-        failGrab(QStringLiteral("The video source (%1) failed: %2").arg(description, reason));
+        failGrab(failure);
         return;
     }
     m_prepare = Prepare::None;
     m_lingerTimer.stop();
     if (isLiveViewOn())
-        emit liveViewFailed(
-            QStringLiteral("The video source (%1) failed: %2").arg(description, reason));
+        emit liveViewFailed(failure);
 }
 
 void Snappy::setLiveView(bool on) {
