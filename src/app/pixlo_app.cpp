@@ -294,7 +294,15 @@ void PixloApp::wireLog() {
     PictureLog *log = m_pictureLog.get();
     const auto direct = Qt::DirectConnection;
     connect(&m_device, &CaptureDevice::snapFailed, log, &PictureLog::snapFailed, direct);
-    connect(m_snapCycle.get(), &SnapCycle::pictureSaved, log, &PictureLog::pictureSaved, direct);
+    // The calibration's test picture is deleted as soon as it is measured:
+    // the log lists only pictures that are kept.
+    connect(
+        m_snapCycle.get(), &SnapCycle::pictureSaved, log,
+        [this, log](const QString &path) {
+            if (!m_snapCycle->isCalibrationSnap())
+                log->pictureSaved(path);
+        },
+        direct);
     connect(m_snapCycle.get(), &SnapCycle::saveFailed, log, &PictureLog::snapFailed, direct);
     w.MNU_LOG->setChecked(ExtraOptions(m_programDir).writeLogFile());
     log->setWriteToFile(w.MNU_LOG->isChecked());
