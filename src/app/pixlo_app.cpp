@@ -134,6 +134,7 @@ void PixloApp::buildParts() {
     run.clock = &m_clock;
     run.messages = m_messages;
     run.timing = &m_snapTiming;
+    run.timingMode = &m_intervalDialog->timingMode();
     run.naming = m_fileNameDialog;
     run.files = m_files.get();
     m_autoRun = std::make_unique<AutoRun>(run);
