@@ -134,6 +134,7 @@ void PixloApp::buildParts() {
     run.clock = &m_clock;
     run.messages = m_messages;
     run.timing = &m_snapTiming;
+    run.timingMode = &m_intervalDialog->timingMode();
     run.naming = m_fileNameDialog;
     run.files = m_files.get();
     m_autoRun = std::make_unique<AutoRun>(run);
@@ -294,7 +295,15 @@ void PixloApp::wireLog() {
     PictureLog *log = m_pictureLog.get();
     const auto direct = Qt::DirectConnection;
     connect(&m_device, &CaptureDevice::snapFailed, log, &PictureLog::snapFailed, direct);
-    connect(m_snapCycle.get(), &SnapCycle::pictureSaved, log, &PictureLog::pictureSaved, direct);
+    // The calibration's test picture is deleted as soon as it is measured:
+    // the log lists only pictures that are kept.
+    connect(
+        m_snapCycle.get(), &SnapCycle::pictureSaved, log,
+        [this, log](const QString &path) {
+            if (!m_snapCycle->isCalibrationSnap())
+                log->pictureSaved(path);
+        },
+        direct);
     connect(m_snapCycle.get(), &SnapCycle::saveFailed, log, &PictureLog::snapFailed, direct);
     w.MNU_LOG->setChecked(ExtraOptions(m_programDir).writeLogFile());
     log->setWriteToFile(w.MNU_LOG->isChecked());

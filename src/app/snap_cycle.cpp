@@ -8,6 +8,7 @@
 #include "app/snap_files.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
+#include "schedule/exact_timetable.h"
 #include "schedule/snap_timing.h"
 #include "schedule/timing_rules.h"
 #include "text/clock.h"
@@ -166,15 +167,22 @@ void SnapCycle::advanceCounter(bool calibrationSnap) {
 }
 
 void SnapCycle::applyExactTiming() {
-    m_panel.tonext->setText(exactTimingCountdown(
-        numericValue(m_panel.tonext->text()), m_with.timing->qsa,
-        m_with.clock->secondsSinceMidnight(), numericValue(m_panel.interval->text()),
-        numericValue(m_with.timingMode->calibratedMinimum)));
+    const ExactCountdown next = exactCountdownAfterSave(
+        *m_with.timing, m_display.isRunActive(), numericValue(m_panel.tonext->text()),
+        numericValue(m_panel.interval->text()), numericValue(m_with.timingMode->calibratedMinimum),
+        *m_with.clock);
+    m_panel.tonext->setText(next.countdown);
+    m_panel.Timersec->setInterval(next.firstTickMs); // lined up with the timetable
 }
 
 void SnapCycle::applySnapNowDelay() {
     if (m_with.timing->snapnowtime == 0 || !m_display.isRunActive())
         return;
+    // On the exact mode's timetable a pause for SNAP NOW delays nothing.
+    if (m_with.timingMode->exact && m_with.timing->onTimetable()) {
+        m_with.timing->snapnowtime = 0;
+        return;
+    }
     m_panel.tonext->setText(snapNowCountdown(numericValue(m_panel.tonext->text()),
                                              m_with.timing->snapnowtime,
                                              m_with.clock->secondsSinceMidnight()));

@@ -14,6 +14,7 @@ class FileNameDialog;
 class MessagePresenter;
 class SnapFiles;
 struct SnapTiming;
+struct TimingMode;
 
 // The automatic run: START, STOP, the one-second countdown of Timersec that
 // takes a snap when it runs out, and "No Delay on Start click".
@@ -27,6 +28,7 @@ public:
         const Clock *clock = nullptr;
         MessagePresenter *messages = nullptr;
         SnapTiming *timing = nullptr;
+        const TimingMode *timingMode = nullptr;
         const FileNameDialog *naming = nullptr;
         const SnapFiles *files = nullptr;
     };
@@ -45,6 +47,11 @@ public slots:
     void tick();
 
 private:
+    // A tick in the exact mode once the run has its timetable: the countdown
+    // shows the whole seconds left to the next slot, and the next tick comes
+    // when one second less is left, so that the last falls on the slot.
+    void tickOnTimetable(double interval);
+    void showCountdown();
     void takeSnap(double interval);
 
     const Collaborators m_with;

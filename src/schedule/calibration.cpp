@@ -138,11 +138,7 @@ void Calibration::calibrationDone() {
 }
 
 void Calibration::returnToDialog() {
-    if (!m_dialog.isVisible())
-        return;
-    m_dialog.raise();
-    m_dialog.activateWindow();
-    m_dialog.Command1->setFocus();
+    m_dialog.returnAfterCalibration();
 }
 
 } // namespace pixlo

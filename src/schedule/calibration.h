@@ -47,9 +47,8 @@ public slots:
     void calibrationDone();
 
 private:
-    // The keyboard goes back to the dialog the calibration was started from:
-    // the message boxes belong to the main window, which takes the focus
-    // when they close.
+    // The keyboard goes back to the dialog the calibration was started from,
+    // keeping what was typed there.
     void returnToDialog();
 
     void takeCalibrationSnap();

@@ -144,6 +144,16 @@ void IntervalDialog::setCalibrationButtonsEnabled(bool enabled) {
         button->setEnabled(enabled);
 }
 
+void IntervalDialog::returnAfterCalibration() {
+    if (!isVisible())
+        return;
+    // Already active, no activation follows that could take the mark away.
+    m_returnFromCalibration = QApplication::activeWindow() != this;
+    raise();
+    activateWindow();
+    Command1->setFocus();
+}
+
 void IntervalDialog::okClicked() {
     const std::optional<QString> accepted =
         acceptInterval(seti->text(), isExactMode(), calvalText());
@@ -174,9 +184,10 @@ bool IntervalDialog::event(QEvent *event) {
         refillFromInterval();
         break;
     case QEvent::WindowActivate:
-        if (m_returnFromOtherWindow)
+        if (m_returnFromOtherWindow && !m_returnFromCalibration)
             refillFromInterval();
         m_returnFromOtherWindow = false;
+        m_returnFromCalibration = false;
         break;
     default:
         break;

@@ -41,6 +41,11 @@ public:
 
     // The three buttons a calibration disables while it runs.
     void setCalibrationButtonsEnabled(bool enabled);
+    // The keyboard goes back to the dialog, on Calibrate, once a calibration
+    // has ended: its message boxes belong to the main window, which takes the
+    // focus as they close. That round trip is no return from another window:
+    // seti keeps what was typed (or what the calibration raised it to).
+    void returnAfterCalibration();
 
     QLineEdit *seti = nullptr;
     QPushButton *OK = nullptr, *CANCEL = nullptr;
@@ -77,6 +82,8 @@ private:
     // The next activation refills seti: the focus was last in another window
     // of the program (not a message box, not another program).
     bool m_returnFromOtherWindow = false;
+    // The next activation is the one returnAfterCalibration asked for.
+    bool m_returnFromCalibration = false;
     // Watches the application's focus; cut before the dialog is torn down,
     // when hiding it moves the focus once more.
     QMetaObject::Connection m_focusWatch;

@@ -44,8 +44,11 @@ QString exactTimingCountdown(double countdown, double qsa, double now, double in
     // The timer ticks one second after the save restarts it, and qsa is the
     // snap's start rounded down: taking off only the whole seconds elapsed
     // puts the next snap one interval after this one began, on average.
+    // A countdown is never negative: after a snap long after the latest timed
+    // one (or with none yet, qsa 0) the correction would show minus the time
+    // of day.
     const double elapsed = wholePart(now - qsa);
-    return plainNumber(wholePart(countdown - elapsed));
+    return plainNumber(std::max(0.0, wholePart(countdown - elapsed)));
 }
 
 QString snapNowCountdown(double countdown, double snapNowTime, double now) {

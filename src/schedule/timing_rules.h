@@ -32,9 +32,9 @@ CountdownStep countdownTick(const QString &countdown, const QString &interval);
 
 // The exact-timing correction after a save: the countdown loses the whole
 // seconds since the snap began (qsa), so that snaps start one interval apart
-// on average. When midnight has passed since then, it restarts from the
-// interval less the calibrated minimum, or from the interval when that is
-// below the minimum.
+// on average, and never below 0. When midnight has passed since then, it
+// restarts from the interval less the calibrated minimum, or from the
+// interval when that is below the minimum.
 QString exactTimingCountdown(double countdown, double qsa, double now, double interval,
                              double calval);
 

@@ -1,5 +1,7 @@
 #include "text/clock.h"
 
+#include <chrono>
+
 namespace pixlo {
 
 double SystemClock::secondsSinceMidnight() const {
@@ -8,6 +10,12 @@ double SystemClock::secondsSinceMidnight() const {
 
 QTime SystemClock::timeOfDay() const {
     return QTime::currentTime();
+}
+
+// The steady clock is the one the timers of the event loop run on.
+qint64 SystemClock::monotonicMsecs() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 QString timeOfDayText(const QTime &time) {

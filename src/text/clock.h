@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTime>
+#include <QtGlobal>
 
 namespace pixlo {
 
@@ -12,12 +13,16 @@ public:
     // Seconds since local midnight with fractions; back to 0 at midnight.
     virtual double secondsSinceMidnight() const = 0;
     virtual QTime timeOfDay() const = 0;
+    // Milliseconds on a clock that only moves forward, whatever happens to
+    // the time of day (midnight, a clock set by hand): what timetables count on.
+    virtual qint64 monotonicMsecs() const = 0;
 };
 
 class SystemClock : public Clock {
 public:
     double secondsSinceMidnight() const override;
     QTime timeOfDay() const override;
+    qint64 monotonicMsecs() const override;
 };
 
 // "hh:mm:ss" in 24-hour form, as the clock display and "Last Snap:" show it.

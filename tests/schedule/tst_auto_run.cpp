@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/snap_cycle.h"
+#include "app/snap_now_button.h"
 #include "options/file_name_dialog.h"
 #include "schedule/auto_run.h"
 #include "schedule/interval_dialog.h"
@@ -10,8 +11,11 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace pixlo;
 using namespace pixlo::test;
@@ -62,55 +66,164 @@ private slots:
         QCOMPARE(w.windowTitle(), QString("Pixlo - Idle"));
     }
 
-    // The exact mode through the real tick and save sequence: Timersec ticks
-    // once a second from the moment it is started, each snap takes its own
-    // time from the tick that starts it to the save step, and the save step
-    // restarts the timer. Snaps must then start one interval apart on average.
-    void exactModeSpacesSnapsByTheInterval_data() {
+    // The run through the real tick and save step, each tick coming one
+    // period of Timersec after the timer was started, as the timer brings it.
+    // In the exact mode every timed snap begins on the timetable first start
+    // + k x interval; one that overran its slot is followed by the next whole
+    // multiple, and the countdown says how many seconds are left to it. In
+    // "Snap End to Next" each snap begins the interval after the save ended.
+    void timedSnapsKeepTheirTimetable_data() {
+        QTest::addColumn<bool>("exact");
         QTest::addColumn<QString>("interval");
         QTest::addColumn<QList<double>>("snapTimes"); // tick to save step, in turn
-        QTest::newRow("5 s, short and long snaps") << "5" << QList<double>{0.4, 1.7, 0.9, 2.3};
-        QTest::newRow("10 s, snaps within their second") << "10" << QList<double>{0.2, 0.35};
-        QTest::newRow("3 s, snaps near a second short of it")
-            << "3" << QList<double>{1.6, 0.8, 1.9};
+        QTest::addColumn<int>("snaps");
+        QTest::newRow("exact 1 s, 0.15 s snaps") << true << "1" << QList<double>{0.15} << 100;
+        QTest::newRow("exact 2 s, 0.15 s snaps") << true << "2" << QList<double>{0.15} << 100;
+        QTest::newRow("exact 2.5 s, snaps of every length")
+            << true << "2.5" << QList<double>{0.4, 1.7, 0.95, 2.3, 0.001} << 40;
+        QTest::newRow("exact 2 s, one snap too long")
+            << true << "2" << QList<double>{0.3, 2.4, 0.3, 0.3, 4.0} << 30;
+        QTest::newRow("exact 3 s, a snap ending on its slot")
+            << true << "3" << QList<double>{3.0, 0.2} << 10;
+        QTest::newRow("snap end to next 2 s") << false << "2" << QList<double>{0.15, 1.3} << 10;
     }
-    void exactModeSpacesSnapsByTheInterval() {
+    void timedSnapsKeepTheirTimetable() {
+        QFETCH(bool, exact);
         QFETCH(QString, interval);
         QFETCH(QList<double>, snapTimes);
+        QFETCH(int, snaps);
         WindowFixture f;
         MainWindow &w = f.w();
         PixloApp &app = f.app();
         f.device.autoDeliver = false;
         w.interval->setText(interval);
-        app.intervalDialog().setExactMode(true);
-        app.intervalDialog().setCalvalText(QStringLiteral("3"));
+        app.intervalDialog().setExactMode(exact);
         w.MNU_SOS->setChecked(true);
-        f.clock.setTime(10, 0, 0.3);
+        f.clock.setTime(23, 59, 58.3); // the timetable knows no midnight
+        const qint64 period = qRound64(numericValue(interval) * 1000);
 
         app.autoRun().start();
-        double nextTick = f.clock.secondsSinceMidnight() + 1;
-        QList<double> snapStarts;
-        const int snaps = 16;
-        while (snapStarts.size() < snaps) {
-            f.clock.set(nextTick);
+        QList<qint64> starts;
+        qint64 due = -1;  // the next snap's place in the timetable
+        qint64 saved = 0; // when the latest save ended
+        while (starts.size() < snaps) {
+            f.clock.advance(w.Timersec->interval() / 1000.0);
             const int before = f.device.calls.count(QStringLiteral("Snap"));
             app.autoRun().tick();
-            nextTick += 1;
-            if (f.device.calls.count(QStringLiteral("Snap")) == before)
+            const qint64 now = f.clock.monotonicMsecs();
+            if (f.device.calls.count(QStringLiteral("Snap")) == before) {
+                QVERIFY2(due < 0 || now < due, "a snap is late");
+                const double countdown = numericValue(w.tonext->text());
+                QVERIFY(countdown >= 1 && countdown == std::floor(countdown));
                 continue;
-            snapStarts << f.clock.secondsSinceMidnight();
+            }
+            if (due >= 0) {
+                QVERIFY2(qAbs(now - due) <= 50, qPrintable(QStringLiteral("snap %1 began %2 ms off")
+                                                               .arg(starts.size())
+                                                               .arg(now - due)));
+            } else if (!starts.isEmpty()) {
+                QCOMPARE(now - saved, period); // snap end to next
+            }
+            starts << now;
             QVERIFY(!w.Timersec->isActive());
-            f.clock.advance(snapTimes[snapStarts.size() % snapTimes.size()]);
+            f.clock.advance(snapTimes[(starts.size() - 1) % snapTimes.size()]);
             f.saveSnappedPicture();
             QVERIFY(w.Timersec->isActive());
-            nextTick = f.clock.secondsSinceMidnight() + 1;
+            saved = f.clock.monotonicMsecs();
+            if (!exact)
+                continue;
+            // The first whole multiple of the interval after the first start
+            // that this save has not passed.
+            const qint64 k = (saved - starts.first() + period - 1) / period;
+            due = starts.first() + k * period;
+            QCOMPARE(w.tonext->text(), QString::number((due - saved + 999) / 1000));
         }
-        const double average = (snapStarts.last() - snapStarts.first()) / (snaps - 1);
-        QVERIFY2(qAbs(average - numericValue(interval)) < 0.1,
-                 qPrintable(QStringLiteral("average spacing %1 s").arg(average)));
-        // The ticks given here a second apart are a second apart in the
-        // program too only with a precise timer.
+        if (exact) {
+            const double mean = double(starts.last() - starts.first()) / (snaps - 1);
+            QVERIFY2(mean >= period - 1, qPrintable(QStringLiteral("mean gap %1 ms").arg(mean)));
+        }
         QCOMPARE(w.Timersec->timerType(), Qt::PreciseTimer);
+    }
+
+    // A SNAP NOW that pauses an exact run ("Do not stop automatic - delay
+    // timer") leaves the timetable as it was: the next timed snap comes on
+    // its slot, or on the one after when the SNAP NOW took the slot's time.
+    void snapNowDuringAnExactRunKeepsTheTimetable_data() {
+        QTest::addColumn<double>("pressedAfter"); // the latest timed snap
+        QTest::addColumn<double>("savedAfter");
+        QTest::addColumn<QString>("countdown");
+        QTest::addColumn<int>("slot"); // of the next timed snap, in intervals
+        QTest::newRow("between two slots") << 2.3 << 2.8 << "3" << 1;
+        QTest::newRow("over a slot") << 4.5 << 5.6 << "5" << 2;
+    }
+    void snapNowDuringAnExactRunKeepsTheTimetable() {
+        QFETCH(double, pressedAfter);
+        QFETCH(double, savedAfter);
+        QFETCH(QString, countdown);
+        QFETCH(int, slot);
+        WindowFixture f;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
+        f.device.autoDeliver = false;
+        w.interval->setText(QStringLiteral("5"));
+        app.intervalDialog().setExactMode(true);
+        w.MNU_SOS->setChecked(true);
+        app.snapNow().selectDelayOption();
+        app.autoRun().start();
+        f.clock.advance(1);
+        app.autoRun().tick();
+        const qint64 first = f.clock.monotonicMsecs();
+        f.clock.advance(0.2);
+        f.saveSnappedPicture();
+
+        f.clock.advance(pressedAfter - 0.2);
+        app.snapNow().press();
+        app.snapNow().release();
+        f.clock.advance(savedAfter - pressedAfter);
+        f.saveSnappedPicture();
+        QCOMPARE(w.tonext->text(), countdown);
+        QVERIFY(w.Timersec->isActive());
+
+        while (f.device.calls.count(QStringLiteral("Snap")) < 3) {
+            f.clock.advance(w.Timersec->interval() / 1000.0);
+            app.autoRun().tick();
+        }
+        QCOMPARE(f.clock.monotonicMsecs() - first, qint64(slot) * 5000);
+    }
+
+    // The exact correction of a snap taken while no run counts down stays
+    // in the countdown until START replaces it, but never below 0.
+    void exactCountdownIsNeverNegative_data() {
+        QTest::addColumn<bool>("calibration");
+        QTest::newRow("after a calibration, no timed snap yet") << true;
+        QTest::newRow("after SNAP NOW, long after a run") << false;
+    }
+    void exactCountdownIsNeverNegative() {
+        QFETCH(bool, calibration);
+        WindowFixture f;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
+        app.intervalDialog().setExactMode(true);
+        f.clock.setTime(21, 11, 36.4);
+        if (calibration) {
+            f.messages.answers.enqueue(QMessageBox::Ok);
+            f.messages.answers.enqueue(QMessageBox::Ok);
+            app.intervalDialog().Command1->click();
+            f.clock.advance(1.2);
+            QTRY_VERIFY(app.intervalDialog().OK->isEnabled());
+        } else {
+            w.MNU_SOS->setChecked(true);
+            app.autoRun().start();
+            app.autoRun().tick();
+            QTRY_COMPARE(f.device.savedFiles.size(), 1);
+            app.autoRun().stop();
+            f.clock.advance(227);
+            app.snapNow().press();
+            app.snapNow().release();
+            QTRY_COMPARE(f.device.savedFiles.size(), 2);
+        }
+        QCOMPARE(w.tonext->text(), QStringLiteral("0"));
+        QVERIFY(!w.Timersec->isActive());
     }
 
     // With the last number taken every save of a run would be refused: the

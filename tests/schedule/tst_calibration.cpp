@@ -1,4 +1,6 @@
+#include "app/picture_log.h"
 #include "options/file_name_dialog.h"
+#include "schedule/auto_run.h"
 #include "schedule/interval_dialog.h"
 #include "test_files.h"
 #include "window_fixture.h"
@@ -28,6 +30,18 @@ bool calibrationButtonsEnabled(const IntervalDialog &dialog) {
 
 bool calibrationButtonsDisabled(const IntervalDialog &dialog) {
     return !dialog.Command1->isEnabled() && !dialog.OK->isEnabled() && !dialog.CANCEL->isEnabled();
+}
+
+// A message box as the window manager treats it: it has the focus while it
+// is open and leaves it to the window that owns it as it closes.
+void boxTakesAndLeavesFocus(QWidget *owner) {
+    QMessageBox box(owner);
+    box.show();
+    box.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &box);
+    box.hide();
+    owner->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), owner);
 }
 
 } // namespace
@@ -221,6 +235,89 @@ private slots:
         QVERIFY(!app.caltrip());
         QVERIFY(w.STARTEVENT->isEnabled());
         QCOMPARE(w.FILEN->text(), QStringLiteral("PX_00000"));
+    }
+
+    // What was typed before Calibrate stays in the box through the
+    // calibration's message boxes, raised only to a minimum above it, and OK
+    // applies it. The boxes leave the focus to the main window as they close,
+    // as a window manager does, so the dialog is activated again afterwards.
+    void typedIntervalSurvivesTheCalibration_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("seti");
+        QTest::newRow("above the minimum") << "3"
+                                           << "measured"
+                                           << "3";
+        QTest::newRow("below the minimum") << "3"
+                                           << "measured 5 s"
+                                           << "5";
+        QTest::newRow("cancelled") << "3"
+                                   << "cancelled"
+                                   << "3";
+        QTest::newRow("snap failed") << "3"
+                                     << "failed"
+                                     << "3";
+    }
+    void typedIntervalSurvivesTheCalibration() {
+        QFETCH(QString, typed);
+        QFETCH(QString, ending);
+        QFETCH(QString, seti);
+        WindowFixture f;
+        MainWindow &w = f.w();
+        f.showActive();
+        w.interval->setText(QStringLiteral("1"));
+        w.MNU_INTERVAL->trigger();
+        IntervalDialog &dialog = f.app().intervalDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        dialog.seti->selectAll();
+        QTest::keyClicks(dialog.seti, typed);
+        dialog.snaptime2->click();
+        f.device.autoDeliver = false;
+        f.messages.answers.enqueue(ending == QLatin1String("cancelled") ? QMessageBox::Cancel
+                                                                        : QMessageBox::Ok);
+        f.messages.answers.enqueue(QMessageBox::Ok);
+        f.messages.whileAsking = [&w] { boxTakesAndLeavesFocus(&w); };
+
+        dialog.Command1->click();
+        f.clock.advance(ending == QLatin1String("measured 5 s") ? 5.2 : 2.2);
+        if (ending.startsWith(QLatin1String("measured")))
+            f.device.deliverPicture();
+        else if (ending == QLatin1String("failed"))
+            f.device.failSnap(QStringLiteral("no source"));
+        QTRY_VERIFY(calibrationButtonsEnabled(dialog));
+        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        QApplication::processEvents();
+
+        QCOMPARE(dialog.seti->text(), seti);
+        QTest::mouseClick(dialog.OK, Qt::LeftButton);
+        QCOMPARE(w.interval->text(), seti);
+        QVERIFY(!dialog.isVisible());
+    }
+
+    // The calibration's test picture is removed as soon as it is measured:
+    // the log lists only the pictures that are kept.
+    void testPictureIsNotLoggedAsSaved() {
+        WindowFixture f;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
+        w.MNU_LOG->trigger();
+        QVERIFY(app.pictureLog().writesToFile());
+        f.messages.answers.enqueue(QMessageBox::Ok);
+        f.messages.answers.enqueue(QMessageBox::Ok);
+
+        app.intervalDialog().Command1->click();
+        QTRY_VERIFY(calibrationButtonsEnabled(app.intervalDialog()));
+        app.autoRun().start();
+        app.autoRun().tick();
+        QTRY_COMPARE(f.device.savedFiles.size(), 2);
+
+        const QStringList lines = QString::fromUtf8(readFile(app.pictureLog().filePath()))
+                                      .split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().endsWith(QStringLiteral(" saved ") + f.path("PX_00000.PCX")),
+                 qPrintable(lines.first()));
     }
 
     // The calibration's message boxes hand the focus to the main window when

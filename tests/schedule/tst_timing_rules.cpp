@@ -56,7 +56,8 @@ private slots:
         QTest::newRow("across midnight, calval equal")
             << 10.0 << 86399.0 << 0.6 << 10.0 << 10.0 << "0";
         QTest::newRow("snap now long after the timed snap")
-            << 10.0 << 600.0 << 630.2 << 10.0 << 4.0 << "-20";
+            << 10.0 << 600.0 << 630.2 << 10.0 << 4.0 << "0";
+        QTest::newRow("no timed snap yet") << 0.0 << 0.0 << 76296.4 << 10.0 << 4.0 << "0";
     }
     void exactTimingCountdown() {
         QFETCH(double, countdown);

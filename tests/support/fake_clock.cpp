@@ -10,6 +10,11 @@ void FakeClock::set(double seconds) {
         m_seconds += 86400.0;
 }
 
+void FakeClock::advance(double seconds) {
+    set(m_seconds + seconds);
+    m_monotonicMs += std::llround(seconds * 1000.0);
+}
+
 QTime FakeClock::timeOfDay() const {
     return QTime(0, 0).addMSecs(static_cast<int>(m_seconds * 1000.0));
 }

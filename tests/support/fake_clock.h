@@ -4,7 +4,9 @@
 
 namespace pixlo::test {
 
-// A clock the test sets and advances; it wraps at midnight as the real one does.
+// A clock the test sets and advances; it wraps at midnight as the real one
+// does. Its monotonic reading moves only with advance(): set() changes the
+// time of day alone, as setting the system clock would.
 class FakeClock : public Clock {
 public:
     explicit FakeClock(double seconds = 12 * 3600.0) { set(seconds); }
@@ -12,12 +14,14 @@ public:
     void setTime(int hour, int minute, double second = 0) {
         set(hour * 3600.0 + minute * 60.0 + second);
     }
-    void advance(double seconds) { set(m_seconds + seconds); }
+    void advance(double seconds);
     double secondsSinceMidnight() const override { return m_seconds; }
     QTime timeOfDay() const override;
+    qint64 monotonicMsecs() const override { return m_monotonicMs; }
 
 private:
     double m_seconds = 0;
+    qint64 m_monotonicMs = 1000000; // far from zero, as a real reading is
 };
 
 } // namespace pixlo::test
