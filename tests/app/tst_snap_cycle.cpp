@@ -78,6 +78,7 @@ private slots:
         QVERIFY(w.isave->isVisibleTo(&w));
         QVERIFY(w.sdelay->isActive());
         app.snapCycle().saveStep();
+        QTRY_VERIFY(!app.snapCycle().isSaving());
 
         const QString saved = f.path("PX_00000.PCX");
         QCOMPARE(f.device.savedFiles, QStringList{saved});
@@ -295,6 +296,7 @@ private slots:
         f.device.sendPendingPicture();
         f.messages.whileAsking = [&app] { takeTimedSnap(app); };
         app.snapCycle().saveStep();
+        QTRY_VERIFY(!app.snapCycle().isSaving());
         f.messages.whileAsking = nullptr;
         QCOMPARE(f.messages.titles(), QStringList{"COMMAND NOT FOUND"});
         QCOMPARE(f.device.calls.last(), QString("Snap"));
