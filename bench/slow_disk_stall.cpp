@@ -73,7 +73,8 @@ int main(int argc, char *argv[]) {
     QStringList expected;
     for (int i = 0; i <= rounds * 2 + 1; ++i) {
         const bool worker = i % 2 == 0;
-        p.saveFileName = dir.filePath(QStringLiteral("PX_%1.").arg(i, 5, 10, QLatin1Char('0')) + type);
+        p.saveFileName =
+            dir.filePath(QStringLiteral("PX_%1.").arg(i, 5, 10, QLatin1Char('0')) + type);
         device.abort();
         bench::waitUntil([] { return false; }, 20); // a quiet loop before the snap
         ready = failed = false;
@@ -100,6 +101,8 @@ int main(int argc, char *argv[]) {
             finished << savingName;
         }
         expected << savingName;
+        // A stall shows at the heartbeat's next tick: let it come.
+        bench::waitUntil([] { return false; }, 5);
         if (i < 2)
             continue; // the first of each starts the source and the worker
         (worker ? offThread : onThread) << stalls.longestMs();
