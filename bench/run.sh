@@ -157,6 +157,15 @@ for type in PCX JPG; do
 done
 echo
 
+echo "## A slow disk (every sync 500 ms): the GUI thread over a snap and its save, the save off and on it in turn"
+echo
+for type in PCX JPG; do
+  LD_PRELOAD="$tools/libpixlo-slow-sync.so" PIXLO_SLOW_SYNC_MS=500 \
+    "$tools/pixlo-slow-disk" --rounds "$runs" --type "$type" 2>/dev/null | { [ "$type" = PCX ] && cat || tail -n 1; } ||
+    echo "(no figures for $type: the source gave no picture, or a picture was lost)"
+done
+echo
+
 echo "## The live view: a snap with it off and on (interleaved), and its CPU under X"
 echo
 "$tools/pixlo-live-view" --snaps "$runs" 2>/dev/null || echo "(no figures: the source gave no picture)"

@@ -10,6 +10,7 @@
 #include "app/snap_files.h"
 #include "app/snap_now_button.h"
 #include "device/capture_device.h"
+#include "device/file_replacement.h"
 #include "options/adjustments_dialog.h"
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
@@ -337,6 +338,10 @@ void PixloApp::startUp() {
 
     m_settingsStore->readAtStartUp();
     m_device.reviewSource(); // the stored port may name another source
+    // Hidden temporary files that a Pixlo killed while writing left behind
+    // (where the file system gave them a name); a live writer's stay.
+    removeStaleTemporaries(m_programDir);
+    removeStaleTemporaries(m_fileNameDialog->filepath());
 
     w.fileTypeItem(PictureType::Jpg)->setEnabled(true);
     w.setAutoEventWidth(w.AE->isChecked());

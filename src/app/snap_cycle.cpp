@@ -28,6 +28,7 @@ SnapCycle::SnapCycle(const Collaborators &with)
     connect(&m_device, &CaptureDevice::imageSnapped, this, &SnapCycle::onImageSnapped);
     connect(&m_device, &CaptureDevice::pictureReady, this, &SnapCycle::onPictureReady);
     connect(&m_device, &CaptureDevice::snapFailed, this, &SnapCycle::onSnapFailed);
+    connect(&m_device, &CaptureDevice::saveFinished, this, &SnapCycle::onSaveFinished);
     connect(&m_device, &CaptureDevice::sourceNotice, this, [this](const QString &text) {
         m_with.messages->notify(QStringLiteral("Pixlo"), text);
     });
@@ -74,21 +75,39 @@ void SnapCycle::armSave() {
 }
 
 void SnapCycle::saveStep() {
+    if (m_saving) {
+        // The previous picture's disk work has not ended: this save follows.
+        m_panel.sdelay->start();
+        return;
+    }
     m_display.setStatus(QStringLiteral("Saving Picture"));
     m_panel.sdelay->stop();
-    const bool calibrationSnap = m_calibrationSnap;
-    FileNameDialog &naming = *m_with.naming;
+    m_savingCalibration = m_calibrationSnap;
 
     // A snap while the counter stands at its last number must not overwrite
     // the picture already saved under it.
-    QString saveError;
-    bool saved = false;
-    const bool counterExhausted = !calibrationSnap && counterUsedUp(naming, *m_with.files);
-    if (counterExhausted) {
-        saveError = counterUsedUpNotice(*m_with.files, m_display.isRunActive());
-    } else {
-        saved = m_device.savePicture(&saveError);
+    if (!m_savingCalibration && counterUsedUp(*m_with.naming, *m_with.files)) {
+        finishSave(false, counterUsedUpNotice(*m_with.files, m_display.isRunActive()), true);
+        return;
     }
+    // The device syncs the file, puts it in place and syncs the directory
+    // off this thread; the rest of the step runs once that has ended, and
+    // the window stays locked until then.
+    m_saving = true;
+    m_savingName = m_device.properties().saveFileName;
+    m_device.startSave();
+}
+
+void SnapCycle::onSaveFinished(bool saved, const QString &error) {
+    if (!m_saving)
+        return;
+    m_saving = false;
+    finishSave(saved, error, false);
+}
+
+void SnapCycle::finishSave(bool saved, const QString &saveError, bool counterExhausted) {
+    const bool calibrationSnap = m_savingCalibration;
+    FileNameDialog &naming = *m_with.naming;
     if (saved)
         m_panel.LASTSNAP->setText(timeOfDayText(m_with.clock->timeOfDay()));
 
@@ -111,7 +130,7 @@ void SnapCycle::saveStep() {
         emit autoSaveDue();
 
     if (saved)
-        emit pictureSaved(m_device.properties().saveFileName);
+        emit pictureSaved(m_savingName);
     else
         emit saveFailed(saveError);
 
@@ -203,6 +222,7 @@ bool SnapCycle::replaceFixedFile() {
         return true;
     }
     m_device.properties().saveFileName = finalName;
+    m_savingName = finalName;
     return false;
 }
 

@@ -21,7 +21,9 @@ struct TimingMode;
 // and the caption, PictureReady arms the one-shot save timer, and the tick of
 // the one-shot save timer, the save step, writes the picture, moves a
 // fixed-name file into place, advances the counter, corrects the countdown
-// and unlocks the window.
+// and unlocks the window. The device does the save's disk work off the GUI
+// thread; the rest of the step follows when it has ended, in the same order,
+// so the log and the post-snap command only ever name a picture in place.
 class SnapCycle : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +45,8 @@ public:
     bool replacePending() const { return m_replacePending; }
     void setReplacePending(bool pending) { m_replacePending = pending; }
     bool isCalibrationSnap() const { return m_calibrationSnap; }
+    // The device is saving the picture: the save step goes on when it ends.
+    bool isSaving() const { return m_saving; }
 
 signals:
     // The counter can go no further: the automatic run must end.
@@ -64,8 +68,10 @@ public slots:
     void onSnapFailed(const QString &reason);
     // The picture is in: the save step is armed.
     void armSave();
-    // The tick of sdelay.
+    // The tick of sdelay: begins the save step, which goes on in
+    // onSaveFinished() once the device has the picture on the disk.
     void saveStep();
+    void onSaveFinished(bool saved, const QString &error);
     // The countdown ticked: one retry of a failed fixed-name replace.
     void retryPendingReplace();
     // A pending fixed-name replace is given up (or done): snd, the pending
@@ -76,6 +82,7 @@ public slots:
 
 private:
     void showPreviewSize();
+    void finishSave(bool saved, const QString &saveError, bool counterExhausted);
     void advanceCounter(bool calibrationSnap);
     void applyExactTiming();
     void applySnapNowDelay();
@@ -89,6 +96,9 @@ private:
     CaptureDevice &m_device;
     bool m_replacePending = false;
     bool m_calibrationSnap = false;
+    bool m_saving = false;            // from startSave() until saveFinished()
+    bool m_savingCalibration = false; // the snap being saved is the calibration's
+    QString m_savingName;             // where the picture being saved goes
 };
 
 } // namespace pixlo

@@ -7,9 +7,12 @@
 #include "schedule/timing_rules.h"
 #include "text/numeric_text.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QObject>
+
+#include <sys/stat.h>
 
 namespace pixlo {
 
@@ -21,12 +24,12 @@ QString counterText(int counter) {
     return naming::paddedCounter(QString::number(counter));
 }
 
-// An earlier picture: a file of its own at the name. A link there is
-// replaced by the picture as it would be in any mode, never written through,
-// and a directory cannot be replaced: the save reports it.
+// Anything at the name, of any kind: an earlier picture, a directory, a
+// link (dangling or not), a pipe. A picture put there would replace it, or
+// the save would fail on it at every snap.
 bool isTaken(const QString &path) {
-    const QFileInfo info(path);
-    return info.isFile() && !info.isSymLink();
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
 void restoreAwaitedDirectory(FileNameDialog &naming, MessagePresenter &messages) {
@@ -72,7 +75,7 @@ void skipExistingPictures(FileNameDialog &naming, const SnapFiles &files,
 bool counterUsedUp(const FileNameDialog &naming, const SnapFiles &files) {
     return naming.isCounterMode() &&
            counterAtLimit(naming::composedFileName(naming.namingInForce())) &&
-           QFileInfo::exists(files.finalFileName());
+           isTaken(files.finalFileName());
 }
 
 QString counterUsedUpNotice(const SnapFiles &files, bool runStopped) {

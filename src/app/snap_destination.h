@@ -12,9 +12,10 @@ class SnapFiles;
 // the device:
 // - a stored output directory that was missing at start-up is in force again
 //   as soon as it is there, so an unattended run goes back to it;
-// - in Counter mode the counter moves past every number whose file already
-//   exists (after the program ended without saving its counter, say), so no
-//   earlier picture is replaced. At the last number there is nowhere further
+// - in Counter mode the counter moves past every number where something
+//   already stands (a picture left when the program ended without saving
+//   its counter, say, or a directory), so no earlier picture is replaced
+//   and no save fails on what is there. At the last number there is nowhere further
 //   to go, and the save step refuses to write over it.
 // Each change is told once, by a notice.
 void settleSnapDestination(FileNameDialog &naming, const SnapFiles &files,

@@ -49,6 +49,11 @@ public:
     // Writes the picture to saveFileName as saveFileType, whole or not at
     // all. Returns false with a reason when it could not.
     virtual bool savePicture(QString *error) = 0;
+    // The same, with the disk work off the calling thread where the device
+    // can: saveFinished() follows, later, once for each call, whatever
+    // happens meanwhile (an abort does not stop a save under way). Here it
+    // saves at once and reports later.
+    virtual void startSave();
     // Puts the picture on the clipboard (the caller clears it first).
     virtual void copyToClipboard() = 0;
     // A snap has been asked for and has not ended yet: from snap() until its
@@ -83,6 +88,9 @@ signals:
     void readyToSnap();
     void imageSnapped();
     void pictureReady();
+    // The end of a startSave(): the picture is whole under its name, or
+    // error says why nothing was written there.
+    void saveFinished(bool saved, const QString &error);
     // A snap that cannot complete (no source, no frame in time): the snap
     // cycle still ends, and nothing is written.
     void snapFailed(const QString &reason);

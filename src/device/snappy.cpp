@@ -203,25 +203,55 @@ void Snappy::snap() {
     scheduleService();
 }
 
-bool Snappy::savePicture(QString *error) {
-    if (m_finished.picture.isNull()) {
+// What one save needs, taken from the device at the call, so that the disk
+// work can run on the worker while the device goes on.
+struct Snappy::SaveJob {
+    FinishedPicture finished;
+    QString name;
+    QString type;
+    int quality = 0;
+};
+
+Snappy::SaveJob Snappy::takeSaveJob() {
+    const DeviceProperties &p = properties();
+    SaveJob job{m_finished, p.saveFileName, p.saveFileType, p.jpegQuality};
+    // Used once: its temporary file is gone whatever comes of this save.
+    m_finished.staged.reset();
+    return job;
+}
+
+bool Snappy::save(SaveJob job, QString *error) {
+    const FinishedPicture &f = job.finished;
+    if (f.picture.isNull()) {
         if (error)
             *error = QStringLiteral("There is no picture to save yet.");
         return false;
     }
-    const DeviceProperties &p = properties();
-    // Taken out, so that it is used once and its temporary file is gone
-    // whatever comes of this save.
-    const std::shared_ptr<FileReplacement> staged = std::move(m_finished.staged);
     // Encoded on the worker already unless the type or quality has changed
     // since the snap; written there too unless the name has changed since.
-    if (!m_finished.encoded.isEmpty() && m_finished.encodedType == p.saveFileType &&
-        m_finished.encodedQuality == p.jpegQuality) {
-        if (staged && staged->path() == p.saveFileName)
-            return commitStagedPicture(*staged, p.saveFileName, error);
-        return writeEncodedPicture(m_finished.encoded, p.saveFileName, error);
+    if (!f.encoded.isEmpty() && f.encodedType == job.type && f.encodedQuality == job.quality) {
+        const std::shared_ptr<FileReplacement> staged = std::move(job.finished.staged);
+        if (staged && staged->path() == job.name)
+            return commitStagedPicture(*staged, job.name, error);
+        return writeEncodedPicture(f.encoded, job.name, error);
     }
-    return writePicture(m_finished.picture, p.saveFileName, p.saveFileType, p.jpegQuality, error);
+    return writePicture(f.picture, job.name, job.type, job.quality, error);
+}
+
+bool Snappy::savePicture(QString *error) {
+    return save(takeSaveJob(), error);
+}
+
+// The sync, the rename and the directory's sync can take a slow disk
+// hundreds of milliseconds: they run on the worker, after the encoding of
+// this picture and before that of any later snap, so saves end in order.
+void Snappy::startSave() {
+    m_worker.start([this, job = takeSaveJob()]() mutable {
+        QString error;
+        const bool saved = save(std::move(job), &error);
+        QMetaObject::invokeMethod(
+            this, [this, saved, error] { emit saveFinished(saved, error); }, Qt::QueuedConnection);
+    });
 }
 
 void Snappy::copyToClipboard() {

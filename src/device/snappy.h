@@ -32,10 +32,13 @@ class Clock;
 //    waiting for its first settled frame if needed; "Still Video" takes the
 //    newest kStillFrames consecutive frames), then imageSnapped(); the frames
 //    are processed and the picture encoded for the save on a worker thread,
-//    which also writes it to a temporary file beside saveFileName as set at
-//    the snap (savePicture() then only syncs and renames it when the name
-//    and type are still the same; abort() or another name drops that file),
-//    then picture() holds the result and pictureReady() follows.
+//    which also writes it to a temporary file without a name in the
+//    directory of saveFileName as set at the snap (the save then only syncs
+//    it and puts it in place when the name and type are still the same;
+//    abort() or another name drops that file), then picture() holds the
+//    result and pictureReady() follows.
+//  - startSave() does the save's disk work on that worker thread, in order
+//    with the pictures, and saveFinished() follows.
 //    No frame within the grab time-out (kGrabTimeoutMs unless set; counted
 //    again from each frame a "Still Video" grab takes), or a source that
 //    cannot start or fails, gives snapFailed(reason) instead.
@@ -75,6 +78,7 @@ public:
     void prepareToSnap() override;
     void snap() override;
     bool savePicture(QString *error) override;
+    void startSave() override;
     void copyToClipboard() override;
     bool isSnapInFlight() const override { return m_snapInFlight; }
     void setLiveView(bool on) override;
@@ -97,6 +101,9 @@ public:
 
 private:
     enum class Prepare { None, Waiting, Ready };
+    struct SaveJob;
+    SaveJob takeSaveJob();
+    static bool save(SaveJob job, QString *error);
     struct Grab {
         bool pending = false;
         int needed = 1;

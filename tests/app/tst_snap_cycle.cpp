@@ -22,6 +22,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace pixlo;
 using namespace pixlo::test;
 
@@ -78,6 +81,7 @@ private slots:
         QVERIFY(w.isave->isVisibleTo(&w));
         QVERIFY(w.sdelay->isActive());
         app.snapCycle().saveStep();
+        QTRY_VERIFY(!app.snapCycle().isSaving());
 
         const QString saved = f.path("PX_00000.PCX");
         QCOMPARE(f.device.savedFiles, QStringList{saved});
@@ -150,6 +154,14 @@ private slots:
         QTest::newRow("another type is no picture of this name")
             << "00000" << QStringList{"PX_00000.JPG"} << 1 << QStringList{"PX_00000.PCX"}
             << "PX_00001" << 0;
+        QTest::newRow("a directory at the next name")
+            << "00000" << QStringList{"dir:PX_00000.PCX"} << 2
+            << QStringList{"PX_00001.PCX", "PX_00002.PCX"} << "PX_00003" << 1;
+        QTest::newRow("a dangling link and a pipe")
+            << "00000" << QStringList{"link:PX_00000.PCX", "pipe:PX_00001.PCX"} << 1
+            << QStringList{"PX_00002.PCX"} << "PX_00003" << 1;
+        QTest::newRow("a directory at the last number")
+            << "99999" << QStringList{"dir:PX_99999.PCX"} << 1 << QStringList{} << "PX_99999" << 1;
         QTest::newRow("no free number up to the last")
             << "99997" << QStringList{"PX_99997.PCX", "PX_99998.PCX", "PX_99999.PCX"} << 1
             << QStringList{} << "PX_99999" << 1;
@@ -166,8 +178,20 @@ private slots:
         PixloApp &app = f.app();
         f.device.autoDeliver = false;
         app.fileNameDialog().advanceCounter(counter);
-        for (const QString &name : existing)
-            QVERIFY(writeFile(f.path(name), "earlier"));
+        // "kind:name" plants something other than a picture there.
+        for (const QString &entry : existing) {
+            const QString kind = entry.section(':', 0, -2);
+            const QString name = entry.section(':', -1);
+            const QByteArray path = QFile::encodeName(f.path(name));
+            if (kind == "dir")
+                QVERIFY(QDir(f.dir.path()).mkdir(name));
+            else if (kind == "link")
+                QCOMPARE(::symlink("nowhere", path.constData()), 0);
+            else if (kind == "pipe")
+                QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+            else
+                QVERIFY(writeFile(f.path(name), "earlier"));
+        }
 
         for (int i = 0; i < snaps; ++i) {
             f.device.snap();
@@ -178,8 +202,10 @@ private slots:
         for (const QString &path : f.device.savedFiles)
             savedNames << QFileInfo(path).fileName();
         QCOMPARE(savedNames, saved);
-        for (const QString &name : existing)
-            QCOMPARE(readFile(f.path(name)), QByteArray("earlier"));
+        for (const QString &name : existing) {
+            if (!name.contains(':'))
+                QCOMPARE(readFile(f.path(name)), QByteArray("earlier"));
+        }
         QCOMPARE(w.FILEN->text(), filen);
         QCOMPARE(app.fileNameDialog().fstart(), filen.right(5));
         QCOMPARE(f.messages.notices.size(), notices);
@@ -295,6 +321,7 @@ private slots:
         f.device.sendPendingPicture();
         f.messages.whileAsking = [&app] { takeTimedSnap(app); };
         app.snapCycle().saveStep();
+        QTRY_VERIFY(!app.snapCycle().isSaving());
         f.messages.whileAsking = nullptr;
         QCOMPARE(f.messages.titles(), QStringList{"COMMAND NOT FOUND"});
         QCOMPARE(f.device.calls.last(), QString("Snap"));

@@ -1,3 +1,4 @@
+#include "device/file_replacement.h"
 #include "device/frame_source.h"
 #include "device/picture_writer.h"
 #include "device/snappy.h"
@@ -361,22 +362,34 @@ private slots:
         QVERIFY(saved.readAll() == expected);
     }
 
-    // The worker writes the picture next to the name the save is set to at
-    // the snap, so the save step only syncs and renames it; a save under
-    // another name, an abort or a refused rename leave no temporary file.
+    // The worker writes the picture in the directory of the name the save is
+    // set to at the snap, so the save step only syncs it and puts it in
+    // place. While it waits nothing under a name a glob of the pictures
+    // takes stands there: no name at all, or on a file system without
+    // unnamed files a hidden one. A save under another name, an abort or a
+    // refused rename leave nothing behind.
     void aSnapIsWrittenAheadOfItsSave_data() {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("before"); // what happens between the snap and the save
+        QTest::addColumn<bool>("unnamed");   // the file system makes files without a name
         for (const char *type : {"PNG", "BMP"}) {
             for (const char *before : {"nothing", "another name", "abort", "a directory"})
-                QTest::addRow("%s, %s", type, before) << type << before;
+                QTest::addRow("%s, %s", type, before) << type << before << true;
         }
+        for (const char *before : {"nothing", "abort", "a directory"})
+            QTest::addRow("PNG, %s, hidden file", before) << "PNG" << before << false;
     }
     void aSnapIsWrittenAheadOfItsSave() {
         QFETCH(QString, type);
         QFETCH(QString, before);
+        QFETCH(bool, unnamed);
+        FileReplacement::setUnnamedFilesAllowed(unnamed);
+        const auto restore = qScopeGuard([] { FileReplacement::setUnnamedFilesAllowed(true); });
         const QDir dir(m_dir.filePath(QUuid::createUuid().toString(QUuid::Id128)));
         QVERIFY(dir.mkpath("."));
+        const auto everything = [&dir] {
+            return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
         DeviceProperties &p = m_device->properties();
         p.saveFileType = type;
         p.saveFileName = dir.filePath("PX_00001." + type);
@@ -384,28 +397,34 @@ private slots:
         EventLog log(*m_device);
         m_device->snap();
         QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
-        const QStringList staged = dir.entryList(QDir::Files);
-        QCOMPARE(staged.size(), 1);
-        QVERIFY2(staged.first().startsWith("PX_00001." + type + "."), qPrintable(staged.first()));
+        QCOMPARE(dir.entryList({"PX_*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+        if (unnamed) {
+            QCOMPARE(everything(), QStringList());
+        } else {
+            QCOMPARE(everything().size(), 1);
+            QVERIFY2(QRegularExpression("^\\.PX_00001\\." + type + "\\.pixlo-[A-Za-z0-9]{6}$")
+                         .match(everything().first())
+                         .hasMatch(),
+                     qPrintable(everything().first()));
+        }
 
         QString error;
         if (before == "another name") {
             p.saveFileName = dir.filePath("PX_00002." + type);
         } else if (before == "abort") {
             m_device->abort();
-            QVERIFY(dir.entryList(QDir::Files).isEmpty());
+            QCOMPARE(everything(), QStringList());
         } else if (before == "a directory") {
             QVERIFY(dir.mkpath(snapName + "/inside"));
             QVERIFY(!m_device->savePicture(&error));
             QVERIFY2(error.startsWith("Cannot write " + QDir::toNativeSeparators(snapName) + ": "),
                      qPrintable(error));
-            QCOMPARE(dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-                     QStringList{"PX_00001." + type});
+            QCOMPARE(everything(), QStringList{"PX_00001." + type});
             QVERIFY(QFileInfo(snapName).isDir());
             return;
         }
         QVERIFY2(m_device->savePicture(&error), qPrintable(error));
-        QCOMPARE(dir.entryList(QDir::Files), QStringList{QFileInfo(p.saveFileName).fileName()});
+        QCOMPARE(everything(), QStringList{QFileInfo(p.saveFileName).fileName()});
         QByteArray expected;
         QVERIFY(encodePicture(m_device->picture(), type, p.jpegQuality, &expected, &error));
         QFile saved(p.saveFileName);

@@ -69,20 +69,24 @@ private slots:
         QCOMPARE(w.FILEN->text(), QString("PX_00002"));
     }
 
+    // A directory at the counter's next name is passed over as an earlier
+    // picture is, with the same notice, and stays as it was: the run goes on.
     void nameTakenByADirectory() {
         RunningProgram program;
         MainWindow &w = program.w();
-        PixloApp &app = program.app();
         QVERIFY(QDir().mkpath(program.path("PX_00000.PCX/inside")));
         QVERIFY(program.snapAndWait());
-        QCOMPARE(w.FILEN->text(), QString("PX_00000"));
-        QVERIFY(program.messages.notices.last().text.contains("PX_00000.PCX"));
-        QCOMPARE(program.pictures(), QStringList{"PX_00000.PCX"}); // the directory alone
+        QCOMPARE(program.pictures(), (QStringList{"PX_00000.PCX", "PX_00001.PCX"}));
+        QVERIFY(QFileInfo(program.path("PX_00000.PCX/inside")).isDir());
+        QVERIFY(QFileInfo(program.path("PX_00001.PCX")).isFile());
+        QCOMPARE(w.FILEN->text(), QString("PX_00002"));
+        QCOMPARE(program.messages.notices.size(), 1);
+        QVERIFY(program.messages.notices.last().text.contains("PX_00000.PCX already exists"));
+        QVERIFY(program.messages.notices.last().text.contains("saved as PX_00001.PCX"));
 
-        QVERIFY(QDir(program.path("PX_00000.PCX")).removeRecursively());
         QVERIFY(program.snapAndWait());
-        QVERIFY(QFileInfo(program.path("PX_00000.PCX")).isFile());
-        QCOMPARE(w.FILEN->text(), QString("PX_00001"));
+        QVERIFY(QFileInfo(program.path("PX_00002.PCX")).isFile());
+        QCOMPARE(w.FILEN->text(), QString("PX_00003"));
     }
 };
 

@@ -51,6 +51,7 @@ void WindowFixture::saveSnappedPicture() {
     device.deliverPicture();
     device.sendPendingPicture();
     root->snapCycle().saveStep();
+    QTRY_VERIFY(!root->snapCycle().isSaving());
 }
 
 void WindowFixture::showActive() {
