@@ -1,51 +1,46 @@
 #include "device/snappy.h"
+#include "failing_sources.h"
 
-#include <QDir>
-#include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 
 using namespace pixlo;
+using namespace pixlo::test;
 
-namespace {
-int openDescriptors() {
-    return QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
-}
-int threads() {
-    return QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-}
-}
-
+// A camera that is down overnight fails every snap: each failure must give
+// back every descriptor and thread its source took, however it failed.
 class SourceLeaksTest : public QObject {
     Q_OBJECT
 private slots:
-    void probe_data() {
-        QTest::addColumn<QString>("source");
-        QTest::addColumn<int>("timeout");
-        QTest::newRow("empty") << "videotestsrc num-buffers=0" << 3000;
-        QTest::newRow("refused") << "tcpclientsrc host=127.0.0.1 port=1 ! jpegdec" << 3000;
-        QTest::newRow("silent") << "tcpclientsrc host=127.0.0.1 port=%1 ! jpegdec" << 300;
-        QTest::newRow("slow") << "videotestsrc is-live=true ! video/x-raw,framerate=1/4" << 300;
+    void failedSnapsGiveBackWhatTheyTook_data() {
+        QTest::addColumn<QString>("kind");
+        for (const QString &kind : FailingSources::kinds())
+            QTest::newRow(qPrintable(kind)) << kind;
     }
-    void probe() {
-        QFETCH(QString, source);
-        QFETCH(int, timeout);
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        QList<QTcpSocket *> clients;
-        connect(&server, &QTcpServer::newConnection, [&] { while (auto *c = server.nextPendingConnection()) clients << c; });
-        if (source.contains("%1")) source = source.arg(server.serverPort());
-        Snappy device{SourceResolver(source)};
-        device.setGrabTimeout(timeout);
-        QSignalSpy failed(&device, &Snappy::snapFailed);
-        for (int i = 0; i < 25; ++i) {
-            device.snap();
-            QTRY_COMPARE_WITH_TIMEOUT(failed.size(), i + 1, 10000);
-            if (i % 10 == 0 || i == 24) qInfo("%d: fds %d threads %d being stopped %d: %s", i, openDescriptors(), threads(), device.sourcesBeingStopped(), qPrintable(failed.last().first().toString()));
-        }
-        QTRY_COMPARE_WITH_TIMEOUT(device.sourcesBeingStopped(), 0, 10000);
-        qInfo("end: fds %d threads %d", openDescriptors(), threads());
+    void failedSnapsGiveBackWhatTheyTook() {
+        QFETCH(QString, kind);
+        FailingSources sources;
+        Snappy device{SourceResolver(sources.launch(kind))};
+        // Long enough for a connection on this machine to be made and answered,
+        // short enough for many failures.
+        device.setGrabTimeout(100);
+
+        // The first failures load plug-ins and start GStreamer's own threads.
+        QString reason;
+        QVERIFY(failSnaps(device, 5, &reason));
+        QVERIFY2(!reason.contains("has no element"), qPrintable(reason)); // the source was made
+        QTRY_COMPARE(device.sourcesBeingStopped(), 0);
+        const ProcessFootprint before = processFootprint();
+
+        QVERIFY(failSnaps(device, 30));
+        QTRY_COMPARE(device.sourcesBeingStopped(), 0);
+        QTRY_VERIFY2(processFootprint().descriptors <= before.descriptors,
+                     qPrintable(QString("%1 descriptors before, %2 after")
+                                    .arg(before.descriptors)
+                                    .arg(processFootprint().descriptors)));
+        QTRY_VERIFY2(processFootprint().threads <= before.threads,
+                     qPrintable(QString("%1 threads before, %2 after")
+                                    .arg(before.threads)
+                                    .arg(processFootprint().threads)));
     }
 };
 
