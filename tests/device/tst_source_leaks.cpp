@@ -20,8 +20,8 @@ private slots:
         QFETCH(QString, kind);
         FailingSources sources;
         Snappy device{SourceResolver(sources.launch(kind))};
-        // Long enough for a connection on this machine to be made and answered,
-        // short enough for many failures.
+        // Short, so that many failures come quickly: these sources never give
+        // a frame, however long the wait.
         device.setGrabTimeout(100);
 
         // The first failures load plug-ins and start GStreamer's own threads.
@@ -33,14 +33,18 @@ private slots:
 
         QVERIFY(failSnaps(device, 30));
         QTRY_COMPARE(device.sourcesBeingStopped(), 0);
-        QTRY_VERIFY2(processFootprint().descriptors <= before.descriptors,
-                     qPrintable(QString("%1 descriptors before, %2 after")
-                                    .arg(before.descriptors)
-                                    .arg(processFootprint().descriptors)));
-        QTRY_VERIFY2(processFootprint().threads <= before.threads,
-                     qPrintable(QString("%1 threads before, %2 after")
-                                    .arg(before.threads)
-                                    .arg(processFootprint().threads)));
+        // Counted once things closing by themselves have closed (the server's
+        // end of a connection, an idle thread of GStreamer's pool).
+        QTRY_VERIFY2_WITH_TIMEOUT(processFootprint().descriptors <= before.descriptors,
+                                  qPrintable(QString("%1 descriptors before, %2 after")
+                                                 .arg(before.descriptors)
+                                                 .arg(processFootprint().descriptors)),
+                                  20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(processFootprint().threads <= before.threads,
+                                  qPrintable(QString("%1 threads before, %2 after")
+                                                 .arg(before.threads)
+                                                 .arg(processFootprint().threads)),
+                                  20000);
     }
 };
 
