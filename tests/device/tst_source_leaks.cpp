@@ -3,8 +3,53 @@
 
 #include <QtTest>
 
+#include <glib.h>
+#include <sys/resource.h>
+
 using namespace pixlo;
 using namespace pixlo::test;
+
+namespace {
+
+// Lowers the limit of open descriptors for the life of the object.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t descriptors) {
+        if (getrlimit(RLIMIT_NOFILE, &m_previous) != 0)
+            return;
+        rlimit lowered = m_previous;
+        lowered.rlim_cur = descriptors;
+        m_active = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~DescriptorLimit() {
+        if (m_active)
+            setrlimit(RLIMIT_NOFILE, &m_previous);
+    }
+    bool isActive() const { return m_active; }
+
+private:
+    rlimit m_previous{};
+    bool m_active = false;
+};
+
+// Collects the critical messages a GLib log domain gives while it lives.
+class CriticalLog {
+public:
+    explicit CriticalLog(const char *domain) : m_domain(domain) {
+        m_handler = g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL), &collect, this);
+    }
+    ~CriticalLog() { g_log_remove_handler(m_domain, m_handler); }
+    QStringList messages;
+
+private:
+    static void collect(const gchar *, GLogLevelFlags, const gchar *message, gpointer log) {
+        static_cast<CriticalLog *>(log)->messages << QString::fromUtf8(message);
+    }
+    const char *m_domain;
+    guint m_handler = 0;
+};
+
+} // namespace
 
 // A camera that is down overnight fails every snap: each failure must give
 // back every descriptor and thread its source took, however it failed.
@@ -45,6 +90,21 @@ private slots:
                                                  .arg(before.threads)
                                                  .arg(processFootprint().threads)),
                                   20000);
+    }
+
+    // With few descriptors to spare, a leak soon leaves GStreamer unable to
+    // make a pipeline's bus (its socket pair), and every snap after that
+    // complains; failures that give everything back never get there.
+    void manyFailuresWithFewDescriptorsToSpare() {
+        FailingSources sources;
+        Snappy device{SourceResolver(sources.launch("stream without frames"))};
+        QVERIFY(failSnaps(device, 5));
+        QTRY_COMPARE(device.sourcesBeingStopped(), 0);
+        const DescriptorLimit limit(processFootprint().descriptors + 24);
+        QVERIFY(limit.isActive());
+        CriticalLog criticals("GStreamer");
+        QVERIFY(failSnaps(device, 40));
+        QVERIFY2(criticals.messages.isEmpty(), qPrintable(criticals.messages.join('\n')));
     }
 };
 
