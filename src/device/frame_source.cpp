@@ -302,7 +302,10 @@ struct FrameSource::Run {
         return GST_FLOW_OK;
     }
 
-    // Any thread: errors, missing plug-ins and the end of the stream.
+    // Any thread: errors, missing plug-ins and the end of the stream. Every
+    // message is dropped here, so none is queued on a bus no one reads; a
+    // dropped message is the handler's to unref (each holds its element, and
+    // through it the pipeline with its bus's socket pair).
     static GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer user) {
         auto *run = static_cast<Run *>(user);
         switch (GST_MESSAGE_TYPE(message)) {
@@ -343,6 +346,7 @@ struct FrameSource::Run {
         default:
             break;
         }
+        gst_message_unref(message);
         return GST_BUS_DROP;
     }
 
@@ -399,12 +403,29 @@ struct FrameSource::Run {
         gst_iterator_free(elements);
     }
 
+    bool stopAsked() const {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return target == Target::Stopped;
+    }
+
     // Control thread: whether the prerolled stream can seek back to its start
     // (a file can; a stream from a server that is not live cannot, and is
-    // closed between snaps like any other).
+    // closed between snaps like any other). The wait for the preroll is cut
+    // into slices, so that a source let go meanwhile (a server that accepts
+    // and never sends) is freed at once rather than seconds later: snaps
+    // failing faster than that would pile up pipelines, their threads and
+    // their sockets.
     bool canReturnToStart() {
-        if (gst_element_get_state(pipeline.get(), nullptr, nullptr, 5 * GST_SECOND) !=
-            GST_STATE_CHANGE_SUCCESS)
+        constexpr GstClockTime kSlice = 50 * GST_MSECOND;
+        constexpr GstClockTime kLongest = 5 * GST_SECOND;
+        GstStateChangeReturn prerolled = GST_STATE_CHANGE_ASYNC;
+        for (GstClockTime waited = 0; prerolled == GST_STATE_CHANGE_ASYNC && waited < kLongest;
+             waited += kSlice) {
+            if (stopAsked())
+                return false;
+            prerolled = gst_element_get_state(pipeline.get(), nullptr, nullptr, kSlice);
+        }
+        if (prerolled != GST_STATE_CHANGE_SUCCESS)
             return false;
         GstQuery *query = gst_query_new_seeking(GST_FORMAT_TIME);
         gboolean seekable = FALSE;

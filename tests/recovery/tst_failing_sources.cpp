@@ -1,3 +1,4 @@
+#include "failing_sources.h"
 #include "running_program.h"
 
 #include "app/snap_now_button.h"
@@ -10,10 +11,6 @@
 #include <QMenu>
 #include <QSignalSpy>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -22,40 +19,6 @@ using namespace pixlo;
 using namespace pixlo::test;
 
 namespace {
-
-// A local listener whose accept queue is full: a connection to it hangs in
-// the handshake, as one to a camera behind a lossy link does, until the
-// queue is drained.
-struct HangingListener {
-    int listener = -1;
-    QList<int> clients;
-    quint16 port = 0;
-
-    HangingListener() {
-        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-            ::listen(listener, 0) != 0 ||
-            ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            return;
-        port = ntohs(address.sin_port);
-        for (int i = 0; i < 3; ++i) {
-            const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            ::connect(client, reinterpret_cast<sockaddr *>(&address), length);
-            clients << client;
-        }
-    }
-    ~HangingListener() {
-        for (int client : qAsConst(clients))
-            ::close(client);
-        ::close(listener);
-    }
-    // Lets hanging connections through (refused once the listener is gone).
-    void release() { ::shutdown(listener, SHUT_RDWR); }
-};
 
 // Releases a hang the GUI thread could not get out of by itself, so that a
 // test of it ends either way and can say which way it went.
@@ -170,9 +133,9 @@ private slots:
     // neither starting nor dropping the hanging source holds the GUI thread.
     void hangingSourceLeavesTheWindowResponsive() {
         HangingListener listener;
-        QVERIFY(listener.port != 0);
+        QVERIFY(listener.port() != 0);
         RunningProgram program(QStringLiteral("tcpclientsrc host=127.0.0.1 port=%1 ! jpegdec")
-                                   .arg(listener.port)
+                                   .arg(listener.port())
                                    .toUtf8());
         program.snappy->setGrabTimeout(300);
         Watchdog watchdog([&listener] { listener.release(); });
