@@ -51,6 +51,11 @@ void WindowFixture::saveSnappedPicture() {
     device.deliverPicture();
     device.sendPendingPicture();
     root->snapCycle().saveStep();
+    // The fake device reports the end of its save through one posted call:
+    // deliver just that, so that no real timer of the window runs meanwhile
+    // (a countdown lined up with the timetable may be due at once).
+    if (!snappy)
+        QCoreApplication::sendPostedEvents(&device, QEvent::MetaCall);
     QTRY_VERIFY(!root->snapCycle().isSaving());
 }
 
