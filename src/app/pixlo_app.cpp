@@ -296,7 +296,10 @@ void PixloApp::wireLog() {
     connect(&m_device, &CaptureDevice::snapFailed, log, &PictureLog::snapFailed, direct);
     connect(m_snapCycle.get(), &SnapCycle::pictureSaved, log, &PictureLog::pictureSaved, direct);
     connect(m_snapCycle.get(), &SnapCycle::saveFailed, log, &PictureLog::snapFailed, direct);
-    w.MNU_LOG->setChecked(ExtraOptions(m_programDir).writeLogFile());
+    QString problem;
+    w.MNU_LOG->setChecked(ExtraOptions(m_programDir).writeLogFile(&problem));
+    if (!problem.isEmpty())
+        m_messages->notify(QStringLiteral("Pixlo"), problem);
     log->setWriteToFile(w.MNU_LOG->isChecked());
     connect(w.MNU_LOG, &QAction::triggered, this, [this, log](bool on) {
         log->setWriteToFile(on);
