@@ -304,6 +304,10 @@ private slots:
         QCOMPARE(status, QProcess::NormalExit);
         QCOMPARE(exitCode, 128 + SIGTERM);
 
+        // Options that cannot be used are not: a file too large to be them
+        // is not taken for them, though it begins with the log turned on.
+        QCOMPARE(QFileInfo::exists(programDirectory.filePath(QStringLiteral("pixlo.log"))),
+                 name != QLatin1String("pixlo-options.ini"));
         struct stat left {};
         const bool stands = ::lstat(QFile::encodeName(planted).constData(), &left) == 0;
         if (name == QLatin1String("pixlo.lock")) {
