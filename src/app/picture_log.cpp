@@ -1,8 +1,10 @@
 #include "app/picture_log.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "device/directory_file.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <cstdio>
 
 namespace pixlo {
@@ -58,27 +60,29 @@ void PictureLog::record(const QString &what) {
 }
 
 bool PictureLog::appendToFile(const QByteArray &line, QString *error) {
-    const QFileInfo existing(m_path);
-    if (existing.exists() && existing.size() + line.size() > kRotateBytes) {
+    // The program directory may be shared: a link or a FIFO put at the name
+    // is neither followed nor waited on, and the line is not written.
+    FileDescriptor file;
+    struct stat status {};
+    if (openRegularForAppending(m_path, &file, error, &status) != OpenOutcome::Opened)
+        return false;
+    if (status.st_size + line.size() > kRotateBytes) {
+        // The rename moves the name itself and replaces whatever stood at the
+        // older name, a link included.
         const QString older = m_path + QStringLiteral(".1");
-        QFile::remove(older);
-        if (!QFile::rename(m_path, older)) {
-            *error = QStringLiteral("it cannot be moved to %1").arg(older);
+        if (std::rename(QFile::encodeName(m_path).constData(),
+                        QFile::encodeName(older).constData()) != 0) {
+            *error =
+                QStringLiteral("it cannot be moved to %1: %2").arg(older, qt_error_string(errno));
             return false;
         }
+        file.reset();
+        if (openRegularForAppending(m_path, &file, error) != OpenOutcome::Opened)
+            return false;
     }
     // One write of a whole line to a file opened for appending: lines from
     // another writer never end up inside it.
-    QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (file.write(line) != line.size() || !file.flush()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeWhole(file.get(), line, error);
 }
 
 } // namespace pixlo

@@ -306,7 +306,10 @@ void PixloApp::wireLog() {
         },
         direct);
     connect(m_snapCycle.get(), &SnapCycle::saveFailed, log, &PictureLog::snapFailed, direct);
-    w.MNU_LOG->setChecked(ExtraOptions(m_programDir).writeLogFile());
+    QString problem;
+    w.MNU_LOG->setChecked(ExtraOptions(m_programDir).writeLogFile(&problem));
+    if (!problem.isEmpty())
+        m_messages->notify(QStringLiteral("Pixlo"), problem);
     log->setWriteToFile(w.MNU_LOG->isChecked());
     connect(w.MNU_LOG, &QAction::triggered, this, [this, log](bool on) {
         log->setWriteToFile(on);

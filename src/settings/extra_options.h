@@ -6,18 +6,24 @@ namespace pixlo {
 
 // Options kept beside pixlo.ini, in pixlo-options.ini of the program
 // directory (an INI file of its own): pixlo.ini keeps its fixed 37 lines.
-// Each option is written the moment it changes; a missing or unreadable file
-// reads as the defaults.
+// Each option is written the moment it changes; a missing file reads as the
+// defaults. The directory may be shared, so only a regular file of a sane
+// size is read, never through a link or in a way that waits; anything else
+// standing at the name reads as the defaults and is never overwritten.
 class ExtraOptions {
 public:
     // programDir ends in "/".
     explicit ExtraOptions(const QString &programDir);
 
     static QString fileName() { return QStringLiteral("pixlo-options.ini"); }
+    // The largest file that is read: its few lines are far smaller.
+    static constexpr qint64 kMaxFileBytes = 64 * 1024;
     QString filePath() const { return m_path; }
 
-    // Options / Write Log File: off unless turned on.
-    bool writeLogFile() const;
+    // Options / Write Log File: off unless turned on. Off too when the file
+    // is there but cannot be used, with the reason in *problem (left empty
+    // otherwise).
+    bool writeLogFile(QString *problem = nullptr) const;
     // False with a reason when the file could not be written.
     bool setWriteLogFile(bool on, QString *error = nullptr);
 

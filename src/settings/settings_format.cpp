@@ -1,10 +1,10 @@
 #include "settings/settings_format.h"
 
+#include "device/directory_file.h"
 #include "device/file_replacement.h"
 #include "text/numeric_text.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
@@ -110,23 +110,13 @@ SettingsReadResult readSettings(const QByteArray &content, const QString &progra
 
 namespace {
 
-// Why a path that exists cannot be read or written as a settings file.
-QString notARegularFile(const QFileInfo &info) {
-    return info.isDir() ? QStringLiteral("it is a directory")
-                        : QStringLiteral("it is not a regular file");
+// What stands at path, without following a link; false when nothing does.
+bool standsAt(const QString &path, struct stat *status) {
+    return ::lstat(QFile::encodeName(path).constData(), status) == 0;
 }
 
-// Where a save puts the file: settings kept elsewhere through a symbolic link
-// are written there, and the link stays. A dangling link leads to the name
-// the new file takes, followed through any further links on the way; a loop
-// of links leads nowhere, and the name itself is replaced.
-QString linkedFile(const QFileInfo &file) {
-    if (file.exists())
-        return file.isSymLink() ? file.canonicalFilePath() : file.filePath();
-    QFileInfo end(file);
-    for (int depth = 0; depth < 40 && end.isSymLink(); ++depth)
-        end.setFile(end.symLinkTarget());
-    return end.isSymLink() ? file.filePath() : end.filePath();
+QString linkNotFollowed(const QString &why) {
+    return QStringLiteral("it is a symbolic link that is not followed: %1").arg(why);
 }
 
 } // namespace
@@ -137,34 +127,34 @@ SettingsFileContent readSettingsFile(const QString &path) {
         content.error = QStringLiteral("Cannot read %1: %2").arg(path, why);
         return content;
     };
-    // Only a regular file is opened: opening a FIFO waits for a writer that
-    // may never come, and a device may act on being opened.
-    const QFileInfo info(path);
-    if (!info.exists())
-        return fail(qt_error_string(ENOENT));
-    if (!info.isFile())
-        return fail(notARegularFile(info));
-    // Should something else have taken the file's place meanwhile, the open
-    // still returns at once, and what was opened is looked at again.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(qt_error_string(errno));
+    // Settings kept elsewhere through a link are read there, when the link
+    // may be followed; only a regular file is opened, so that reading never
+    // waits (a FIFO) and never acts on a device.
+    QString source = path;
+    QString why;
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return fail(notARegularFile(info));
+    if (standsAt(path, &status) && S_ISLNK(status.st_mode)) {
+        source = followableLinkTarget(path, &why);
+        if (source.isEmpty()) {
+            content.refusedLink = true;
+            return fail(linkNotFollowed(why));
+        }
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(file.errorString());
+    FileDescriptor fd;
+    switch (openRegularForReading(source, &fd, &why, &status)) {
+    case OpenOutcome::Opened:
+        break;
+    case OpenOutcome::Missing:
+        content.missing = true;
+        return fail(why);
+    case OpenOutcome::Refused:
+    case OpenOutcome::Failed:
+        return fail(why);
     }
     // One byte more than expected shows a file that is larger (or has grown).
     const qint64 limit = qMin<qint64>(status.st_size, kMaxSettingsFileBytes);
-    content.bytes = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+    if (!readUpTo(fd.get(), limit + 1, &content.bytes, &why))
+        return fail(why);
     content.whole = content.bytes.size() <= limit && status.st_size <= kMaxSettingsFileBytes;
     if (!content.whole) {
         // Only complete lines: a line cut short would be read as another value.
@@ -182,24 +172,34 @@ bool writeSettingsFileAtomically(const QString &path, const QByteArray &bytes, Q
         return false;
     };
     // The rename that puts the new file in place would replace whatever
-    // stands there (through a link as well): a FIFO or a device such as
-    // /dev/null is never swapped for a regular file.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile())
-        return fail(notARegularFile(target));
-    // A file the user has made read-only stays as it is.
-    if (target.exists() && !target.isWritable())
-        return fail(qt_error_string(EACCES));
+    // stands there: a FIFO or a directory is never swapped for a regular
+    // file, and a link is written through only where it may be followed,
+    // to the regular file it leads to.
+    QString target = path;
+    struct stat status {};
+    if (standsAt(path, &status)) {
+        if (S_ISLNK(status.st_mode)) {
+            QString why;
+            target = followableLinkTarget(path, &why);
+            if (target.isEmpty())
+                return fail(linkNotFollowed(why));
+        } else if (!S_ISREG(status.st_mode)) {
+            return fail(whyNotARegularFile(status.st_mode));
+        }
+        // A file the user has made read-only stays as it is.
+        if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
+            return fail(qt_error_string(errno));
+    }
     QString reason;
-    if (!replaceFileWith(linkedFile(target), bytes, &reason))
+    if (!replaceFileWith(target, bytes, &reason))
         return fail(reason);
     return true;
 }
 
 bool keepUnreadableFile(const QString &path, QString *error) {
-    if (!QFileInfo::exists(path))
-        return true;
     const SettingsFileContent content = readSettingsFile(path);
+    if (content.missing)
+        return true;
     if (!content.read) {
         if (error)
             *error = content.error;
@@ -212,7 +212,15 @@ bool keepUnreadableFile(const QString &path, QString *error) {
                          .arg(kMaxSettingsFileBytes);
         return false;
     }
-    return writeSettingsFileAtomically(path + QStringLiteral(".bak"), content.bytes, error);
+    // The copy replaces whatever stands at its name, a link included: it is
+    // never written through one.
+    const QString copy = path + QStringLiteral(".bak");
+    QString reason;
+    if (replaceFileWith(copy, content.bytes, &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot write %1: %2").arg(copy, reason);
+    return false;
 }
 
 } // namespace pixlo

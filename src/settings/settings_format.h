@@ -46,7 +46,11 @@ SettingsReadResult readSettings(const QByteArray &content, const QString &progra
 constexpr qint64 kMaxSettingsFileBytes = 16 * 1024 * 1024;
 
 struct SettingsFileContent {
-    bool read = false; // false: missing, not a regular file, or unreadable
+    bool read = false;    // false: missing, not a regular file, or unreadable
+    bool missing = false; // nothing stands at the name
+    // A symbolic link stands at the name that may not be followed (see
+    // followableLinkTarget): nothing was read, and nothing may be written.
+    bool refusedLink = false;
     // The file's bytes, whole when `whole`; of a file larger than
     // kMaxSettingsFileBytes only its first part, cut after its last complete
     // line (a file's lines after the last one are never looked at).
@@ -56,23 +60,28 @@ struct SettingsFileContent {
 };
 
 // Reads the settings file without ever blocking: what is not a regular file
-// (a FIFO, a device, a directory, or a link to one) is not opened at all.
+// (a FIFO, a device, a directory) is not opened at all. Settings may be kept
+// elsewhere through a symbolic link that the user made: it is followed only
+// where no one else can have made it or chosen where it leads
+// (followableLinkTarget); any other link is refused.
 SettingsFileContent readSettingsFile(const QString &path);
 
 // Writes bytes to path through a temporary file renamed into place, so a
 // crash or a full disk leaves the previous file whole, and the new one keeps
-// its permission bits. A link is followed to a regular file (or, dangling, to
-// the name it gives); what is not one (a FIFO, a device), and a file that is
-// not writable, is left alone and the write fails. On failure returns false
-// and, when error is given, the reason, with the system's own words for a
-// failed write ("No space left on device").
+// its permission bits. A link is followed, as by the reader, only to a
+// regular file of the user's own; what is not a regular file (a FIFO, a
+// device, a link that is not followed), and a file that is not writable, is
+// left alone and the write fails. On failure returns false and, when error is
+// given, the reason, with the system's own words for a failed write ("No
+// space left on device").
 bool writeSettingsFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
 
-// Keeps a copy of an unreadable settings file as path + ".bak" (replacing an
-// older one) before the default file is written over it. A missing file
-// needs no keeping and gives true. Without a whole copy (the file is not a
-// regular one, cannot be read, or is too large to read whole) it gives false,
-// and the file must stay as it is.
+// Keeps a copy of an unreadable settings file as path + ".bak" before the
+// default file is written over it. Whatever stood at that name (an older
+// copy, a link) is replaced, never written through. A missing file needs no
+// keeping and gives true. Without a whole copy (the file is not a regular
+// one, cannot be read, or is too large to read whole) it gives false, and the
+// file must stay as it is.
 bool keepUnreadableFile(const QString &path, QString *error);
 
 } // namespace pixlo

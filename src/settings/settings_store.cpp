@@ -7,7 +7,6 @@
 #include "text/program_version.h"
 
 #include <QAction>
-#include <QFileInfo>
 
 namespace pixlo {
 
@@ -29,11 +28,20 @@ QString SettingsStore::filePath() const {
 }
 
 void SettingsStore::readAtStartUp() {
-    const QString path = filePath();
-    const bool fileExists = QFileInfo::exists(path);
-    const SettingsFileContent content = readSettingsFile(path);
+    const SettingsFileContent content = readSettingsFile(filePath());
+    if (content.refusedLink) {
+        // Someone else may have made the link, or chosen where it leads:
+        // neither it nor its end is touched.
+        m_messages.notify(kFileTitle,
+                          tr("%1.\r\rSettings are kept through a link only when the link, the "
+                             "file it leads to and the program directory are yours and no one "
+                             "else can write into the directory. Nothing was read or written: "
+                             "Pixlo goes on with its start-up settings.")
+                              .arg(content.error));
+        return;
+    }
     if (!content.read) {
-        replaceWithDefaultFile(fileExists);
+        replaceWithDefaultFile(!content.missing);
         return;
     }
 

@@ -34,8 +34,9 @@ public:
     // operations. A missing or unreadable file is kept beside it as
     // pixlo.ini.bak (when there is one) and replaced by the default file;
     // one of which no whole copy can be kept (not a regular file, too large
-    // to read whole) is left as it is and the user told. A file of an older
-    // version is saved again at once.
+    // to read whole) is left as it is and the user told. A link at the name
+    // that may not be followed is refused with a notice, and nothing read or
+    // written. A file of an older version is saved again at once.
     void readAtStartUp();
 
     // Save Settings: every value as it stands at this moment, written

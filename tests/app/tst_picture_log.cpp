@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace pixlo;
 using namespace pixlo::test;
 
@@ -68,20 +72,84 @@ private slots:
     }
 
     // Past the size limit the log moves to pixlo.log.1, replacing an older
-    // one, and starts again; lines are never split between the two.
+    // one (or a link put there, never written through), and starts again;
+    // lines are never split between the two.
+    void rotatesAtTheLimit_data() {
+        QTest::addColumn<bool>("linkAtOlder");
+        QTest::newRow("older log") << false;
+        QTest::newRow("link at the older name") << true;
+    }
     void rotatesAtTheLimit() {
+        QFETCH(bool, linkAtOlder);
         LogFixture f;
+        QTemporaryDir outside;
+        const QString victim = outside.filePath("victim.txt");
         f.log.setWriteToFile(true);
-        QVERIFY(writeFile(f.logPath() + ".1", "oldest\n"));
+        QVERIFY(writeFile(linkAtOlder ? victim : f.logPath() + ".1", "oldest\n"));
+        if (linkAtOlder)
+            QVERIFY(QFile::link(victim, f.logPath() + ".1"));
         QVERIFY(makeSparseFile(f.logPath(), PictureLog::kRotateBytes - 10, "full\n"));
         f.log.pictureSaved(QStringLiteral("/p/PX_00002.PCX"));
+        QVERIFY(!QFileInfo(f.logPath() + ".1").isSymLink());
         QCOMPARE(QFileInfo(f.logPath() + ".1").size(), PictureLog::kRotateBytes - 10);
         QVERIFY(readFile(f.logPath() + ".1").startsWith("full\n"));
         QCOMPARE(readFile(f.logPath()), QByteArray("2026-03-08 14:05:09 saved /p/PX_00002.PCX\n"));
+        if (linkAtOlder)
+            QCOMPARE(readFile(victim), QByteArray("oldest\n"));
 
         // Below the limit the file just grows.
         f.log.pictureSaved(QStringLiteral("/p/PX_00003.PCX"));
         QCOMPARE(readFile(f.logPath()).count('\n'), 2);
+    }
+
+    // What stands at pixlo.log and is not a regular file is neither followed
+    // nor waited on: the record returns at once, says once on standard error
+    // that pixlo.log cannot be written, and leaves it, and whatever a link
+    // leads to, as it was.
+    void onlyARegularFileIsAppendedTo_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to a file") << "link";
+        QTest::newRow("dangling link") << "dangling";
+        QTest::newRow("FIFO no one reads") << "fifo";
+        QTest::newRow("FIFO someone reads") << "read fifo";
+    }
+    void onlyARegularFileIsAppendedTo() {
+        QFETCH(QString, kind);
+        LogFixture f;
+        QTemporaryDir outside;
+        const QString victim = outside.filePath("victim.txt");
+        int reader = -1;
+        if (kind.endsWith("fifo")) {
+            QVERIFY(makeFifo(f.logPath()));
+            if (kind == "read fifo")
+                reader = ::open(QFile::encodeName(f.logPath()).constData(), O_RDONLY | O_NONBLOCK);
+        } else {
+            if (kind == "link")
+                QVERIFY(writeFile(victim, "the user's own file\n"));
+            QVERIFY(QFile::link(victim, f.logPath()));
+        }
+        f.log.setWriteToFile(true);
+        f.log.pictureSaved(QStringLiteral("/p/A.PCX"));
+        f.log.pictureSaved(QStringLiteral("/p/B.PCX"));
+
+        QCOMPARE(f.errorLines.size(), 3);
+        QVERIFY2(f.errorLines[1].contains(f.logPath() + " cannot be written"),
+                 qPrintable(f.errorLines[1]));
+        if (kind.endsWith("fifo")) {
+            char byte = 0;
+            if (reader >= 0) {
+                QCOMPARE(::read(reader, &byte, 1), ssize_t(0)); // nothing was written into it
+                ::close(reader);
+            }
+            struct stat status {};
+            QCOMPARE(::lstat(QFile::encodeName(f.logPath()).constData(), &status), 0);
+            QVERIFY(S_ISFIFO(status.st_mode));
+        } else {
+            QVERIFY(QFileInfo(f.logPath()).isSymLink());
+            QCOMPARE(QFileInfo::exists(victim), kind == "link");
+            if (kind == "link")
+                QCOMPARE(readFile(victim), QByteArray("the user's own file\n"));
+        }
     }
 
     // A log file that cannot be written is said once on standard error; the
@@ -104,11 +172,68 @@ private slots:
         QVERIFY(ExtraOptions(programDir).setWriteLogFile(true));
         QVERIFY(ExtraOptions(programDir).writeLogFile());
         QVERIFY(readFile(dir.filePath("pixlo-options.ini")).contains("WriteLogFile=true"));
-        QVERIFY(QFile::remove(dir.filePath("pixlo-options.ini")));
-        QVERIFY(QDir(dir.path()).mkdir("pixlo-options.ini"));
+        // Other options in the file are kept.
+        QVERIFY(writeFile(dir.filePath("pixlo-options.ini"),
+                          "[Log]\nWriteLogFile=true\n[Other]\nKept=1\n"));
+        QVERIFY(ExtraOptions(programDir).setWriteLogFile(false));
+        QVERIFY(!ExtraOptions(programDir).writeLogFile());
+        QVERIFY(readFile(dir.filePath("pixlo-options.ini")).contains("Kept=1"));
+    }
+
+    // What stands at pixlo-options.ini and is not a regular file of a sane
+    // size is not read (never waited on, never followed, never read whole):
+    // the options are off, the reason names the file, and a change of
+    // option is refused rather than overwrite it.
+    void oddOptionsFileIsLeftAsItIs_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("directory") << "directory"
+                                   << "directory";
+        QTest::newRow("FIFO") << "fifo"
+                              << "not a regular file";
+        QTest::newRow("link to options") << "link"
+                                         << "symbolic link";
+        QTest::newRow("200 MB") << "huge"
+                                << "larger than";
+    }
+    void oddOptionsFileIsLeftAsItIs() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        const QString programDir = dir.path() + QLatin1Char('/');
+        const QString path = dir.filePath("pixlo-options.ini");
+        const QString elsewhere = outside.filePath("options.ini");
+        const QByteArray on("[Log]\nWriteLogFile=true\n");
+        const qint64 huge = qint64(200) << 20;
+        if (kind == "directory") {
+            QVERIFY(QDir(dir.path()).mkdir("pixlo-options.ini"));
+        } else if (kind == "fifo") {
+            QVERIFY(makeFifo(path));
+        } else if (kind == "link") {
+            QVERIFY(writeFile(elsewhere, on));
+            QVERIFY(QFile::link(elsewhere, path));
+        } else {
+            QVERIFY(makeSparseFile(path, huge, on));
+        }
+
+        QString problem;
+        QVERIFY(!ExtraOptions(programDir).writeLogFile(&problem));
+        QVERIFY2(problem.contains(path) && problem.contains(reason), qPrintable(problem));
         QString error;
-        QVERIFY(!ExtraOptions(programDir).setWriteLogFile(true, &error));
-        QVERIFY(error.contains("pixlo-options.ini"));
+        QVERIFY(!ExtraOptions(programDir).setWriteLogFile(false, &error));
+        QVERIFY2(error.contains(path) && error.contains(reason), qPrintable(error));
+
+        struct stat status {};
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &status), 0);
+        if (kind == "directory")
+            QVERIFY(S_ISDIR(status.st_mode));
+        else if (kind == "fifo")
+            QVERIFY(S_ISFIFO(status.st_mode));
+        else if (kind == "link")
+            QVERIFY(S_ISLNK(status.st_mode) && readFile(elsewhere) == on);
+        else
+            QVERIFY(S_ISREG(status.st_mode) && status.st_size == huge);
     }
 
     // The window: the Options menu item turns the file on and keeps that in

@@ -11,6 +11,8 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+
 using namespace pixlo;
 using namespace pixlo::test;
 
@@ -247,6 +249,76 @@ private slots:
         QVERIFY(pixlo.endBySignal(SIGTERM, &status, &exitCode));
         QCOMPARE(status, QProcess::NormalExit);
         QCOMPARE(exitCode, 128 + SIGTERM);
+    }
+
+    // Files planted in the program directory neither hang the program nor
+    // keep it out: it starts, snaps on (logging where it can), and a kill
+    // still ends it as Exit does. What was planted stays, but the lock,
+    // which is replaced and goes with the program.
+    void plantedFilesNeitherHangNorKeepItOut_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO at pixlo.log") << "pixlo.log"
+                                           << "fifo";
+        QTest::newRow("FIFO at pixlo-options.ini") << "pixlo-options.ini"
+                                                   << "fifo";
+        QTest::newRow("200 MB pixlo-options.ini") << "pixlo-options.ini"
+                                                  << "huge";
+        QTest::newRow("FIFO at pixlo.lock") << "pixlo.lock"
+                                            << "fifo";
+        QTest::newRow("garbage pixlo.lock") << "pixlo.lock"
+                                            << "garbage";
+        QTest::newRow("link at pixlo.lock") << "pixlo.lock"
+                                            << "link";
+    }
+    void plantedFilesNeitherHangNorKeepItOut() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QTemporaryDir programDirectory;
+        QTemporaryDir outside;
+        QVERIFY(writeRunOnStart(programDirectory.path()));
+        const QString planted = programDirectory.filePath(name);
+        const QString victim = outside.filePath(QStringLiteral("victim.txt"));
+        const QByteArray logOn("[Log]\nWriteLogFile=true\n");
+        const qint64 huge = qint64(200) << 20;
+        if (name != QLatin1String("pixlo-options.ini"))
+            QVERIFY(
+                writeFile(programDirectory.filePath(QStringLiteral("pixlo-options.ini")), logOn));
+        if (kind == QLatin1String("fifo")) {
+            QVERIFY(makeFifo(planted));
+        } else if (kind == QLatin1String("huge")) {
+            QVERIFY(makeSparseFile(planted, huge, logOn));
+        } else if (kind == QLatin1String("garbage")) {
+            QVERIFY(writeFile(planted, "\x01\x02 not a process id"));
+        } else {
+            QVERIFY(writeFile(victim, "the user's own file\n"));
+            QVERIFY(QFile::link(victim, planted));
+        }
+
+        RunningPixlo pixlo(programDirectory.path());
+        QVERIFY(pixlo.started());
+        QTRY_VERIFY_WITH_TIMEOUT(pictures(programDirectory.path()).size() >= 2, kSnapsTimeoutMs);
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        int exitCode = 0;
+        QVERIFY(pixlo.endBySignal(SIGTERM, &status, &exitCode));
+        QCOMPARE(status, QProcess::NormalExit);
+        QCOMPARE(exitCode, 128 + SIGTERM);
+
+        // Options that cannot be used are not: a file too large to be them
+        // is not taken for them, though it begins with the log turned on.
+        QCOMPARE(QFileInfo::exists(programDirectory.filePath(QStringLiteral("pixlo.log"))),
+                 name != QLatin1String("pixlo-options.ini"));
+        struct stat left {};
+        const bool stands = ::lstat(QFile::encodeName(planted).constData(), &left) == 0;
+        if (name == QLatin1String("pixlo.lock")) {
+            QVERIFY(!stands);
+        } else {
+            QVERIFY(stands);
+            QVERIFY(kind == QLatin1String("fifo") ? S_ISFIFO(left.st_mode)
+                                                  : S_ISREG(left.st_mode) && left.st_size == huge);
+        }
+        if (kind == QLatin1String("link"))
+            QCOMPARE(readFile(victim), QByteArray("the user's own file\n"));
     }
 
 private:

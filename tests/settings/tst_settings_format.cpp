@@ -8,6 +8,9 @@
 #include <cstring>
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace pixlo;
 using namespace pixlo::test;
 
@@ -562,32 +565,83 @@ private slots:
         QVERIFY(S_ISFIFO(status.st_mode));
     }
 
-    // Settings kept elsewhere (a dotfile repository) through a link: both
-    // the reader and a save follow it, and the link stays a link. A save
-    // through a dangling link makes the file it points to.
-    void aLinkToARegularFileIsFollowed_data() {
-        QTest::addColumn<bool>("dangling");
-        QTest::newRow("link to a file") << false;
-        QTest::newRow("dangling link") << true;
-    }
+    // Settings kept elsewhere (a dotfile repository) through a link of the
+    // user's own: both the reader and a save follow it, and the link stays.
     void aLinkToARegularFileIsFollowed() {
-        QFETCH(bool, dangling);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("pixlo.ini"));
         const QString kept = dir.filePath(QStringLiteral("dotfiles.ini"));
-        if (!dangling)
-            QVERIFY(writeRaw(kept, "old"));
+        QVERIFY(writeRaw(kept, "old"));
         QVERIFY(QFile::link(kept, path));
 
-        if (!dangling)
-            QCOMPARE(readSettingsFile(path).bytes, QByteArray("old"));
+        QCOMPARE(readSettingsFile(path).bytes, QByteArray("old"));
         QString error;
         QVERIFY2(writeSettingsFileAtomically(path, kDefaultFile, &error), qPrintable(error));
         QVERIFY(QFileInfo(path).isSymLink());
         QCOMPARE(readFile(kept), kDefaultFile);
         QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
                  (QStringList{QStringLiteral("dotfiles.ini"), QStringLiteral("pixlo.ini")}));
+    }
+
+    // A link that someone else may have made, or whose end someone else
+    // chose, is neither read nor written through, nor copied: the file it
+    // leads to stays as it is, and a dangling one creates nothing.
+    void aLinkThatMayNotBeFollowedIsRefused_data() {
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("dangling") << "dangling"
+                                  << "it leads to nothing";
+        QTest::newRow("directory others can write") << "open directory"
+                                                    << "others can write";
+        QTest::newRow("link of another user") << "link owner"
+                                              << "the link belongs";
+        QTest::newRow("file of another user") << "file owner"
+                                              << "the file it leads to belongs";
+    }
+    void aLinkThatMayNotBeFollowedIsRefused() {
+        QFETCH(QString, why);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        QVERIFY(dir.isValid() && outside.isValid());
+        const QString path = dir.filePath(QStringLiteral("pixlo.ini"));
+        const QString victim = outside.filePath(QStringLiteral("victim.txt"));
+        const QByteArray victimBytes("not settings\n");
+        if (why != QLatin1String("dangling"))
+            QVERIFY(writeRaw(victim, victimBytes));
+        QVERIFY(QFile::link(victim, path));
+        const QByteArray link = QFile::encodeName(path);
+        if (why == QLatin1String("open directory")) {
+            QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        } else if (why.endsWith(QLatin1String("owner"))) {
+            // Only root can give a file away.
+            if (::geteuid() != 0)
+                QSKIP("Giving a file to another user needs root.");
+            const QByteArray owned =
+                why == QLatin1String("link owner") ? link : QFile::encodeName(victim);
+            QCOMPARE(::lchown(owned.constData(), 65534, 65534), 0);
+        }
+
+        const SettingsFileContent content = readSettingsFile(path);
+        QVERIFY(!content.read);
+        QVERIFY(content.refusedLink);
+        QVERIFY2(content.error.contains(path) && content.error.contains(reason),
+                 qPrintable(content.error));
+        QString error;
+        QVERIFY(!writeSettingsFileAtomically(path, kDefaultFile, &error));
+        QVERIFY2(error.contains(path) && error.contains(reason), qPrintable(error));
+        QVERIFY(!keepUnreadableFile(path, &error));
+
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(QFileInfo::exists(victim), why != QLatin1String("dangling"));
+        if (QFileInfo::exists(victim))
+            QCOMPARE(readFile(victim), victimBytes);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+                 QStringList{QStringLiteral("pixlo.ini")});
+        QCOMPARE(QDir(outside.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 why == QLatin1String("dangling") ? QStringList()
+                                                  : QStringList{QStringLiteral("victim.txt")});
     }
 
     // A save keeps the permission bits of the file it replaces, behind a

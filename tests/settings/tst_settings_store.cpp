@@ -23,10 +23,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
 
 using namespace pixlo;
 using namespace pixlo::test;
@@ -359,6 +362,64 @@ private slots:
         QCOMPARE(readFile(f.ini()), file);
         QVERIFY(f.messages.shown.isEmpty());
         QCOMPARE(f.messages.notices.size(), 1);
+    }
+
+    // A damaged file is kept as pixlo.ini.bak in place of whatever stood at
+    // that name: a link planted there is replaced, and the file it leads to
+    // (or, dangling, would create) outside the directory is never written.
+    void copyOfADamagedFileReplacesALink_data() {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("link to a file") << false;
+        QTest::newRow("dangling link") << true;
+    }
+    void copyOfADamagedFileReplacesALink() {
+        QFETCH(bool, dangling);
+        Unstarted f;
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        const QString victim = outside.filePath(QStringLiteral("victim.txt"));
+        if (!dangling)
+            QVERIFY(writeFile(victim, "the user's own file\n"));
+        const QByteArray damaged = defaultWithLine(14, "chosen by whoever planted the link");
+        QVERIFY(writeFile(f.ini(), damaged));
+        QVERIFY(QFile::link(victim, f.ini() + QStringLiteral(".bak")));
+
+        f.app().startUp();
+
+        QCOMPARE(QFileInfo::exists(victim), !dangling);
+        if (!dangling)
+            QCOMPARE(readFile(victim), QByteArray("the user's own file\n"));
+        QVERIFY(!QFileInfo(f.ini() + QStringLiteral(".bak")).isSymLink());
+        QCOMPARE(readFile(f.ini() + QStringLiteral(".bak")), damaged);
+        QCOMPARE(readFile(f.ini()), defaultSettingsFile(kVersion));
+    }
+
+    // A link at pixlo.ini that someone else may have made (here: in a
+    // directory others can write into) is refused at start with one notice
+    // naming it; nothing is read, copied or written, by a save neither.
+    void linkThatMayNotBeFollowedIsLeftAlone() {
+        Unstarted f;
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        const QString victim = outside.filePath(QStringLiteral("victim.txt"));
+        QVERIFY(writeFile(victim, "not settings\n"));
+        QVERIFY(QFile::link(victim, f.ini()));
+        QCOMPARE(::chmod(QFile::encodeName(f.dir.path()).constData(), 0777), 0);
+        const QStringList entries =
+            QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+
+        f.app().startUp();
+
+        QCOMPARE(f.messages.notices.size(), 1);
+        QVERIFY2(f.messages.notices.first().text.contains(f.ini()),
+                 qPrintable(f.messages.notices.first().text));
+        QCOMPARE(f.window->SAVETYPE->text(), QString("PCX")); // the start-up settings
+        QVERIFY(!f.app().settingsStore().saveSettings(SaveReport::Notify));
+        QCOMPARE(readFile(victim), QByteArray("not settings\n"));
+        QVERIFY(QFileInfo(f.ini()).isSymLink());
+        QCOMPARE(
+            QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+            entries);
     }
 
     // What a damaged line does: applied as the file format reads it, or the
