@@ -20,9 +20,22 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int signalPipe[2] = {-1, -1};
 // What each signal did before, put back at the end.
 struct sigaction previous[std::size(kSignals)];
+// The first signal caught, for the backstop's exit status.
+volatile sig_atomic_t firstSignal = 0;
+
+// Should the orderly end not come in time (the GUI thread held up in a
+// system call, a thread that does not join), the process ends anyway: the
+// kernel frees the lock, and a picture not yet linked into place has no name.
+void onGraceOver(int) {
+    ::_exit(TerminationSignals::exitStatusFor(firstSignal));
+}
 
 void onSignal(int signalNumber) {
     const int savedErrno = errno;
+    if (firstSignal == 0) {
+        firstSignal = signalNumber;
+        ::alarm(TerminationSignals::kGraceSeconds);
+    }
     const char byte = static_cast<char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
     errno = savedErrno;
@@ -33,6 +46,9 @@ void catchSignals() {
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    struct sigaction backstop = action;
+    backstop.sa_handler = onGraceOver;
+    ::sigaction(SIGALRM, &backstop, nullptr);
     for (size_t i = 0; i < std::size(kSignals); ++i) {
         ::sigaction(kSignals[i], nullptr, &previous[i]);
         // One ignored when the program started (`nohup`, a script's

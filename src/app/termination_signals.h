@@ -12,7 +12,9 @@ namespace pixlo {
 // freed. Left to the default action, these signals ended the program on the
 // spot. Settings are not saved, as with Exit. While an object lives, the
 // signals are caught (but those ignored when the program started, as under
-// `nohup`, which stay ignored); one object at a time.
+// `nohup`, which stay ignored); one object at a time. An orderly end that
+// has not come kGraceSeconds after the first signal is cut short with the
+// same status.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +23,7 @@ public:
 
     // The exit status after a signal: the shell's 128 + its number.
     static int exitStatusFor(int signalNumber) { return 128 + signalNumber; }
+    static constexpr unsigned kGraceSeconds = 2;
 
 signals:
     void received(int signalNumber);
