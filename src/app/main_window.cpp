@@ -3,6 +3,7 @@
 #include "windows/artwork.h"
 #include "windows/clickable_image.h"
 #include "windows/enter_clicks_button.h"
+#include "windows/fitting_label.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,9 +22,10 @@ constexpr int kWindowHeight = 3810;
 constexpr int kNarrowWidth = 7480;
 constexpr int kWideWidth = 9550;
 
+template <typename Label = QLabel>
 QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, int left, int top,
                    int width, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto *label = new QLabel(caption, parent);
+    auto *label = new Label(caption, parent);
     label->setObjectName(QLatin1String(name));
     label->setAlignment(alignment);
     label->setGeometry(twips(left), twips(top), twips(width), twips(210));
@@ -73,7 +75,10 @@ void MainWindow::buildControls() {
     JPG_QU = placeLabel(central, "JPG_QU", QString(), 6600, 600, 720, right);
     SSIZE = placeLabel(central, "SSIZE", QString(), 5880, 960, 1440, right);
     FILEN = placeLabel(central, "FILEN", QString(), 6120, 1320, 1200, right);
-    interval = placeLabel(central, "interval", QString(), 5880, 1800, 840, centre);
+    // The interval dialog takes up to eight digits: more than the room
+    // between the caption and the lamp holds at the window's font. The room
+    // starts clear of the caption, so that a value that fills it stays apart.
+    interval = placeLabel<FittingLabel>(central, "interval", QString(), 6000, 1800, 720, centre);
 
     const auto makeImage = [central](const char *name, int left, int top, Artwork picture) {
         auto *image = new ClickableImage(central);

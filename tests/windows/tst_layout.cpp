@@ -6,6 +6,7 @@
 #include "schedule/interval_dialog.h"
 #include "window_fixture.h"
 #include "windows/about_box.h"
+#include "windows/fitting_label.h"
 #include "windows/status_window.h"
 #include "windows/text_viewer.h"
 
@@ -42,7 +43,8 @@ QString plain(QString text) {
 }
 
 std::optional<Content> contentOf(QWidget *widget) {
-    const QFontMetrics metrics = widget->fontMetrics();
+    auto *fitting = qobject_cast<FittingLabel *>(widget);
+    const QFontMetrics metrics(fitting ? fitting->shownFont() : widget->font());
     if (auto *group = qobject_cast<QGroupBox *>(widget)) {
         QStyleOptionGroupBox option;
         option.initFrom(group);
@@ -171,15 +173,15 @@ private slots:
         w.SAVETYPE->setText(QStringLiteral("JPG"));
         w.SSIZE->setText(QStringLiteral("1500 x 1125"));
         w.FILEN->setText(QStringLiteral("PX_99999"));
-        w.interval->setText(QStringLiteral("300"));
+        w.interval->setText(QStringLiteral("99999999"));
         w.LASTSNAP->setText(QStringLiteral("23:59:59"));
-        w.tonext->setText(QStringLiteral("300"));
+        w.tonext->setText(QStringLiteral("99999999"));
         w.AE_start->setText(QStringLiteral("23:59"));
         w.AE_time->setText(QStringLiteral("23:59:59"));
         w.AE_time->show();
         checkLayout(&w);
 
-        f.app().statusWindow().setCountdown(QStringLiteral("300"));
+        f.app().statusWindow().setCountdown(QStringLiteral("99999999"));
         checkLayout(&f.app().statusWindow());
         checkLayout(&f.app().intervalDialog());
 
