@@ -17,11 +17,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTextBlock>
+#include <QtMath>
 #include <QtTest>
 
 using namespace pixlo;
@@ -159,6 +163,32 @@ void checkLayout(QWidget *window) {
     window->hide();
 }
 
+// The guide's lines, the longest but a command or two, show whole at the
+// viewer's opening size, unless it is as wide as the screen lets it be.
+void checkGuideLinesShown(TextViewer *viewer) {
+    viewer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    auto *display = viewer->findChild<QPlainTextEdit *>("display");
+    QVERIFY(display);
+    QVERIFY(display->document()->blockCount() > 100); // the guide, not the notice
+    const QFontMetrics metrics(display->font());
+    const int room =
+        display->viewport()->width() - 2 * qCeil(display->document()->documentMargin());
+    const bool screenWide =
+        viewer->frameGeometry().width() >= viewer->screen()->availableGeometry().width() - 2;
+    QStringList cut;
+    for (QTextBlock line = display->document()->begin(); line.isValid(); line = line.next()) {
+        if (line.text().size() <= 80 && metrics.horizontalAdvance(line.text()) > room)
+            cut << line.text();
+    }
+    QVERIFY2(screenWide || cut.isEmpty(),
+             qPrintable(QStringLiteral("%1 lines cut at %2 px, the first: %3")
+                            .arg(cut.size())
+                            .arg(room)
+                            .arg(cut.value(0))));
+    viewer->hide();
+}
+
 } // namespace
 
 class LayoutTest : public QObject {
@@ -193,8 +223,11 @@ private slots:
         checkLayout(&quality);
         PortDialog port(f.device, &w);
         checkLayout(&port);
+        QVERIFY(QFile::copy(QStringLiteral(PIXLO_GUIDE_FILE),
+                            f.app().programDirectory() + QStringLiteral("pixlo.txt")));
         TextViewer viewer(f.app().programDirectory(), &w);
         checkLayout(&viewer);
+        checkGuideLinesShown(&viewer);
     }
 
     // Narrow, no edge of the Auto Event frame shows at the right; wide, the
