@@ -243,6 +243,34 @@ private slots:
         QVERIFY(w.centralWidget()->rect().contains(w.Frame1->geometry()));
     }
 
+    // Widened for the Auto Event frame near the screen's right edge, the
+    // window stays on its screen, laid out smaller where the screen is too
+    // narrow for it, and whole; narrow again, it is as before.
+    void widenedWindowStaysOnItsScreen() {
+        WindowFixture f;
+        MainWindow &w = f.w();
+        const QRect available = w.screen()->availableGeometry();
+        if (twipsToPixels(9550, 96) > available.width())
+            QSKIP("The screen is narrower than the window at the design's DPI.");
+        w.move(available.topLeft() + QPoint(1, 0));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QSize narrow = w.size();
+        w.AE->trigger();
+        QVERIFY(w.Frame1->isVisible());
+        QTRY_VERIFY2(available.contains(w.frameGeometry()),
+                     qPrintable(QStringLiteral("%1 px wide from x = %2 on a screen of %3 px")
+                                    .arg(w.frameGeometry().width())
+                                    .arg(w.frameGeometry().x())
+                                    .arg(available.width())));
+        const QStringList faults = layoutFaults(&w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+
+        w.AE->trigger();
+        QCOMPARE(w.size(), narrow);
+        QVERIFY(available.contains(w.frameGeometry()));
+    }
+
     // The same at each DPI and at a scale factor, each in a process of its
     // own: Qt reads both once, at start-up.
     void atEachDpiAndScale_data() {
@@ -266,7 +294,8 @@ private slots:
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("nothingClippedOrOverlapping")});
+                    {QStringLiteral("nothingClippedOrOverlapping"),
+                     QStringLiteral("widenedWindowStaysOnItsScreen")});
         QVERIFY(child.waitForFinished(120000));
         const QByteArray output = child.readAll();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
