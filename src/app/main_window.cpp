@@ -27,7 +27,7 @@ constexpr int kWideWidth = 9550;
 constexpr qreal kWindowFontPoints = 8.25;
 constexpr qreal kClockFontPoints = 13.5;
 // The smallest DPI the window is laid out at to fit a small screen: the
-// design's own, at which the layout was drawn.
+// one the layout was drawn at.
 constexpr qreal kSmallestLayoutDpi = 96;
 
 } // namespace
@@ -325,7 +325,7 @@ void MainWindow::setAutoEventWidth(bool wide) {
 // The layout is in twips at the screen's DPI. Where the window would then be
 // wider than its screen (a large font or scale on a small screen, the Auto
 // Event frame shown), it is laid out at the largest DPI that fits, fonts
-// included, down to the design's own 96; and it is moved back onto the screen.
+// included, down to 96; and it is moved back onto the screen.
 void MainWindow::fitToScreen() {
     const int widthTwips = m_wide ? kWideWidth : kNarrowWidth;
     const QScreen *shownOn = screen();

@@ -102,9 +102,8 @@ TextViewer::TextViewer(const QString &programDir, QWidget *parent)
     resize(openingSize());
 }
 
-// Wide enough for the text's lines in the display's font, which grows with
-// the DPI; never narrower than the design's window, never wider than the
-// screen.
+// 8400 x 6300 twips, widened to the text's lines in the display's font,
+// which grows with the DPI; never larger than the screen.
 QSize TextViewer::openingSize() const {
     const QFontMetrics metrics(m_display->font());
     int widest = 0;

@@ -251,7 +251,7 @@ private slots:
         MainWindow &w = f.w();
         const QRect available = w.screen()->availableGeometry();
         if (twipsToPixels(9550, 96) > available.width())
-            QSKIP("The screen is narrower than the window at the design's DPI.");
+            QSKIP("The screen is narrower than the window at 96 DPI.");
         w.move(available.topLeft() + QPoint(1, 0));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
