@@ -99,7 +99,7 @@ void SnapNowButton::watchHold(const QEvent &event) {
         break;
     case QEvent::FocusIn:
         // Back from a menu with the mouse up: the menu took the release.
-        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        if (m_mouseHeld && QGuiApplication::mouseButtons() == Qt::NoButton)
             cancelHold();
         break;
     default:
