@@ -11,7 +11,7 @@ packages=(
   # Decoders for common files (H.264 in MP4) and network cameras (RTSP, H.265).
   gstreamer1.0-libav gstreamer1.0-plugins-bad
   libimagequant-dev libturbojpeg0-dev libisal-dev zlib1g-dev libxcb1-dev
-  xvfb xauth xdotool fonts-dejavu-core
+  xvfb xauth xdotool openbox fonts-dejavu-core
   desktop-file-utils appstream groff-base
 )
 packages+=("$@")

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <QIODevice>
 #include <QTextStream>
 
 #include <cstdio>
@@ -63,6 +64,21 @@ QString helpText() {
         .arg(QLatin1String(kUsage));
 }
 
+// What --help and --version print counts only once it is written: a full
+// disk or a closed output is an error, said in one line.
+int finishPrinting(QTextStream &out, QTextStream &err, const char *what) {
+    out.flush();
+    if (out.status() == QTextStream::Ok)
+        return 0;
+    const QString reason = out.device() ? out.device()->errorString() : QString();
+    err << "pixlo: cannot write the " << what;
+    if (!reason.isEmpty())
+        err << ": " << reason;
+    err << '\n';
+    err.flush();
+    return 1;
+}
+
 // Held back while the application object is built.
 QStringList heldMessages;
 QtMessageHandler previousHandler = nullptr;
@@ -97,13 +113,11 @@ std::optional<int> handleCommandLine(const QStringList &arguments, QTextStream &
         QString argument = arguments[i];
         if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
             out << helpText();
-            out.flush();
-            return 0;
+            return finishPrinting(out, err, "help");
         }
         if (argument == QLatin1String("-v") || argument == QLatin1String("--version")) {
             out << "pixlo " << programVersion() << '\n';
-            out.flush();
-            return 0;
+            return finishPrinting(out, err, "version");
         }
         // Qt takes its own options with one dash or two.
         if (argument.startsWith(QLatin1String("--")))

@@ -11,7 +11,8 @@ namespace pixlo {
 QString programVersion();
 
 // Reads the command line before any window or file is touched. --help and
-// --version print on `out` and give exit status 0; an option or argument the
+// --version print on `out` and give exit status 0, or 1 with a line on `err`
+// when the text cannot be written; an option or argument the
 // program does not know gives a one-line usage on `err` and status 2.
 // std::nullopt: start the program. The options Qt reads itself (-platform,
 // -style, -display ...) pass. `arguments` includes the program name.

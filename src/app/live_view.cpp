@@ -45,9 +45,17 @@ void LiveView::failed(const QString &reason) {
 
 void LiveView::itemToggled(bool on) {
     m_device.setLiveView(on);
-    if (on)
-        return;
-    // Back to the last snap, as the area shows without the live view.
+    if (!on)
+        showLastSnap();
+}
+
+void LiveView::snapNowCancelled() {
+    if (!m_item->isChecked())
+        showLastSnap();
+}
+
+// The last snap, as the area shows it without the live view.
+void LiveView::showLastSnap() {
     const QImage last = m_device.preview();
     m_picture->setPixmap(last.isNull() ? artwork(Artwork::NoPicture) : QPixmap::fromImage(last));
 }

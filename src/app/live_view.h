@@ -31,11 +31,15 @@ public:
 
 public slots:
     void showFrame(const QImage &frame);
+    // A SNAP NOW hold ended without a picture: without the live view the
+    // area goes back from the live frames of the hold to the last snap.
+    void snapNowCancelled();
 
 private:
     void itemToggled(bool on);
     void snapShown();
     void failed(const QString &reason);
+    void showLastSnap();
 
     QLabel *const m_picture;
     QAction *const m_item;

@@ -3,6 +3,7 @@
 #include "windows/artwork.h"
 #include "windows/clickable_image.h"
 #include "windows/enter_clicks_button.h"
+#include "windows/fitting_label.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace pixlo {
@@ -21,14 +23,12 @@ constexpr int kWindowHeight = 3810;
 constexpr int kNarrowWidth = 7480;
 constexpr int kWideWidth = 9550;
 
-QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, int left, int top,
-                   int width, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAlignment(alignment);
-    label->setGeometry(twips(left), twips(top), twips(width), twips(210));
-    return label;
-}
+// The window's font and the Auto Event clock's, in points at the layout's DPI.
+constexpr qreal kWindowFontPoints = 8.25;
+constexpr qreal kClockFontPoints = 13.5;
+// The smallest DPI the window is laid out at to fit a small screen: the
+// one the layout was drawn at.
+constexpr qreal kSmallestLayoutDpi = 96;
 
 } // namespace
 
@@ -39,7 +39,7 @@ MainWindow::MainWindow(QWidget *parent)
     setObjectName(QStringLiteral("P1"));
     QFont windowFont = font();
     windowFont.setBold(true);
-    windowFont.setPointSizeF(8.25);
+    windowFont.setPointSizeF(kWindowFontPoints);
     setFont(windowFont);
 
     buildControls();
@@ -49,13 +49,40 @@ MainWindow::MainWindow(QWidget *parent)
     setAutoEventWidth(false);
 }
 
+void MainWindow::place(QWidget *control, int left, int top, int width, int height) {
+    m_places.append({control, QRect(left, top, width, height)});
+    control->setGeometry(pixelRect(m_places.last().twips));
+}
+
+// Edges rounded, not sizes: at a DPI that is not a whole number a control
+// that ends at the window's edge in twips still ends there in pixels.
+QRect MainWindow::pixelRect(const QRect &inTwips) const {
+    const int left = px(inTwips.x()), top = px(inTwips.y());
+    return QRect(left, top, px(inTwips.x() + inTwips.width()) - left,
+                 px(inTwips.y() + inTwips.height()) - top);
+}
+
+int MainWindow::px(int twipsValue) const {
+    return twipsToPixels(twipsValue, m_layoutDpi);
+}
+
+template <typename Label>
+QLabel *MainWindow::placeLabel(QWidget *parent, const char *name, const QString &caption, int left,
+                               int top, int width, Qt::Alignment alignment) {
+    auto *label = new Label(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(alignment);
+    place(label, left, top, width, 210);
+    return label;
+}
+
 void MainWindow::buildControls() {
     auto *central = new QWidget(this);
     setCentralWidget(central);
 
     PXP = new QLabel(central);
     PXP->setObjectName(QStringLiteral("PXP"));
-    PXP->setGeometry(twips(120), twips(120), twips(4935), twips(3615));
+    place(PXP, 120, 120, 4935, 3615);
     PXP->setFrameShape(QFrame::Box);
     PXP->setScaledContents(true);
     PXP->setPixmap(artwork(Artwork::NoPicture));
@@ -73,12 +100,15 @@ void MainWindow::buildControls() {
     JPG_QU = placeLabel(central, "JPG_QU", QString(), 6600, 600, 720, right);
     SSIZE = placeLabel(central, "SSIZE", QString(), 5880, 960, 1440, right);
     FILEN = placeLabel(central, "FILEN", QString(), 6120, 1320, 1200, right);
-    interval = placeLabel(central, "interval", QString(), 5880, 1800, 840, centre);
+    // The interval dialog takes up to eight digits: more than the room
+    // between the caption and the lamp holds at the window's font. The room
+    // starts clear of the caption, so that a value that fills it stays apart.
+    interval = placeLabel<FittingLabel>(central, "interval", QString(), 6000, 1800, 720, centre);
 
-    const auto makeImage = [central](const char *name, int left, int top, Artwork picture) {
+    const auto makeImage = [this, central](const char *name, int left, int top, Artwork picture) {
         auto *image = new ClickableImage(central);
         image->setObjectName(QLatin1String(name));
-        image->setGeometry(twips(left), twips(top), twips(480), twips(480));
+        place(image, left, top, 480, 480);
         image->setPixmap(artwork(picture));
         image->hide();
         return image;
@@ -88,11 +118,11 @@ void MainWindow::buildControls() {
     IG = makeImage("IG", 6720, 1680, Artwork::LampGreen);
     IR->show();
 
-    const auto makeButton = [central](const char *name, const QString &caption, int left, int top,
-                                      int width) {
+    const auto makeButton = [this, central](const char *name, const QString &caption, int left,
+                                            int top, int width) {
         auto *button = new QPushButton(caption, central);
         button->setObjectName(QLatin1String(name));
-        button->setGeometry(twips(left), twips(top), twips(width), twips(495));
+        place(button, left, top, width, 495);
         button->setAutoDefault(false);
         return button;
     };
@@ -134,26 +164,21 @@ void MainWindow::buildAutoEventFrame() {
     Frame1 = new QGroupBox(QStringLiteral("Auto Event Control"), centralWidget());
     Frame1->setObjectName(QStringLiteral("Frame1"));
     // Its bottom edge inside the window, which is shorter than the frame.
-    Frame1->setGeometry(twips(7440), 0, twips(2055), twips(kWindowHeight - 60));
-
-    // Places in twips, as the window's own controls.
-    const auto place = [](QWidget *control, int left, int top, int width, int height) {
-        control->setGeometry(twips(left), twips(top), twips(width), twips(height));
-    };
-    const auto label = [this, place](const QString &caption, int top) {
+    place(Frame1, 7440, 0, 2055, kWindowHeight - 60);
+    const auto label = [this](const QString &caption, int top) {
         auto *l = new QLabel(caption, Frame1);
         place(l, 120, top, 1800, 225);
         return l;
     };
-    const auto timeBox = [this, place](const char *name, int top) {
+    const auto timeBox = [this](const char *name, int top) {
         auto *box = new QLineEdit(Frame1);
         box->setObjectName(QLatin1String(name));
         box->setMaxLength(5);
         place(box, 120, top, 750, 330);
         return box;
     };
-    const auto button = [this, place](const char *name, const QString &caption, int left, int top,
-                                      int width) {
+    const auto button = [this](const char *name, const QString &caption, int left, int top,
+                               int width) {
         auto *b = new QPushButton(caption, Frame1);
         b->setObjectName(QLatin1String(name));
         place(b, left, top, width, 330);
@@ -161,14 +186,14 @@ void MainWindow::buildAutoEventFrame() {
         clickOnEnter(b);
         return b;
     };
-    const auto indicator = [this, place](const char *name, int top) {
+    const auto indicator = [this](const char *name, int top) {
         auto *image = new QLabel(Frame1);
         image->setObjectName(QLatin1String(name));
         place(image, 1620, top, 360, 360);
         image->setScaledContents(true);
         return image;
     };
-    const auto check = [this, place](const char *name, const QString &caption, int top) {
+    const auto check = [this](const char *name, const QString &caption, int top) {
         auto *box = new QCheckBox(caption, Frame1);
         box->setObjectName(QLatin1String(name));
         place(box, 75, top, 1965, 330);
@@ -190,7 +215,7 @@ void MainWindow::buildAutoEventFrame() {
     AE_time->setFrameShape(QFrame::Box);
     AE_time->setAlignment(Qt::AlignCenter);
     QFont clockFont = AE_time->font();
-    clockFont.setPointSizeF(13.5);
+    clockFont.setPointSizeF(kClockFontPoints);
     clockFont.setBold(true);
     AE_time->setFont(clockFont);
     // The latch paints the clock's text yellow or dark red: both read on black.
@@ -282,10 +307,8 @@ void MainWindow::setStatus(const QString &statusText) {
 }
 
 void MainWindow::setAutoEventWidth(bool wide) {
-    const int width = twips(wide ? kWideWidth : kNarrowWidth);
-    const int height = twips(kWindowHeight);
-    centralWidget()->setFixedSize(width, height);
-    setFixedSize(width, height + menuBar()->sizeHint().height());
+    m_wide = wide;
+    fitToScreen();
 
     // The narrow window cuts the frame off, the edge of it that would still
     // show included: its controls leave the tab chain, and a focus inside it
@@ -297,6 +320,79 @@ void MainWindow::setAutoEventWidth(bool wide) {
     if (!wide && Frame1->isAncestorOf(focusWidget()))
         focusWidget()->clearFocus();
     Frame1->setVisible(wide);
+}
+
+// The layout is in twips at the screen's DPI. Where the window would then be
+// wider than its screen (a large font or scale on a small screen, the Auto
+// Event frame shown), it is laid out at the largest DPI that fits, fonts
+// included, down to 96; and it is moved back onto the screen.
+void MainWindow::fitToScreen() {
+    const int widthTwips = m_wide ? kWideWidth : kNarrowWidth;
+    const QScreen *shownOn = screen();
+    const QRect available = shownOn ? shownOn->availableGeometry() : QRect();
+    const QMargins frame = windowFrame();
+    m_fittedFrame = frame;
+    const qreal screenDpi = screenDotsPerInch();
+    qreal dpi = screenDpi;
+    if (available.isValid()) {
+        const qreal fitting =
+            qreal(available.width() - frame.left() - frame.right()) * kTwipsPerInch / widthTwips;
+        dpi = qMax(qMin(screenDpi, fitting), qMin(screenDpi, kSmallestLayoutDpi));
+    }
+    if (dpi != m_layoutDpi) {
+        m_layoutDpi = dpi;
+        applyLayout();
+    }
+
+    const QSize client(px(widthTwips), px(kWindowHeight));
+    centralWidget()->setFixedSize(client);
+    const QSize size(client.width(), client.height() + menuBar()->sizeHint().height());
+    setFixedSize(size);
+
+    if (!isVisible() || !available.isValid())
+        return;
+    const QSize outer = size.grownBy(frame);
+    const QPoint topLeft = frameGeometry().topLeft();
+    const auto onScreen = [](int start, int length, int first, int room) {
+        return qMax(first, qMin(start, first + room - length));
+    };
+    const QPoint moved(onScreen(topLeft.x(), outer.width(), available.left(), available.width()),
+                       onScreen(topLeft.y(), outer.height(), available.top(), available.height()));
+    if (moved != topLeft)
+        move(moved);
+}
+
+// The window manager's frame, once the window has one.
+QMargins MainWindow::windowFrame() const {
+    const QRect inner = geometry(), outer = frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+// The frame is known only once the window is shown, and under X a little
+// later: the window is fitted again with it.
+void MainWindow::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (windowFrame() != m_fittedFrame)
+        fitToScreen();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event) {
+    QMainWindow::moveEvent(event);
+    if (isVisible() && windowFrame() != m_fittedFrame)
+        fitToScreen();
+}
+
+void MainWindow::applyLayout() {
+    const qreal scale = m_layoutDpi / screenDotsPerInch();
+    QFont windowFont = font();
+    windowFont.setPointSizeF(kWindowFontPoints * scale);
+    setFont(windowFont);
+    QFont clockFont = AE_time->font();
+    clockFont.setPointSizeF(kClockFontPoints * scale);
+    AE_time->setFont(clockFont);
+    for (const Place &at : qAsConst(m_places))
+        at.control->setGeometry(pixelRect(at.twips));
 }
 
 RunPanel MainWindow::runPanel() {

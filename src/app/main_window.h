@@ -10,6 +10,7 @@
 #include "windows/twips.h"
 #include <QMap>
 #include <QPixmap>
+#include <QVector>
 
 class QAction;
 class QCheckBox;
@@ -91,13 +92,34 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    // A control's place in twips, kept to lay the window out again at another DPI.
+    struct Place {
+        QWidget *control;
+        QRect twips;
+    };
+
+    void place(QWidget *control, int left, int top, int width, int height);
+    template <typename Label = QLabel>
+    QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, int left, int top,
+                       int width, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+    int px(int twipsValue) const; // twips to pixels at the layout's DPI
+    QRect pixelRect(const QRect &inTwips) const;
+    void fitToScreen();
+    QMargins windowFrame() const;
+    void applyLayout();
     void setControlsEnabled(bool enabled);
     void buildControls();
     void buildAutoEventFrame();
     void buildMenus();
 
+    qreal m_layoutDpi = screenDotsPerInch();
+    bool m_wide = false;
+    QMargins m_fittedFrame; // the window manager's frame the size was fitted with
+    QVector<Place> m_places;
     RunLamp m_runLamp = RunLamp::Red;
     bool m_controlsLocked = false;
     QPointer<QWidget> m_focusBeforeLock;

@@ -4,9 +4,13 @@
 #include "app/snap_files.h"
 #include "device/capture_device.h"
 #include "schedule/snap_timing.h"
+#include "schedule/timing_rules.h"
 #include "text/clock.h"
+#include "text/numeric_text.h"
 
 #include <QAction>
+#include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -40,12 +44,22 @@ bool SnapNowButton::delayOptionSelected() const {
 }
 
 bool SnapNowButton::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_button && m_button->isEnabled()) {
+    if (watched != m_button)
+        return QObject::eventFilter(watched, event);
+    watchHold(*event);
+    if (m_button->isEnabled()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+            m_mouseHeld = true;
+            m_mouseReleaseLost = false;
             press();
             break;
         case QEvent::MouseButtonRelease:
+            if (m_mouseReleaseLost) {
+                m_mouseReleaseLost = false;
+                break;
+            }
+            m_mouseHeld = false;
             release();
             break;
         case QEvent::KeyPress:
@@ -62,6 +76,35 @@ bool SnapNowButton::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+// Without its release a hold would leave the device prepared, START and STOP
+// disabled and a paused countdown stopped for good.
+void SnapNowButton::watchHold(const QEvent &event) {
+    const bool keysHeld = !m_heldKeys.isEmpty();
+    if (!m_beforePress || (!m_mouseHeld && !keysHeld))
+        return;
+    switch (event.type()) {
+    case QEvent::WindowBlocked:    // a modal dialog: the window gets no input until it closes
+    case QEvent::WindowDeactivate: // another window has the mouse and the keyboard
+        cancelHold();
+        break;
+    case QEvent::FocusOut:
+        // A key's release goes to the control that has the focus now. The
+        // mouse's still comes to the button, but not from another window; a
+        // popup menu has it until the menu closes.
+        if (keysHeld ||
+            static_cast<const QFocusEvent &>(event).reason() == Qt::ActiveWindowFocusReason)
+            cancelHold();
+        break;
+    case QEvent::FocusIn:
+        // Back from a menu with the mouse up: the menu took the release.
+        if (m_mouseHeld && QGuiApplication::mouseButtons() == Qt::NoButton)
+            cancelHold();
+        break;
+    default:
+        break;
+    }
 }
 
 bool SnapNowButton::keyEvent(const QKeyEvent &key) {
@@ -102,6 +145,11 @@ bool SnapNowButton::keyEvent(const QKeyEvent &key) {
 }
 
 void SnapNowButton::press() {
+    if (!m_beforePress)
+        m_beforePress = BeforePress{m_panel.STARTEVENT->isEnabled(), m_panel.STOPEVENT->isEnabled(),
+                                    m_panel.MNU_SETNAME->isEnabled(),
+                                    m_panel.snd->isVisibleTo(m_panel.snd->parentWidget()),
+                                    m_panel.snd2->isVisibleTo(m_panel.snd2->parentWidget())};
     m_device.abort();
     m_timing.snapnowtime = 0;
     m_display.setStatus(QStringLiteral("Snap Now (turn on)"));
@@ -124,6 +172,7 @@ void SnapNowButton::press() {
 }
 
 void SnapNowButton::release() {
+    m_beforePress.reset();
     m_display.setStatus(QStringLiteral("Snap Now!"));
     // Locking disables SNAP NOW with the rest, and notes where the focus was
     // before the disabled button passes it on.
@@ -135,6 +184,39 @@ void SnapNowButton::release() {
     }
     m_device.properties().saveFileName = m_files.snapFileName();
     m_device.snap();
+}
+
+void SnapNowButton::cancelHold() {
+    if (!m_beforePress)
+        return;
+    const BeforePress before = *m_beforePress;
+    m_beforePress.reset();
+    m_heldKeys.clear();
+    m_mouseReleaseLost = m_mouseHeld;
+    m_mouseHeld = false;
+    m_panel.SNAPNOW->setDown(false);
+
+    m_device.abort();
+    m_panel.SNOFF->hide();
+    m_panel.SNON->hide();
+    m_panel.snd->setVisible(before.sndShown);
+    m_panel.snd2->setVisible(before.snd2Shown);
+    m_panel.STARTEVENT->setEnabled(before.startEnabled);
+    m_panel.STOPEVENT->setEnabled(before.stopEnabled);
+    m_panel.MNU_SETNAME->setEnabled(before.setNameEnabled);
+    // A countdown the delay option paused goes on, less the time the hold
+    // took, as after a snap; the stop option has ended the run already.
+    if (m_display.isRunActive()) {
+        m_panel.Timersec->start();
+        if (m_timing.snapnowtime != 0) {
+            m_panel.tonext->setText(snapNowCountdown(numericValue(m_panel.tonext->text()),
+                                                     m_timing.snapnowtime,
+                                                     m_clock.secondsSinceMidnight()));
+            m_timing.snapnowtime = 0;
+        }
+    }
+    m_display.setStatus(QStringLiteral("Idle"));
+    emit holdCancelled();
 }
 
 } // namespace pixlo

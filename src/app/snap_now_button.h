@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QSet>
 
+#include <optional>
+
 class QAction;
 class QKeyEvent;
 class QWidget;
@@ -36,17 +38,32 @@ public:
 signals:
     // A release gives up a fixed-name replace still waiting for its retry.
     void pendingReplaceDropped();
+    // A hold ended without its release: no picture, the window as before
+    // the press.
+    void holdCancelled();
 
 public slots:
     void press();
     void release();
+    // Ends a hold whose release can no longer come (a modal dialog, another
+    // window or a popup took the mouse or the keyboard): the device is
+    // stopped, the controls the press disabled come back, and a paused
+    // countdown goes on. Nothing when no hold is under way.
+    void cancelHold();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the press changes that a cancelled hold puts back.
+    struct BeforePress {
+        bool startEnabled, stopEnabled, setNameEnabled, sndShown, snd2Shown;
+    };
+
     // Key events of the button; true when the button must not see the event.
     bool keyEvent(const QKeyEvent &key);
+    // Events that may leave a hold without its release.
+    void watchHold(const QEvent &event);
 
     const RunPanel m_panel;
     RunDisplay &m_display;
@@ -61,6 +78,13 @@ private:
     // Keys whose press the button received and whose release has not come:
     // only their release takes the picture.
     QSet<int> m_heldKeys;
+    // A mouse button went down on the button and has not come up there.
+    bool m_mouseHeld = false;
+    // The mouse hold was cancelled: its release, should it still reach the
+    // button, takes no picture.
+    bool m_mouseReleaseLost = false;
+    // Set by the first press of a hold, cleared by its release or its cancel.
+    std::optional<BeforePress> m_beforePress;
 };
 
 } // namespace pixlo

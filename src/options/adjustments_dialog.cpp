@@ -5,6 +5,7 @@
 #include "windows/enter_clicks_button.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -100,6 +101,7 @@ AdjustmentsDialog::AdjustmentsDialog(CaptureDevice &device, QWidget *parent)
     auto *ok = plainButton(QStringLiteral("OK"), this);
     auto *reset = plainButton(QStringLiteral("RESET"), this);
     auto *cancel = plainButton(QStringLiteral("CANCEL"), this);
+    m_cancel = cancel;
 
     auto *options = new QHBoxLayout;
     options->addWidget(new QLabel(QStringLiteral("Colors:"), this));
@@ -155,5 +157,11 @@ void AdjustmentsDialog::onCancel() {
 }
 
 void AdjustmentsDialog::reject() {}
+
+void AdjustmentsDialog::closeEvent(QCloseEvent *event) {
+    if (isVisible() && m_cancel->isEnabled())
+        onCancel();
+    event->setAccepted(!isVisible());
+}
 
 } // namespace pixlo

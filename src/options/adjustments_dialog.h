@@ -6,6 +6,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 
 namespace pixlo {
 
@@ -25,8 +26,13 @@ public slots:
     void onOk();
     void onReset();
     void onCancel();
-    // Esc and closing the window come here and do nothing.
+    // Esc comes here and does nothing.
     void reject() override;
+
+protected:
+    // The dialog asks for no close button; one the window manager shows
+    // anyway does what CANCEL does.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void load();
@@ -35,6 +41,7 @@ private:
     QVector<AdjustmentSlider *> m_sliders; // in the device's order
     QComboBox *m_depth = nullptr;          // IBit
     QCheckBox *m_palette = nullptr;        // OP
+    QPushButton *m_cancel = nullptr;
 };
 
 } // namespace pixlo

@@ -3,6 +3,7 @@
 #include "options/file_name_rules.h"
 #include "options/limited_line_edit.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -129,6 +130,7 @@ void FileNameDialog::buildWidgets(const QStringList &driveRoots) {
     ok->setObjectName(QStringLiteral("OK"));
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("Cancel"));
+    m_cancel = cancel;
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -241,7 +243,13 @@ bool FileNameDialog::restoreStoredDirectory() {
 }
 
 void FileNameDialog::reject() {
-    // Esc and closing the window come here; only Cancel leaves.
+    // Esc comes here; only OK and Cancel leave.
+}
+
+void FileNameDialog::closeEvent(QCloseEvent *event) {
+    if (isVisible() && m_cancel->isEnabled())
+        onCancelClicked();
+    event->setAccepted(!isVisible());
 }
 
 void FileNameDialog::onOkClicked() {

@@ -12,6 +12,7 @@ class QComboBox;
 class QFileSystemModel;
 class QLabel;
 class QModelIndex;
+class QPushButton;
 class QRadioButton;
 class QTreeView;
 
@@ -89,10 +90,13 @@ public:
     std::function<bool(const QString &driveRoot)> isVolumeReady;
 
 public slots:
-    // Only OK and Cancel leave the dialog: Esc and the window's close do not.
+    // Only OK and Cancel leave the dialog: Esc does nothing.
     void reject() override;
 
 protected:
+    // The dialog asks for no close button; one the window manager shows
+    // anyway does what Cancel does.
+    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -126,6 +130,7 @@ private:
 
     QRadioButton *m_counterOption = nullptr; // Option2
     QRadioButton *m_sameOption = nullptr;    // Option1
+    QPushButton *m_cancel = nullptr;
     LimitedLineEdit *m_finput = nullptr;
     LimitedLineEdit *m_fstart = nullptr;
     QComboBox *m_drives = nullptr;

@@ -2,6 +2,7 @@
 
 #include "windows/artwork.h"
 #include "windows/clickable_image.h"
+#include "windows/fitting_label.h"
 #include "windows/twips.h"
 
 #include <QCloseEvent>
@@ -13,7 +14,7 @@ namespace pixlo {
 StatusWindow::StatusWindow(QWidget *parent)
     : QWidget(parent,
               Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_stat(new ClickableImage(this)), m_tn(new QLabel(this)) {
+      m_stat(new ClickableImage(this)), m_tn(new FittingLabel(this)) {
     setObjectName(QStringLiteral("stats"));
     setWindowTitle(QStringLiteral("PIXLO"));
 
@@ -22,6 +23,8 @@ StatusWindow::StatusWindow(QWidget *parent)
     m_stat->setPixmap(artwork(Artwork::ProgramIcon));
     connect(m_stat, &ClickableImage::clicked, this, &StatusWindow::lampClicked);
 
+    // A countdown from the longest interval (eight digits) is drawn smaller
+    // rather than cut.
     m_tn->setObjectName(QStringLiteral("tn"));
     m_tn->setTextFormat(Qt::PlainText);
     m_tn->setAlignment(Qt::AlignCenter);

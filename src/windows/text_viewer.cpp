@@ -1,12 +1,19 @@
 #include "windows/text_viewer.h"
 
 #include "windows/artwork.h"
+#include "windows/twips.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QVBoxLayout>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace pixlo {
 
@@ -35,6 +42,10 @@ QFont displayFont() {
     font.setPointSizeF(8.25);
     return font;
 }
+
+// The guide is written in lines of about 72 columns; a longer line (a
+// command to copy) is scrolled to rather than widening the window.
+constexpr int kWidestShownColumns = 80;
 
 } // namespace
 
@@ -88,7 +99,24 @@ TextViewer::TextViewer(const QString &programDir, QWidget *parent)
     layout->setMenuBar(menuBar);
     layout->addWidget(m_display);
 
-    resize(560, 420);
+    resize(openingSize());
+}
+
+// 8400 x 6300 twips, widened to the text's lines in the display's font,
+// which grows with the DPI; never larger than the screen.
+QSize TextViewer::openingSize() const {
+    const QFontMetrics metrics(m_display->font());
+    int widest = 0;
+    for (QTextBlock line = m_display->document()->begin(); line.isValid(); line = line.next())
+        widest = std::max(widest, metrics.horizontalAdvance(line.text().left(kWidestShownColumns)));
+    const int margins =
+        2 * (m_display->frameWidth() + qCeil(m_display->document()->documentMargin())) +
+        m_display->verticalScrollBar()->sizeHint().width() +
+        metrics.averageCharWidth(); // the cursor at a line's end
+    QSize size(std::max(twips(8400), widest + margins), twips(6300));
+    if (const QScreen *shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size());
+    return size;
 }
 
 } // namespace pixlo

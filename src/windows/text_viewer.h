@@ -19,6 +19,8 @@ public:
     static QString loadText(const QString &path);
 
 private:
+    QSize openingSize() const;
+
     QPlainTextEdit *m_display;
 };
 

@@ -5,12 +5,15 @@
 
 namespace pixlo {
 
-int twips(int value) {
+int screenDotsPerInch() {
     const QScreen *screen = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
                                 ? QGuiApplication::primaryScreen()
                                 : nullptr;
-    // Rounded as Qt rounds it for fonts.
-    return twipsToPixels(value, screen ? qRound(screen->logicalDotsPerInchY()) : 96);
+    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
+int twips(int value) {
+    return twipsToPixels(value, screenDotsPerInch());
 }
 
 } // namespace pixlo

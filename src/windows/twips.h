@@ -16,5 +16,7 @@ constexpr int twipsToPixels(int value, qreal dotsPerInch) {
 // font's points into pixels with, so that a layout in twips grows with the
 // font. 96 DPI before the application has a screen.
 int twips(int value);
+// That DPI, rounded as Qt rounds it for fonts.
+int screenDotsPerInch();
 
 } // namespace pixlo

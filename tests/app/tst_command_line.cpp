@@ -89,22 +89,31 @@ private slots:
     }
 
     // The built program: the exits, one line each on the error stream, and
-    // not a file touched in the directory it starts in.
+    // not a file touched in the directory it starts in. A help or version
+    // that cannot be written (standard output on a full disk) is an error.
     void builtProgramExits_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("display");
+        QTest::addColumn<QString>("output");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("errorLines");
-        QTest::newRow("--help") << QStringList{"--help"} << true << 0 << 0;
-        QTest::newRow("--version") << QStringList{"--version"} << true << 0 << 0;
-        QTest::newRow("unknown option") << QStringList{"--bogus"} << true << 2 << 1;
-        QTest::newRow("no display") << QStringList() << false << 1 << 1;
+        QTest::newRow("--help") << QStringList{"--help"} << true << QString() << 0 << 0;
+        QTest::newRow("--version") << QStringList{"--version"} << true << QString() << 0 << 0;
+        QTest::newRow("--help, full disk")
+            << QStringList{"--help"} << true << QString("/dev/full") << 1 << 1;
+        QTest::newRow("--version, full disk")
+            << QStringList{"--version"} << true << QString("/dev/full") << 1 << 1;
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << true << QString() << 2 << 1;
+        QTest::newRow("no display") << QStringList() << false << QString() << 1 << 1;
     }
     void builtProgramExits() {
         QFETCH(QStringList, arguments);
         QFETCH(bool, display);
+        QFETCH(QString, output);
         QFETCH(int, status);
         QFETCH(int, errorLines);
+        if (!output.isEmpty() && !QFileInfo(output).isWritable())
+            QSKIP("No /dev/full on this system.");
         if (!QFileInfo(builtProgram()).isExecutable())
             QSKIP("The built program is missing: set PIXLO_BUILD_DIR to the build directory.");
         QTemporaryDir programDirectory;
@@ -119,6 +128,8 @@ private slots:
         }
         QProcess pixlo;
         pixlo.setProcessEnvironment(environment);
+        if (!output.isEmpty())
+            pixlo.setStandardOutputFile(output);
         pixlo.setWorkingDirectory(programDirectory.path());
         pixlo.start(builtProgram(), arguments);
         QVERIFY(pixlo.waitForFinished(60000));

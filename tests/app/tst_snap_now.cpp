@@ -5,8 +5,10 @@
 #include "schedule/auto_run.h"
 #include "schedule/snap_timing.h"
 #include "window_fixture.h"
+#include "windows/artwork.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +26,14 @@ void focusSnapNow(WindowFixture &f) {
     f.showActive();
     f.w().SNAPNOW->setFocus(Qt::TabFocusReason);
     QVERIFY(f.w().SNAPNOW->hasFocus());
+}
+
+// A modal dialog of the window, open until the event loop first runs: the
+// window gets no input meanwhile.
+void openAndCloseModalDialog(QWidget *window) {
+    QDialog dialog(window);
+    QTimer::singleShot(0, &dialog, &QDialog::reject);
+    dialog.exec();
 }
 
 // One stroke of a key as the keyboard makes it: the press goes to the control
@@ -274,6 +284,82 @@ private slots:
         QVERIFY(w.SNAPNOW->hasFocus());
         QTest::keyRelease(w.SNAPNOW, Qt::Key_B);
         QCOMPARE(f.device.calls.count("Snap"), 1);
+    }
+
+    // A modal dialog opened while SNAP NOW is held takes the release: the hold
+    // ends as a snap called off, the window as before the press, a paused
+    // countdown going on less the time the hold took. A release that still
+    // reaches the button afterwards takes no picture.
+    void holdEndsWhenAModalDialogTakesTheRelease_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("delayOption");
+        QTest::newRow("mouse, stop option") << false << false;
+        QTest::newRow("mouse, delay option") << false << true;
+        QTest::newRow("Space, delay option") << true << true;
+    }
+    void holdEndsWhenAModalDialogTakesTheRelease() {
+        QFETCH(bool, byKey);
+        QFETCH(bool, delayOption);
+        WindowFixture f;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
+        f.device.autoDeliver = false;
+        if (delayOption)
+            app.snapNow().selectDelayOption();
+        app.autoRun().start();
+        w.tonext->setText("8");
+        focusSnapNow(f);
+        f.device.calls.clear();
+        f.clock.set(100.0);
+        if (byKey)
+            QTest::keyPress(w.SNAPNOW, Qt::Key_Space);
+        else
+            QTest::mousePress(w.SNAPNOW, Qt::LeftButton);
+        QVERIFY(!w.STARTEVENT->isEnabled());
+
+        f.clock.set(103.5);
+        openAndCloseModalDialog(&w);
+        QCOMPARE(w.windowTitle(), QString("Pixlo - Idle"));
+        QCOMPARE(f.device.calls.last(), QString("Abort"));
+        QVERIFY(w.STARTEVENT->isEnabled() && w.STOPEVENT->isEnabled() && w.SNAPNOW->isEnabled());
+        QVERIFY(!w.MNU_SETNAME->isEnabled()); // as during the run before the press
+        QVERIFY(!w.SNOFF->isVisibleTo(&w) && !w.SNON->isVisibleTo(&w));
+        QCOMPARE(w.isRunActive(), delayOption);
+        QCOMPARE(w.Timersec->isActive(), delayOption);
+        QCOMPARE(w.tonext->text(), delayOption ? QString("4") : QString());
+
+        if (byKey)
+            QTest::keyRelease(w.SNAPNOW, Qt::Key_Space);
+        else
+            QTest::mouseRelease(w.SNAPNOW, Qt::LeftButton);
+        QVERIFY(!f.device.calls.contains("Snap"));
+        QCOMPARE(w.windowTitle(), QString("Pixlo - Idle"));
+
+        // The next hold snaps as ever.
+        QTest::mousePress(w.SNAPNOW, Qt::LeftButton);
+        QTest::mouseRelease(w.SNAPNOW, Qt::LeftButton);
+        QCOMPARE(f.device.calls.count("Snap"), 1);
+    }
+
+    // The same on the real device: nothing is written, the picture area goes
+    // back from the live frames of the hold to the last picture, and the
+    // next snap takes the counter's number the cancelled one did not use.
+    void cancelledHoldWritesNothing() {
+        WindowFixture f(true, WindowFixture::Device::Real);
+        MainWindow &w = f.w();
+        w.show();
+        QTest::mousePress(w.SNAPNOW, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), QString("Pixlo - Ready to Snap"), 15000);
+        openAndCloseModalDialog(&w);
+        QCOMPARE(w.windowTitle(), QString("Pixlo - Idle"));
+        QCOMPARE(w.PXP->pixmap(Qt::ReturnByValue).toImage(), artwork(Artwork::NoPicture).toImage());
+        QVERIFY(w.STARTEVENT->isEnabled() && w.STOPEVENT->isEnabled());
+        QVERIFY(w.MNU_SETNAME->isEnabled());
+
+        QTest::mousePress(w.SNAPNOW, Qt::LeftButton);
+        QTest::mouseRelease(w.SNAPNOW, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), QString("Pixlo - Idle"), 15000);
+        QCOMPARE(QDir(f.dir.path()).entryList({"PX_*"}, QDir::Files), QStringList{"PX_00000.PCX"});
     }
 
     void mouseOnTheButtonTakesOnePicture() {

@@ -105,19 +105,29 @@ private slots:
         QCOMPARE(dialog.loadDrive(), m_root.path());
     }
 
-    void onlyOkAndCancelLeave() {
+    // Esc does not leave; Cancel, and a close button the window manager
+    // shows anyway, leave and put back the name in force.
+    void escapeStaysCancelAndCloseLeave_data() {
+        QTest::addColumn<bool>("byCloseButton");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("close button") << true;
+    }
+    void escapeStaysCancelAndCloseLeave() {
+        QFETCH(bool, byCloseButton);
         FileNameDialog dialog;
         QSignalSpy accepted(&dialog, &FileNameDialog::fileNameChanged);
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(dialog.isVisible());
-        dialog.close();
-        QVERIFY(dialog.isVisible());
         retype(control<QLineEdit>(&dialog, "FINPUT"), "ab");
-        QTest::mouseClick(control<QPushButton>(&dialog, "Cancel"), Qt::LeftButton);
+        if (byCloseButton)
+            dialog.close();
+        else
+            QTest::mouseClick(control<QPushButton>(&dialog, "Cancel"), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(accepted.count(), 0);
-        QCOMPARE(dialog.finput(), QString("PX_")); // Cancel puts back the name in force
+        QCOMPARE(dialog.finput(), QString("PX_"));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
     // Whatever is typed or chosen and then cancelled never reaches a file

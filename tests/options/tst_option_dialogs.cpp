@@ -239,13 +239,16 @@ private slots:
         QCOMPARE(sliderValues(&reopened), Distinct);
     }
 
+    // A close button the window manager shows anyway does what CANCEL does.
     void adjustmentsResetThenCancelOrOk_data() {
-        QTest::addColumn<bool>("ok");
-        QTest::newRow("CANCEL") << false;
-        QTest::newRow("OK") << true;
+        QTest::addColumn<QString>("leaveBy");
+        QTest::newRow("CANCEL") << "CANCEL";
+        QTest::newRow("close button") << "close";
+        QTest::newRow("OK") << "OK";
     }
     void adjustmentsResetThenCancelOrOk() {
-        QFETCH(bool, ok);
+        QFETCH(QString, leaveBy);
+        const bool ok = leaveBy == "OK";
         FakeDevice device;
         setAdjustments(device.properties(), Distinct);
         device.properties().colorDepth = 16;
@@ -261,7 +264,10 @@ private slots:
         QVERIFY(control<QCheckBox>(&dialog, "OP")->isChecked());
         QCOMPARE(adjustments(device.properties()), Distinct); // nothing before OK
 
-        click(&dialog, ok ? "OK" : "CANCEL");
+        if (leaveBy == "close")
+            dialog.close();
+        else
+            click(&dialog, qPrintable(leaveBy));
         QVERIFY(!dialog.isVisible());
         QCOMPARE(adjustments(device.properties()), ok ? QVector<int>(9, 0) : Distinct);
         QCOMPARE(device.properties().colorDepth, ok ? 24 : 16);

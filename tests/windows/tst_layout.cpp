@@ -6,6 +6,7 @@
 #include "schedule/interval_dialog.h"
 #include "window_fixture.h"
 #include "windows/about_box.h"
+#include "windows/fitting_label.h"
 #include "windows/status_window.h"
 #include "windows/text_viewer.h"
 
@@ -16,11 +17,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTextBlock>
+#include <QtMath>
 #include <QtTest>
 
 using namespace pixlo;
@@ -42,7 +47,8 @@ QString plain(QString text) {
 }
 
 std::optional<Content> contentOf(QWidget *widget) {
-    const QFontMetrics metrics = widget->fontMetrics();
+    auto *fitting = qobject_cast<FittingLabel *>(widget);
+    const QFontMetrics metrics(fitting ? fitting->shownFont() : widget->font());
     if (auto *group = qobject_cast<QGroupBox *>(widget)) {
         QStyleOptionGroupBox option;
         option.initFrom(group);
@@ -157,6 +163,32 @@ void checkLayout(QWidget *window) {
     window->hide();
 }
 
+// The guide's lines, the longest but a command or two, show whole at the
+// viewer's opening size, unless it is as wide as the screen lets it be.
+void checkGuideLinesShown(TextViewer *viewer) {
+    viewer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    auto *display = viewer->findChild<QPlainTextEdit *>("display");
+    QVERIFY(display);
+    QVERIFY(display->document()->blockCount() > 100); // the guide, not the notice
+    const QFontMetrics metrics(display->font());
+    const int room =
+        display->viewport()->width() - 2 * qCeil(display->document()->documentMargin());
+    const bool screenWide =
+        viewer->frameGeometry().width() >= viewer->screen()->availableGeometry().width() - 2;
+    QStringList cut;
+    for (QTextBlock line = display->document()->begin(); line.isValid(); line = line.next()) {
+        if (line.text().size() <= 80 && metrics.horizontalAdvance(line.text()) > room)
+            cut << line.text();
+    }
+    QVERIFY2(screenWide || cut.isEmpty(),
+             qPrintable(QStringLiteral("%1 lines cut at %2 px, the first: %3")
+                            .arg(cut.size())
+                            .arg(room)
+                            .arg(cut.value(0))));
+    viewer->hide();
+}
+
 } // namespace
 
 class LayoutTest : public QObject {
@@ -171,15 +203,15 @@ private slots:
         w.SAVETYPE->setText(QStringLiteral("JPG"));
         w.SSIZE->setText(QStringLiteral("1500 x 1125"));
         w.FILEN->setText(QStringLiteral("PX_99999"));
-        w.interval->setText(QStringLiteral("300"));
+        w.interval->setText(QStringLiteral("99999999"));
         w.LASTSNAP->setText(QStringLiteral("23:59:59"));
-        w.tonext->setText(QStringLiteral("300"));
+        w.tonext->setText(QStringLiteral("99999999"));
         w.AE_start->setText(QStringLiteral("23:59"));
         w.AE_time->setText(QStringLiteral("23:59:59"));
         w.AE_time->show();
         checkLayout(&w);
 
-        f.app().statusWindow().setCountdown(QStringLiteral("300"));
+        f.app().statusWindow().setCountdown(QStringLiteral("99999999"));
         checkLayout(&f.app().statusWindow());
         checkLayout(&f.app().intervalDialog());
 
@@ -191,8 +223,11 @@ private slots:
         checkLayout(&quality);
         PortDialog port(f.device, &w);
         checkLayout(&port);
+        QVERIFY(QFile::copy(QStringLiteral(PIXLO_GUIDE_FILE),
+                            f.app().programDirectory() + QStringLiteral("pixlo.txt")));
         TextViewer viewer(f.app().programDirectory(), &w);
         checkLayout(&viewer);
+        checkGuideLinesShown(&viewer);
     }
 
     // Narrow, no edge of the Auto Event frame shows at the right; wide, the
@@ -206,6 +241,34 @@ private slots:
         w.AE->trigger();
         QVERIFY(w.Frame1->isVisible());
         QVERIFY(w.centralWidget()->rect().contains(w.Frame1->geometry()));
+    }
+
+    // Widened for the Auto Event frame near the screen's right edge, the
+    // window stays on its screen, laid out smaller where the screen is too
+    // narrow for it, and whole; narrow again, it is as before.
+    void widenedWindowStaysOnItsScreen() {
+        WindowFixture f;
+        MainWindow &w = f.w();
+        const QRect available = w.screen()->availableGeometry();
+        if (twipsToPixels(9550, 96) > available.width())
+            QSKIP("The screen is narrower than the window at 96 DPI.");
+        w.move(available.topLeft() + QPoint(1, 0));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QSize narrow = w.size();
+        w.AE->trigger();
+        QVERIFY(w.Frame1->isVisible());
+        QTRY_VERIFY2(available.contains(w.frameGeometry()),
+                     qPrintable(QStringLiteral("%1 px wide from x = %2 on a screen of %3 px")
+                                    .arg(w.frameGeometry().width())
+                                    .arg(w.frameGeometry().x())
+                                    .arg(available.width())));
+        const QStringList faults = layoutFaults(&w);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+
+        w.AE->trigger();
+        QCOMPARE(w.size(), narrow);
+        QVERIFY(available.contains(w.frameGeometry()));
     }
 
     // The same at each DPI and at a scale factor, each in a process of its
@@ -231,7 +294,8 @@ private slots:
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("nothingClippedOrOverlapping")});
+                    {QStringLiteral("nothingClippedOrOverlapping"),
+                     QStringLiteral("widenedWindowStaysOnItsScreen")});
         QVERIFY(child.waitForFinished(120000));
         const QByteArray output = child.readAll();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,

@@ -70,6 +70,16 @@ private slots:
         QCOMPARE(TextViewer::loadText(dir.path() + "pixlo.txt"), notFound);
     }
 
+    // The guide as shipped says what a snap does where a picture already has
+    // the counter's name: the picture is kept and the counter moves past it.
+    void guideSaysCounterModeKeepsExistingPictures() {
+        const QString guide = TextViewer::loadText(QStringLiteral(PIXLO_GUIDE_FILE)).simplified();
+        QVERIFY(!guide.contains(QStringLiteral("overwritten without asking")));
+        QVERIFY(guide.contains(QStringLiteral("In Counter mode a picture already saved is never "
+                                              "replaced")));
+        QVERIFY(guide.contains(QStringLiteral("the counter goes on from there")));
+    }
+
     void viewerShowsTheGuideReadOnly() {
         ProgramDir dir;
         dir.writeGuide("PIXLO\nline two\n");
