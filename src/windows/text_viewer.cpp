@@ -1,9 +1,9 @@
 #include "windows/text_viewer.h"
 
+#include "device/directory_file.h"
 #include "windows/artwork.h"
 #include "windows/twips.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -47,25 +47,27 @@ QFont displayFont() {
 // command to copy) is scrolled to rather than widening the window.
 constexpr int kWidestShownColumns = 80;
 
+constexpr qint64 kMaxGuideBytes = 4 * 1024 * 1024;
+
 } // namespace
 
 QString TextViewer::loadText(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The guide lies in the program directory, where others may write: a
+    // link or a FIFO planted under its name is not opened, and a file far
+    // larger than any guide is not read.
+    QByteArray bytes;
+    QString reason;
+    if (readSmallRegularFile(path, kMaxGuideBytes, &bytes, &reason) != OpenOutcome::Opened)
         return notFoundText();
     QString text;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        if (file.error() != QFileDevice::NoError)
-            return notFoundText();
-        if (line.endsWith('\n'))
-            line.chop(1);
+    for (QByteArray line : bytes.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         text += QString::fromUtf8(line) + lineEnd;
     }
-    if (file.error() != QFileDevice::NoError)
-        return notFoundText();
+    // A last line ended by its line end makes no empty line after it.
+    if (bytes.isEmpty() || bytes.endsWith('\n'))
+        text.chop(lineEnd.size());
     return text;
 }
 

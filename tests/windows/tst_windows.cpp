@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace pixlo;
 
 namespace {
@@ -67,6 +69,16 @@ private slots:
         QCOMPARE(TextViewer::loadText(dir.path() + "pixlo.txt"), notFound);
         // Something unreadable under the name (tests run as root: no permission tricks).
         QVERIFY(QDir(dir.path()).mkdir("pixlo.txt"));
+        QCOMPARE(TextViewer::loadText(dir.path() + "pixlo.txt"), notFound);
+        // Planted by someone else in a shared directory: a FIFO with no
+        // writer (an open would wait for ever) and a link are not opened.
+        QVERIFY(QDir(dir.path()).rmdir("pixlo.txt"));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.path() + "pixlo.txt").constData(), 0600), 0);
+        QCOMPARE(TextViewer::loadText(dir.path() + "pixlo.txt"), notFound);
+        QVERIFY(QFile::remove(dir.path() + "pixlo.txt"));
+        dir.writeGuide("elsewhere\r\n");
+        QVERIFY(QFile::rename(dir.path() + "pixlo.txt", dir.path() + "other.txt"));
+        QVERIFY(QFile::link(dir.path() + "other.txt", dir.path() + "pixlo.txt"));
         QCOMPARE(TextViewer::loadText(dir.path() + "pixlo.txt"), notFound);
     }
 
