@@ -66,7 +66,8 @@ private slots:
 
         // Counted once the sources let go are freed.
         auto settled = [&device] {
-            QTest::qWaitFor([&device] { return device.sourcesBeingStopped() == 0; }, 10000);
+            // Sources still stopping after the wait show as a footprint that grew.
+            (void)QTest::qWaitFor([&device] { return device.sourcesBeingStopped() == 0; }, 10000);
             return processFootprint();
         };
         QElapsedTimer elapsed;
