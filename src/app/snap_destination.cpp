@@ -21,14 +21,6 @@ QString counterText(int counter) {
     return naming::paddedCounter(QString::number(counter));
 }
 
-// An earlier picture: a file of its own at the name. A link there is
-// replaced by the picture as it would be in any mode, never written through,
-// and a directory cannot be replaced: the save reports it.
-bool isTaken(const QString &path) {
-    const QFileInfo info(path);
-    return info.isFile() && !info.isSymLink();
-}
-
 void restoreAwaitedDirectory(FileNameDialog &naming, MessagePresenter &messages) {
     const QString meanwhile = naming.filepath();
     if (!naming.restoreStoredDirectory())
@@ -48,14 +40,12 @@ void skipExistingPictures(FileNameDialog &naming, const SnapFiles &files,
     };
 
     const int first = static_cast<int>(numericValue(inForce.counter));
-    int counter = first;
-    while (counter < kLastCounter && isTaken(fileFor(counter)))
-        ++counter;
+    const int counter = naming::firstFreeCounter(inForce, type, kLastCounter);
     if (counter == first)
         return;
 
     naming.advanceCounter(counterText(counter));
-    if (isTaken(fileFor(counter)))
+    if (naming::isTakenByPicture(fileFor(counter)))
         return; // every number is taken: the save step says so
     const QString taken =
         counter - first == 1 ? QObject::tr("%1 already exists").arg(fileFor(first))

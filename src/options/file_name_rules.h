@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // How output file names are built: the rules behind the file-name dialog,
 // the counter advance and every path handed to the capture device.
 namespace pixlo::naming {
@@ -73,6 +75,18 @@ QString snapFileName(const Naming &naming, const QString &type);
 // The counter advance: the naming with the counter as the counter box takes
 // a text (cut to five characters, filtered to digits).
 Naming withCounter(Naming naming, const QString &counterText);
+
+// Whether an earlier picture stands at path: a file of its own. A link there
+// is replaced by a new picture, never written through, and a directory
+// cannot be replaced (the save says so): neither is taken.
+bool isTakenByPicture(const QString &path);
+
+// The counter a Counter-mode snap is saved under: the naming's own counter
+// or the first after it whose final file name is not taken, never past
+// lastCounter (whose file may still be taken: no picture can then be saved
+// without replacing it).
+int firstFreeCounter(const Naming &naming, const QString &type, int lastCounter,
+                     const std::function<bool(const QString &path)> &isTaken = isTakenByPicture);
 
 // Whether a file name (without directory and extension) is one of the
 // program's own: the temporary file of Same Filename mode or the calibration's
