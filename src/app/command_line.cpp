@@ -103,10 +103,6 @@ void holdPlatformMessages(QtMsgType type, const QMessageLogContext &context,
 
 } // namespace
 
-QString programVersion() {
-    return QStringLiteral(PIXLO_VERSION);
-}
-
 std::optional<int> handleCommandLine(const QStringList &arguments, QTextStream &out,
                                      QTextStream &err) {
     for (int i = 1; i < arguments.size(); ++i) {

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "text/program_version.h"
+
 #include <QStringList>
 #include <optional>
 
 class QTextStream;
 
 namespace pixlo {
-
-// The program's version, as the About box shows it without the word "version".
-QString programVersion();
 
 // Reads the command line before any window or file is touched. --help and
 // --version print on `out` and give exit status 0, or 1 with a line on `err`

@@ -24,14 +24,6 @@ QString counterText(int counter) {
     return naming::paddedCounter(QString::number(counter));
 }
 
-// Anything at the name, of any kind: an earlier picture, a directory, a
-// link (dangling or not), a pipe. A picture put there would replace it, or
-// the save would fail on it at every snap.
-bool isTaken(const QString &path) {
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
-}
-
 void restoreAwaitedDirectory(FileNameDialog &naming, MessagePresenter &messages) {
     const QString meanwhile = naming.filepath();
     if (!naming.restoreStoredDirectory())
@@ -51,14 +43,12 @@ void skipExistingPictures(FileNameDialog &naming, const SnapFiles &files,
     };
 
     const int first = static_cast<int>(numericValue(inForce.counter));
-    int counter = first;
-    while (counter < kLastCounter && isTaken(fileFor(counter)))
-        ++counter;
+    const int counter = naming::firstFreeCounter(inForce, type, kLastCounter);
     if (counter == first)
         return;
 
     naming.advanceCounter(counterText(counter));
-    if (isTaken(fileFor(counter)))
+    if (naming::isNameTaken(fileFor(counter)))
         return; // every number is taken: the save step says so
     const QString taken =
         counter - first == 1 ? QObject::tr("%1 already exists").arg(fileFor(first))
@@ -75,7 +65,7 @@ void skipExistingPictures(FileNameDialog &naming, const SnapFiles &files,
 bool counterUsedUp(const FileNameDialog &naming, const SnapFiles &files) {
     return naming.isCounterMode() &&
            counterAtLimit(naming::composedFileName(naming.namingInForce())) &&
-           isTaken(files.finalFileName());
+           naming::isNameTaken(files.finalFileName());
 }
 
 QString counterUsedUpNotice(const SnapFiles &files, bool runStopped) {

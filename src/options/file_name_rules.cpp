@@ -2,6 +2,11 @@
 
 #include "text/numeric_text.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
 namespace pixlo::naming {
 
 int nameLimit(bool counterMode) {
@@ -97,6 +102,21 @@ QString snapFileName(const Naming &naming, const QString &type) {
 Naming withCounter(Naming naming, const QString &counterText) {
     naming.counter = filteredCounter(cutToLimit(counterText, CounterLength));
     return naming;
+}
+
+bool isNameTaken(const QString &path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+int firstFreeCounter(const Naming &naming, const QString &type, int lastCounter,
+                     const std::function<bool(const QString &path)> &isTaken) {
+    int counter = static_cast<int>(numericValue(naming.counter));
+    while (
+        counter < lastCounter &&
+        isTaken(finalFileName(withCounter(naming, paddedCounter(QString::number(counter))), type)))
+        ++counter;
+    return counter;
 }
 
 StoredNaming storedNaming(double modeFlag, const QString &nameLine, double counter) {

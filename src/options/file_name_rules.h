@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // How output file names are built: the rules behind the file-name dialog,
 // the counter advance and every path handed to the capture device.
 namespace pixlo::naming {
@@ -73,6 +75,18 @@ QString snapFileName(const Naming &naming, const QString &type);
 // The counter advance: the naming with the counter as the counter box takes
 // a text (cut to five characters, filtered to digits).
 Naming withCounter(Naming naming, const QString &counterText);
+
+// Whether anything stands at path: an earlier picture, a directory, a link
+// (dangling or not), a pipe. A picture saved there would replace it, or the
+// save would fail on it at every snap, so the counter moves past it.
+bool isNameTaken(const QString &path);
+
+// The counter a Counter-mode snap is saved under: the naming's own counter
+// or the first after it whose final file name is not taken, never past
+// lastCounter (whose file may still be taken: no picture can then be saved
+// without replacing it).
+int firstFreeCounter(const Naming &naming, const QString &type, int lastCounter,
+                     const std::function<bool(const QString &path)> &isTaken = isNameTaken);
 
 // Whether a file name (without directory and extension) is one of the
 // program's own: the temporary file of Same Filename mode or the calibration's

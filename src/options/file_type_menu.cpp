@@ -2,27 +2,14 @@
 
 #include "device/capture_device.h"
 #include "options/jpeg_quality_dialog.h"
+#include "settings/device_settings_rules.h"
 
 #include <QAction>
 #include <QLabel>
 
+#include <iterator>
+
 namespace pixlo {
-
-namespace {
-
-struct SnapSize {
-    int width;
-    int height;
-    const char *caption;
-};
-
-constexpr SnapSize kSizes[] = {{320, 240, "320 x 240"},
-                               {500, 375, "500 x 375"},
-                               {640, 480, "640 x 480"},
-                               {800, 600, "800 x 600"},
-                               {1500, 1125, "1500 x 1125"}};
-
-} // namespace
 
 FileTypeMenu::FileTypeMenu(const Controls &controls, CaptureDevice &device)
     : m_ui(controls), m_device(device) {
@@ -33,8 +20,9 @@ FileTypeMenu::FileTypeMenu(const Controls &controls, CaptureDevice &device)
     }
     const QAction *sizeItems[] = {m_ui.MNU_320, m_ui.MNU_500, m_ui.MNU_640, m_ui.MNU_800,
                                   m_ui.MNU_1500};
-    for (int i = 0; i < 5; ++i) {
-        const int width = kSizes[i].width;
+    static_assert(std::size(sizeItems) == kSnapSizes.size());
+    for (std::size_t i = 0; i < kSnapSizes.size(); ++i) {
+        const int width = kSnapSizes[i].width;
         connect(sizeItems[i], &QAction::triggered, this, [this, width] { selectSize(width); });
     }
     connect(m_ui.MNU_JPEGQ, &QAction::triggered, this, &FileTypeMenu::editJpegQuality);
@@ -54,25 +42,26 @@ void FileTypeMenu::selectType(PictureType type) {
 
 bool FileTypeMenu::selectSize(int width) {
     QAction *items[] = {m_ui.MNU_320, m_ui.MNU_500, m_ui.MNU_640, m_ui.MNU_800, m_ui.MNU_1500};
+    static_assert(std::size(items) == kSnapSizes.size());
     int chosen = -1;
-    for (int i = 0; i < 5; ++i) {
-        if (kSizes[i].width == width)
-            chosen = i;
+    for (std::size_t i = 0; i < kSnapSizes.size(); ++i) {
+        if (kSnapSizes[i].width == width)
+            chosen = static_cast<int>(i);
     }
     if (chosen < 0)
         return false;
     m_size = chosen;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < static_cast<int>(kSnapSizes.size()); ++i)
         items[i]->setChecked(i == chosen);
     DeviceProperties &properties = m_device.properties();
-    properties.snapWidth = kSizes[chosen].width;
-    properties.snapHeight = kSizes[chosen].height;
-    m_ui.SSIZE->setText(QLatin1String(kSizes[chosen].caption));
+    properties.snapWidth = kSnapSizes[chosen].width;
+    properties.snapHeight = kSnapSizes[chosen].height;
+    m_ui.SSIZE->setText(QLatin1String(kSnapSizes[chosen].caption));
     return true;
 }
 
 QString FileTypeMenu::sizeCaption() const {
-    return QLatin1String(kSizes[m_size].caption);
+    return QLatin1String(kSnapSizes[m_size].caption);
 }
 
 void FileTypeMenu::editJpegQuality() {

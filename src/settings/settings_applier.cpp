@@ -9,6 +9,7 @@
 #include "options/source_options.h"
 #include "schedule/auto_events.h"
 #include "schedule/interval_dialog.h"
+#include "settings/device_settings_rules.h"
 #include "settings/settings_targets.h"
 #include "text/numeric_text.h"
 
@@ -19,20 +20,6 @@
 namespace pixlo {
 
 namespace {
-
-// Targa is selected at once; any other text selects PCX first, and then its
-// own type when it names one exactly: a misspelt type ("jpg") still leaves a
-// valid one selected.
-void applyFileType(FileTypeMenu &menu, const QString &text) {
-    const std::optional<PictureType> type = pictureTypeNamed(text);
-    if (type == PictureType::Tga) {
-        menu.selectType(*type);
-        return;
-    }
-    menu.selectType(PictureType::Pcx);
-    if (type && *type != PictureType::Pcx)
-        menu.selectType(*type);
-}
 
 // The whole line first, as the writer wrote it, so that a path with a comma
 // in it is not mistaken for the shorter path before the comma; the field
@@ -60,39 +47,39 @@ void applyDirectory(const SettingsTargets &targets, const StoredSettings &s) {
 // Every line has its case: one left out does not build.
 #pragma GCC diagnostic error "-Wswitch"
 
-void applyLine(const SettingsTargets &targets, const StoredSettings &s, SettingsLine line) {
-    DeviceProperties &device = targets.device->properties();
+// The device has its values already (devicePropertiesFromSettings); the
+// menus and options are brought into step with them here, through the
+// operations a user would run.
+void applyLine(const SettingsTargets &targets, const StoredSettings &s, SettingsLine line,
+               const DeviceProperties &device) {
     SourceOptions &source = *targets.sourceOptions;
     switch (line) {
     case SettingsLine::StillVideo:
-        if (s.stillVideo)
+        if (device.stillVideo)
             source.clickStillVideo();
         else
             source.clickMovingVideo();
         break;
     case SettingsLine::TapeInput:
-        if (s.tapeInput)
-            source.clickTapeInput();
-        else
+        if (device.cameraInput)
             source.clickCameraInput();
+        else
+            source.clickTapeInput();
         break;
     case SettingsLine::NoMonitor:
-        targets.no_monitor->setChecked(s.noMonitor);
-        device.monitorConnected = s.noMonitor ? 0 : 1;
+        targets.no_monitor->setChecked(device.monitorConnected == 0);
         break;
     case SettingsLine::JpegQuality:
         targets.JPG_QU->setText(s.jpegQualityText);
-        device.jpegQuality = s.jpegQuality;
         break;
     case SettingsLine::Interval:
         targets.interval->setText(s.interval);
         break;
     case SettingsLine::FileType:
-        applyFileType(*targets.fileTypeMenu, s.fileType);
+        targets.fileTypeMenu->selectType(storedPictureType(s.fileType));
         break;
     case SettingsLine::SnapSize:
-        // Any width but the five sizes' leaves the size as it is.
-        targets.fileTypeMenu->selectSize(s.snapWidth);
+        targets.fileTypeMenu->selectSize(device.snapWidth);
         break;
     case SettingsLine::CounterMode:
     case SettingsLine::Name:
@@ -138,20 +125,21 @@ void applyLine(const SettingsTargets &targets, const StoredSettings &s, Settings
         targets.postSnapCommand->setCommandLine(s.command);
         break;
     case SettingsLine::ColorMode:
-        device.colorMode = s.colorMode;
         targets.MNU_BW->setChecked(!device.colorMode);
         break;
+    // The device's alone: applied with its properties.
     case SettingsLine::Brightness:
-        device.brightness = s.brightness;
-        break;
     case SettingsLine::Contrast:
-        device.contrast = s.contrast;
-        break;
     case SettingsLine::PictureLevel:
-        device.pictureLevel = s.pictureLevel;
-        break;
     case SettingsLine::Sharpness:
-        device.sharpness = s.sharpness;
+    case SettingsLine::Color:
+    case SettingsLine::Hue:
+    case SettingsLine::Red:
+    case SettingsLine::Green:
+    case SettingsLine::Blue:
+    case SettingsLine::PrinterPort:
+    case SettingsLine::OptimizePalette:
+    case SettingsLine::ColorDepth:
         break;
     case SettingsLine::NoDelayOnStart:
         targets.MNU_SOS->setChecked(s.noDelayOnStart);
@@ -162,41 +150,18 @@ void applyLine(const SettingsTargets &targets, const StoredSettings &s, Settings
         else
             targets.snapNow->selectStopOption();
         break;
-    case SettingsLine::Color:
-        device.color = s.color;
-        break;
-    case SettingsLine::Hue:
-        device.hue = s.hue;
-        break;
-    case SettingsLine::Red:
-        device.red = s.red;
-        break;
-    case SettingsLine::Green:
-        device.green = s.green;
-        break;
-    case SettingsLine::Blue:
-        device.blue = s.blue;
-        break;
-    case SettingsLine::PrinterPort:
-        if (s.printerPort)
-            device.printerPort = *s.printerPort;
-        break;
-    case SettingsLine::OptimizePalette:
-        device.optimizePalette = s.optimizePalette;
-        break;
-    case SettingsLine::ColorDepth:
-        device.colorDepth = s.colorDepth;
-        break;
     }
 }
 
 } // namespace
 
 void applySettings(const SettingsTargets &targets, const StoredSettings &settings, int lastLine) {
+    DeviceProperties &device = targets.device->properties();
+    device = devicePropertiesFromSettings(settings, lastLine, device);
     for (const SettingsLineRow &row : settingsLines()) {
         if (lineNumber(row.line) > lastLine)
             break;
-        applyLine(targets, settings, row.line);
+        applyLine(targets, settings, row.line, device);
     }
 }
 

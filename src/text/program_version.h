@@ -10,4 +10,8 @@ inline QString programVersionCaption() {
     return QStringLiteral("version 2.08");
 }
 
+// The program's version, as the About box shows it without the word "version"
+// and both programs print it for --version.
+QString programVersion();
+
 } // namespace pixlo

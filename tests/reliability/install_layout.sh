@@ -16,11 +16,11 @@ DESTDIR="$scratch/root" cmake --install "$build" --prefix "$prefix" >/dev/null
 root="$scratch/root$prefix"
 
 metainfo=share/metainfo/io.github.pixlo.pixlo.metainfo.xml
-for f in bin/pixlo bin/pixlo-launch share/applications/pixlo.desktop "$metainfo" \
+for f in bin/pixlo bin/pixlo-cli bin/pixlo-launch share/applications/pixlo.desktop "$metainfo" \
     share/man/man1/pixlo.1 share/icons/hicolor/scalable/apps/pixlo.svg share/pixlo/pixlo.txt; do
     [ -s "$root/$f" ] || fail "$f is not installed"
 done
-[ -x "$root/bin/pixlo" ] && [ -x "$root/bin/pixlo-launch" ] || fail "bin/ holds a file that cannot run"
+[ -x "$root/bin/pixlo" ] && [ -x "$root/bin/pixlo-cli" ] && [ -x "$root/bin/pixlo-launch" ] || fail "bin/ holds a file that cannot run"
 grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/pixlo.svg" || fail "the icon is no SVG"
 
 desktop="$root/share/applications/pixlo.desktop"

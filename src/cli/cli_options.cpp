@@ -1,0 +1,210 @@
+#include "cli/cli_options.h"
+
+#include "settings/device_settings_rules.h"
+#include "text/program_version.h"
+
+#include <QDir>
+#include <QTextStream>
+
+namespace pixlo::cli {
+
+namespace {
+
+const char kUsage[] = "Usage: pixlo-cli snap [OPTION]... [FILE | -]";
+
+QString typeList() {
+    QStringList texts;
+    for (const PictureTypeRow &row : pictureTypes())
+        texts << QLatin1String(row.text);
+    return texts.join(QStringLiteral(", "));
+}
+
+QString sizeText(const SnapSize &size) {
+    return QStringLiteral("%1x%2").arg(size.width).arg(size.height);
+}
+
+QString sizeList() {
+    QStringList texts;
+    for (const SnapSize &size : kSnapSizes)
+        texts << sizeText(size);
+    return texts.join(QStringLiteral(", "));
+}
+
+QString helpText() {
+    return QStringLiteral(
+               "%1\n"
+               "Takes one picture with the settings of pixlo.ini in the program directory,\n"
+               "with no window and no display, and writes it whole to FILE, to standard\n"
+               "output for '-', or, with no FILE, under the file name in force (the next\n"
+               "free counter number in the output directory, or the fixed name).\n"
+               "pixlo.ini is only read; when it is missing the default settings are used.\n"
+               "\n"
+               "Options (each wins over pixlo.ini):\n"
+               "  -d, --directory DIR  the program directory (default $PIXLO_HOME, else\n"
+               "                       ~/Pixlo)\n"
+               "  --type TYPE          the picture type: %2\n"
+               "  --size WxH           the snap size: %3\n"
+               "  --quality Q          the JPEG quality, %4 to %5\n"
+               "  --source SOURCE      a GStreamer source to snap from, as PIXLO_SOURCE\n"
+               "  -h, --help           show this help and exit\n"
+               "  -v, --version        show the version and exit\n"
+               "\n"
+               "Environment:\n"
+               "  PIXLO_SOURCE   a GStreamer source to snap from instead of the camera of\n"
+               "                 the stored port; for example 'v4l2src device=/dev/video1'\n"
+               "  PIXLO_HOME     the program directory when -d is not given\n"
+               "\n"
+               "Exit status: 0 when the picture is whole on disk (or fully written to\n"
+               "standard output), 1 when it could not be taken or written, 2 for a wrong\n"
+               "command line.\n")
+        .arg(QLatin1String(kUsage), typeList(), sizeList())
+        .arg(kLowestJpegQuality)
+        .arg(kHighestJpegQuality);
+}
+
+// A refused command line: one line naming the cause, and the usage.
+ParsedCommandLine refuse(QTextStream &err, const QString &cause) {
+    err << "pixlo-cli: " << cause << "; " << kUsage << '\n';
+    err.flush();
+    ParsedCommandLine refused;
+    refused.exitStatus = 2;
+    return refused;
+}
+
+std::optional<PictureType> typeNamed(const QString &text) {
+    return pictureTypeNamed(text.toUpper());
+}
+
+std::optional<int> widthOfSize(const QString &text) {
+    for (const SnapSize &size : kSnapSizes) {
+        if (text.compare(sizeText(size), Qt::CaseInsensitive) == 0)
+            return size.width;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> quality(const QString &text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < kLowestJpegQuality || value > kHighestJpegQuality)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+QString programDirectory(const QString &given) {
+    QString directory = given;
+    if (directory.isEmpty())
+        directory = qEnvironmentVariable("PIXLO_HOME");
+    if (directory.isEmpty())
+        directory = QDir::home().filePath(QStringLiteral("Pixlo"));
+    return QDir::cleanPath(QDir::current().absoluteFilePath(directory));
+}
+
+ParsedCommandLine parseCommandLine(const QStringList &arguments, QTextStream &out,
+                                   QTextStream &err) {
+    // --help and --version answer whatever else is there, as for pixlo.
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            out << helpText();
+            out.flush();
+            return {};
+        }
+        if (argument == QLatin1String("-v") || argument == QLatin1String("--version")) {
+            out << "pixlo-cli " << programVersion() << '\n';
+            out.flush();
+            return {};
+        }
+    }
+
+    SnapRequest request;
+    QString command, directory;
+    bool haveFile = false, optionsEnded = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        const bool isOption = !optionsEnded && argument.startsWith(QLatin1Char('-')) &&
+                              argument != QLatin1String("-");
+        if (!isOption) {
+            if (command.isEmpty()) {
+                command = argument;
+                if (command != QLatin1String("snap"))
+                    return refuse(err, QStringLiteral("unknown command '%1'").arg(command));
+            } else if (!haveFile) {
+                request.file = argument;
+                haveFile = true;
+            } else {
+                return refuse(err,
+                              QStringLiteral("one FILE only, '%1' is one too many").arg(argument));
+            }
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+
+        // The option and its value: "--type JPG" or "--type=JPG".
+        QString name = argument, value;
+        bool valueGiven = false;
+        const int equals = argument.indexOf(QLatin1Char('='));
+        if (argument.startsWith(QLatin1String("--")) && equals > 0) {
+            name = argument.left(equals);
+            value = argument.mid(equals + 1);
+            valueGiven = true;
+        }
+        static const QStringList withValue{
+            QStringLiteral("-d"),     QStringLiteral("--directory"), QStringLiteral("--type"),
+            QStringLiteral("--size"), QStringLiteral("--quality"),   QStringLiteral("--source")};
+        if (!withValue.contains(name))
+            return refuse(err, QStringLiteral("unknown option '%1'").arg(argument));
+        if (!valueGiven) {
+            if (i + 1 >= arguments.size())
+                return refuse(err, QStringLiteral("option '%1' needs a value").arg(name));
+            value = arguments[++i];
+        }
+
+        if (name == QLatin1String("-d") || name == QLatin1String("--directory")) {
+            if (value.isEmpty())
+                return refuse(err, QStringLiteral("option '%1' needs a directory").arg(name));
+            directory = value;
+        } else if (name == QLatin1String("--type")) {
+            request.type = typeNamed(value);
+            if (!request.type)
+                return refuse(
+                    err, QStringLiteral("--type '%1' is not one of %2").arg(value, typeList()));
+        } else if (name == QLatin1String("--size")) {
+            request.snapWidth = widthOfSize(value);
+            if (!request.snapWidth)
+                return refuse(
+                    err, QStringLiteral("--size '%1' is not one of %2").arg(value, sizeList()));
+        } else if (name == QLatin1String("--quality")) {
+            request.jpegQuality = quality(value);
+            if (!request.jpegQuality)
+                return refuse(err, QStringLiteral("--quality '%1' is not a whole number from "
+                                                  "%2 to %3")
+                                       .arg(value)
+                                       .arg(kLowestJpegQuality)
+                                       .arg(kHighestJpegQuality));
+        } else if (name == QLatin1String("--source")) {
+            if (value.trimmed().isEmpty())
+                return refuse(err, QStringLiteral("--source needs a GStreamer source "
+                                                  "description, such as 'videotestsrc'"));
+            request.source = value;
+        }
+    }
+    if (command.isEmpty())
+        return refuse(err, QStringLiteral("no command given"));
+    if (haveFile && request.file.isEmpty())
+        return refuse(err, QStringLiteral("the FILE given is empty"));
+
+    request.programDirectory = programDirectory(directory);
+    ParsedCommandLine parsed;
+    parsed.snap = request;
+    return parsed;
+}
+
+} // namespace pixlo::cli

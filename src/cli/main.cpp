@@ -1,0 +1,86 @@
+// pixlo-cli: Pixlo's pictures with no window and no display.
+
+#include "cli/cli_options.h"
+#include "cli/snap_command.h"
+#include "device/memory_reuse.h"
+#include "device/snappy.h"
+#include "device/source_resolver.h"
+#include "text/clock.h"
+
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <csignal>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void say(const QString &text) {
+    std::fprintf(stderr, "pixlo-cli: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// Qt's own warnings, one line each like every other message. Its notice that
+// XDG_RUNTIME_DIR is not set (under a system service, say) is dropped: nothing
+// here uses the runtime directory.
+void sayQtMessage(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type == QtDebugMsg || type == QtInfoMsg ||
+        message.contains(QLatin1String("XDG_RUNTIME_DIR")))
+        return;
+    say(message.simplified());
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    pixlo::keepFreedMemoryForReuse();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QTextStream out(stdout), err(stderr);
+    const pixlo::cli::ParsedCommandLine parsed = pixlo::cli::parseCommandLine(arguments, out, err);
+    if (!parsed.snap)
+        return parsed.exitStatus;
+
+    // The built-in source draws the time of day on its pictures, and fonts
+    // need a QGuiApplication; the offscreen platform gives one without a
+    // display, whatever DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM say.
+    qInstallMessageHandler(sayQtMessage);
+    std::vector<char *> qtArguments{argv[0], const_cast<char *>("-platform"),
+                                    const_cast<char *>("offscreen"), nullptr};
+    int qtArgumentCount = static_cast<int>(qtArguments.size()) - 1;
+    QGuiApplication app(qtArgumentCount, qtArguments.data());
+    QGuiApplication::setApplicationName(QStringLiteral("Pixlo"));
+    // A closed pipe on standard output is an error to report, not a death.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    pixlo::cli::SnapPlan plan;
+    QString error;
+    const bool planned = pixlo::cli::planSnap(*parsed.snap, &plan, &error);
+    for (const QString &notice : qAsConst(plan.notices))
+        say(notice);
+    if (!planned) {
+        say(error);
+        return 1;
+    }
+
+    pixlo::SystemClock clock;
+    const pixlo::SourceResolver resolver = parsed.snap->source
+                                               ? pixlo::SourceResolver(*parsed.snap->source)
+                                               : pixlo::SourceResolver::fromEnvironment();
+    pixlo::Snappy device(resolver, &clock);
+    pixlo::cli::SnapCommand snap(device, plan);
+    QObject::connect(&snap, &pixlo::cli::SnapCommand::notice, &app, say);
+    int status = 1;
+    QObject::connect(&snap, &pixlo::cli::SnapCommand::finished, &app,
+                     [&status](bool ok, const QString &why) {
+                         if (!ok)
+                             say(why);
+                         status = ok ? 0 : 1;
+                         QCoreApplication::exit(status);
+                     });
+    snap.start();
+    QGuiApplication::exec();
+    return status;
+}

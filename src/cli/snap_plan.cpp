@@ -1,0 +1,128 @@
+#include "cli/snap_plan.h"
+
+#include "options/file_name_rules.h"
+#include "schedule/timing_rules.h"
+#include "settings/device_settings_rules.h"
+#include "settings/settings_format.h"
+#include "text/numeric_text.h"
+#include "text/program_version.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace pixlo::cli {
+
+namespace {
+
+struct ReadSettings {
+    StoredSettings values;
+    int lastLine = 0; // the lines up to it are in force
+};
+
+ReadSettings readProgramSettings(const QString &programDirectory, QStringList *notices) {
+    const QString path = QDir(programDirectory).filePath(QStringLiteral("pixlo.ini"));
+    ReadSettings settings;
+    const SettingsFileContent content = readSettingsFile(path);
+    if (!content.read) {
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            *notices << QStringLiteral("%1 cannot be read (%2): the default settings are used")
+                            .arg(path, content.error);
+        return settings;
+    }
+    const SettingsReadResult read = readSettings(content.bytes, programVersionCaption());
+    settings.values = read.values;
+    settings.lastLine = read.lastLineApplied;
+    if (!read.complete)
+        *notices << QStringLiteral("%1 is damaged (%2): its lines from %3 on are not used")
+                        .arg(path, read.failure)
+                        .arg(read.lastLineApplied + 1);
+    return settings;
+}
+
+// The stored output directory when it is there (the whole line first, as the
+// window tries it), else the program directory.
+QString outputDirectory(const StoredSettings &s, int lastLine, const QString &programDirectory,
+                        QStringList *notices) {
+    if (lastLine < lineNumber(SettingsLine::Directory) || s.directory.isEmpty())
+        return programDirectory;
+    const QDir base(programDirectory);
+    for (const QString &stored : {s.directoryLine, s.directory}) {
+        const QFileInfo info(base.absoluteFilePath(stored));
+        if (!stored.isEmpty() && info.isDir())
+            return QDir::cleanPath(info.absoluteFilePath());
+    }
+    *notices << QStringLiteral("the output directory %1 is not available (is its disk mounted?): "
+                               "the picture is saved in %2")
+                    .arg(s.directoryLine, programDirectory);
+    return programDirectory;
+}
+
+// The file name in force: the naming as the window's start-up applies it.
+bool fileNameInForce(const ReadSettings &settings, const QString &programDirectory,
+                     const QString &type, QString *path, QStringList *notices, QString *error) {
+    const StoredSettings &s = settings.values;
+    naming::Naming inForce;
+    inForce.counterMode = true;
+    inForce.name = naming::defaultName();
+    inForce.counter = naming::paddedCounter(QString());
+    if (settings.lastLine >= lineNumber(SettingsLine::Counter)) {
+        const naming::StoredNaming stored =
+            naming::storedNaming(s.counterMode ? 1 : 0, s.name, numericValue(s.counter));
+        inForce.counterMode = stored.counterMode;
+        inForce.name = stored.name;
+        inForce.counter = stored.counter;
+    }
+    const QString directory = outputDirectory(s, settings.lastLine, programDirectory, notices);
+    inForce.directory = naming::directoryWithSeparator(directory);
+
+    if (inForce.counterMode) {
+        const int counter = naming::firstFreeCounter(inForce, type, kLastCounter);
+        inForce = naming::withCounter(inForce, naming::paddedCounter(QString::number(counter)));
+    }
+    *path = naming::finalFileName(inForce, type);
+    if (inForce.counterMode && naming::isNameTaken(*path)) {
+        *error = QStringLiteral("the counter has reached %1 and %2 already exists; choose another "
+                                "prefix or counter with File / Set FileName")
+                     .arg(kLastCounter)
+                     .arg(*path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error) {
+    const ReadSettings settings = readProgramSettings(request.programDirectory, &plan->notices);
+    // The device's start-up values, then the file's, then the command line's.
+    DeviceProperties &p = plan->properties;
+    p = devicePropertiesFromSettings(settings.values, settings.lastLine, DeviceProperties());
+    if (request.type)
+        p.saveFileType = pictureTypeText(*request.type);
+    if (request.snapWidth) {
+        const SnapSize size = *snapSizeOfWidth(*request.snapWidth);
+        p.snapWidth = size.width;
+        p.snapHeight = size.height;
+    }
+    if (request.jpegQuality)
+        p.jpegQuality = *request.jpegQuality;
+
+    if (request.file == QLatin1String("-")) {
+        plan->toStandardOutput = true;
+        p.saveFileName.clear();
+        return true;
+    }
+    if (!request.file.isEmpty()) {
+        p.saveFileName = QDir::current().absoluteFilePath(request.file);
+        return true;
+    }
+    if (!QDir().mkpath(request.programDirectory)) {
+        *error =
+            QStringLiteral("the program directory %1 cannot be made").arg(request.programDirectory);
+        return false;
+    }
+    return fileNameInForce(settings, request.programDirectory, p.saveFileType, &p.saveFileName,
+                           &plan->notices, error);
+}
+
+} // namespace pixlo::cli

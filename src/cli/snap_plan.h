@@ -1,0 +1,28 @@
+#pragma once
+
+#include "cli/cli_options.h"
+#include "device/capture_device.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace pixlo::cli {
+
+// What one snap is to do: the device's properties and where the picture goes.
+struct SnapPlan {
+    DeviceProperties properties; // saveFileName: the picture's path, empty for standard output
+    bool toStandardOutput = false;
+    // Said to the user, without failing the snap (a damaged pixlo.ini, an
+    // output directory that is not there).
+    QStringList notices;
+};
+
+// Reads pixlo.ini in the request's program directory (only reads it: a
+// missing or unreadable file means the defaults, a damaged one its lines up to
+// the damage, as the window's start-up takes them), applies the command
+// line's overrides and settles the picture's path: the FILE given, or the file
+// name in force, in Counter mode the first counter number whose picture is
+// not there yet. False with the reason when no picture can be saved.
+bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error);
+
+} // namespace pixlo::cli

@@ -1,0 +1,9 @@
+#include "text/program_version.h"
+
+namespace pixlo {
+
+QString programVersion() {
+    return QStringLiteral(PIXLO_VERSION);
+}
+
+} // namespace pixlo

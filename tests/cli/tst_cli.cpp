@@ -1,0 +1,483 @@
+#include "settings/settings_format.h"
+#include "test_files.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pixlo;
+using namespace pixlo::test;
+
+Q_DECLARE_METATYPE(StoredSettings)
+
+namespace {
+
+const QString kVersion = QStringLiteral("version 2.08");
+// A hang guard only: a snap ends in a few seconds on a busy machine.
+constexpr int kRunTimeoutMs = 60000;
+
+QString buildDir() {
+    return qEnvironmentVariable("PIXLO_BUILD_DIR");
+}
+
+struct Outcome {
+    int status = -1;
+    QByteArray out;
+    QString err;
+    // The lines on stderr.
+    QStringList errLines() const { return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+};
+
+// A built program run to its end with no display of any kind: DISPLAY,
+// WAYLAND_DISPLAY and QT_QPA_PLATFORM are not in its environment, its home is
+// `home`, and its source the built-in one unless `environment` says another.
+Outcome run(const QString &program, const QStringList &arguments, const QString &home,
+            const QMap<QString, QString> &environment = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PIXLO_HOME"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("PIXLO_SOURCE"), QStringLiteral("videotestsrc"));
+    for (auto it = environment.begin(); it != environment.end(); ++it)
+        env.insert(it.key(), it.value());
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(home);
+    process.start(buildDir() + QLatin1Char('/') + program, arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(kRunTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return outcome;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        outcome.status = process.exitCode();
+    outcome.out = process.readAllStandardOutput();
+    outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return outcome;
+}
+
+Outcome cli(const QStringList &arguments, const QString &home,
+            const QMap<QString, QString> &environment = {}) {
+    return run(QStringLiteral("pixlo-cli"), arguments, home, environment);
+}
+
+bool writeSettings(const QString &directory, const StoredSettings &settings) {
+    return writeFile(QDir(directory).filePath(QStringLiteral("pixlo.ini")),
+                     formatSettings(settings, kVersion));
+}
+
+struct Picture {
+    QByteArray format;
+    QSize size;
+};
+
+Picture readPicture(QIODevice *device) {
+    QImageReader reader(device);
+    const QByteArray format = reader.format(); // from the content, before reading
+    const QImage image = reader.read();
+    return {image.isNull() ? QByteArray() : format, image.size()};
+}
+
+Picture readPicture(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return readPicture(&file);
+}
+
+QStringList entries(const QString &directory) {
+    return QDir(directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class CliTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        if (buildDir().isEmpty() ||
+            !QFileInfo(buildDir() + QStringLiteral("/pixlo-cli")).isExecutable())
+            QSKIP("The built program is missing: set PIXLO_BUILD_DIR to the build directory "
+                  "that holds pixlo-cli.");
+    }
+
+    // Each type to a FILE, readable back at its size; every size once.
+    void snapsEachTypeToFile_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("PCX") << "PCX"
+                             << "320x240" << QByteArray("pcx") << QSize(320, 240);
+        QTest::newRow("BMP") << "bmp"
+                             << "500x375" << QByteArray("bmp") << QSize(500, 375);
+        QTest::newRow("TGA") << "TGA"
+                             << "640X480" << QByteArray("tga") << QSize(640, 480);
+        QTest::newRow("JPG") << "JPG"
+                             << "800x600" << QByteArray("jpeg") << QSize(800, 600);
+        QTest::newRow("PNG") << "PNG"
+                             << "1500x1125" << QByteArray("png") << QSize(1500, 1125);
+    }
+    void snapsEachTypeToFile() {
+        QFETCH(QString, type);
+        QFETCH(QString, size);
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, expected);
+        QTemporaryDir home;
+        const QString file = home.filePath(QStringLiteral("picture"));
+        const Outcome outcome =
+            cli({"snap", "--type", type, "--size=" + size, "picture"}, home.path());
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(outcome.err, QString());
+        const Picture picture = readPicture(file);
+        QCOMPARE(picture.format, format);
+        QCOMPARE(picture.size, expected);
+        // The default program directory is made; pixlo.ini is never written.
+        QCOMPARE(entries(home.filePath(QStringLiteral("Pixlo"))), QStringList());
+    }
+
+    void snapsToStandardOutput() {
+        QTemporaryDir home;
+        const Outcome outcome = cli({"snap", "--type", "PNG", "-"}, home.path());
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(outcome.err, QString());
+        QBuffer buffer;
+        buffer.setData(outcome.out);
+        buffer.open(QIODevice::ReadOnly);
+        const Picture picture = readPicture(&buffer);
+        QCOMPARE(picture.format, QByteArray("png"));
+        QCOMPARE(picture.size, QSize(320, 240));
+        QCOMPARE(entries(home.path()), QStringList());
+    }
+
+    // Without FILE, under the naming in force in the program directory's
+    // settings; the program directory is -d, else PIXLO_HOME, else ~/Pixlo.
+    void snapsUnderTheNamingInForce_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("pixloHome"); // relative to the home; empty: unset
+        QTest::addColumn<QString>("programDirectory");
+        QTest::newRow("-d") << QStringList{"-d", "given"} << "other"
+                            << "given";
+        QTest::newRow("--directory=") << QStringList{"--directory=given"} << ""
+                                      << "given";
+        QTest::newRow("PIXLO_HOME") << QStringList() << "other"
+                                    << "other";
+        QTest::newRow("~/Pixlo") << QStringList() << ""
+                                 << "Pixlo";
+    }
+    void snapsUnderTheNamingInForce() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, pixloHome);
+        QFETCH(QString, programDirectory);
+        QTemporaryDir home;
+        const QDir program(home.filePath(programDirectory));
+        QVERIFY(program.mkpath(QStringLiteral("out")));
+        StoredSettings settings;
+        settings.fileType = QStringLiteral("JPG");
+        settings.name = QStringLiteral("AB");
+        settings.counter = QStringLiteral("5");
+        settings.directory = QStringLiteral("out"); // relative to the program directory
+        QVERIFY(writeSettings(program.path(), settings));
+        const QByteArray ini = readFile(program.filePath(QStringLiteral("pixlo.ini")));
+        // An earlier picture at the stored counter is kept; so is a link,
+        // which is no picture and is replaced.
+        const QString out = program.filePath(QStringLiteral("out"));
+        QVERIFY(writeFile(out + QStringLiteral("/AB00005.JPG"), "earlier"));
+
+        QMap<QString, QString> environment;
+        if (!pixloHome.isEmpty())
+            environment.insert(QStringLiteral("PIXLO_HOME"), home.filePath(pixloHome));
+        for (const QString &expected : {"AB00006.JPG", "AB00007.JPG"}) {
+            const Outcome outcome = cli(QStringList{"snap"} + arguments, home.path(), environment);
+            QCOMPARE(outcome.status, 0);
+            QCOMPARE(outcome.err, QString());
+            QCOMPARE(readPicture(out + QLatin1Char('/') + expected).size, QSize(320, 240));
+        }
+        QCOMPARE(entries(out), QStringList({"AB00005.JPG", "AB00006.JPG", "AB00007.JPG"}));
+        QCOMPARE(readFile(out + QStringLiteral("/AB00005.JPG")), QByteArray("earlier"));
+        QCOMPARE(readFile(program.filePath(QStringLiteral("pixlo.ini"))), ini);
+    }
+
+    // Same Filename mode: the fixed name, replaced whole; a stored directory
+    // that is not there gives way to the program directory, with a notice.
+    void snapsUnderTheFixedName() {
+        QTemporaryDir home;
+        StoredSettings settings;
+        settings.counterMode = false;
+        settings.name = QStringLiteral("shot");
+        settings.fileType = QStringLiteral("BMP");
+        settings.directory = home.filePath(QStringLiteral("unmounted"));
+        QVERIFY(writeSettings(home.path(), settings));
+        const QString file = home.filePath(QStringLiteral("SHOT.BMP"));
+        QVERIFY(writeFile(file, "earlier"));
+
+        const Outcome outcome = cli({"snap", "-d", home.path()}, home.path());
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(outcome.errLines().size(), 1);
+        QVERIFY2(outcome.err.contains(settings.directory), qPrintable(outcome.err));
+        QCOMPARE(readPicture(file).format, QByteArray("bmp"));
+    }
+
+    // Each option wins over pixlo.ini; --source wins over PIXLO_SOURCE.
+    void overridesTheStoredSettings() {
+        QTemporaryDir home;
+        StoredSettings settings;
+        settings.fileType = QStringLiteral("JPG");
+        settings.snapWidth = 640;
+        settings.snapHeight = 480;
+        settings.jpegQuality = 40;
+        QVERIFY(writeSettings(home.path(), settings));
+        const QStringList fromDirectory{"snap", "-d", home.path()};
+        // A still frame, so that only the quality tells two pictures apart.
+        QVERIFY(
+            cli(fromDirectory + QStringList{"--type", "PNG", "frame.png"}, home.path()).status ==
+            0);
+        const QMap<QString, QString> still{
+            {"PIXLO_SOURCE",
+             "filesrc location=" + home.filePath("frame.png") + " ! decodebin ! imagefreeze"}};
+
+        QCOMPARE(cli(fromDirectory + QStringList{"stored.jpg"}, home.path(), still).status, 0);
+        QCOMPARE(readPicture(home.filePath("stored.jpg")).size, QSize(640, 480));
+        QCOMPARE(
+            cli(fromDirectory + QStringList{"--quality", "100", "best.jpg"}, home.path(), still)
+                .status,
+            0);
+        QVERIFY(readFile(home.filePath("best.jpg")).size() >
+                readFile(home.filePath("stored.jpg")).size());
+
+        const Outcome outcome =
+            cli(fromDirectory + QStringList{"--type", "TGA", "--size", "500x375", "--source",
+                                            "videotestsrc", "other.tga"},
+                home.path(), {{"PIXLO_SOURCE", "filesrc location=/nonexistent"}});
+        QCOMPARE(outcome.status, 0);
+        const Picture picture = readPicture(home.filePath("other.tga"));
+        QCOMPARE(picture.format, QByteArray("tga"));
+        QCOMPARE(picture.size, QSize(500, 375));
+    }
+
+    // A missing pixlo.ini means the defaults, silently; one that cannot be
+    // read the defaults with a notice; a damaged one its lines up to the damage.
+    void readsThePixloIniAsTheWindowDoes_data() {
+        QTest::addColumn<QByteArray>("ini"); // "dir": a directory in its place
+        QTest::addColumn<int>("notices");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("missing") << QByteArray() << 0 << QByteArray("pcx") << QSize(320, 240);
+        QTest::newRow("a directory")
+            << QByteArray("dir") << 1 << QByteArray("pcx") << QSize(320, 240);
+        StoredSettings jpg;
+        jpg.fileType = QStringLiteral("JPG");
+        jpg.snapWidth = 500;
+        jpg.snapHeight = 375;
+        QByteArray damaged = formatSettings(jpg, kVersion);
+        damaged.truncate(damaged.indexOf("PX_")); // ends before the name
+        damaged += "PX_\r\nnot a counter";
+        QTest::newRow("damaged") << damaged << 1 << QByteArray("jpeg") << QSize(500, 375);
+    }
+    void readsThePixloIniAsTheWindowDoes() {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, notices);
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, size);
+        QTemporaryDir home;
+        const QString path = home.filePath(QStringLiteral("pixlo.ini"));
+        if (ini == "dir")
+            QVERIFY(QDir(home.path()).mkdir(QStringLiteral("pixlo.ini")));
+        else if (!ini.isEmpty())
+            QVERIFY(writeFile(path, ini));
+        const Outcome outcome = cli({"snap", "-d", home.path(), "picture"}, home.path());
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(outcome.errLines().size(), notices);
+        const Picture picture = readPicture(home.filePath(QStringLiteral("picture")));
+        QCOMPARE(picture.format, format);
+        QCOMPARE(picture.size, size);
+        if (!ini.isEmpty() && ini != "dir")
+            QCOMPARE(readFile(path), ini);
+    }
+
+    // One line on stderr naming the cause, the status, and no picture.
+    void refusesBadInput_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no command") << QStringList() << 2 << "no command given";
+        QTest::newRow("unknown command") << QStringList{"run"} << 2 << "unknown command 'run'";
+        QTest::newRow("unknown option")
+            << QStringList{"snap", "--bogus"} << 2 << "unknown option '--bogus'";
+        QTest::newRow("no value") << QStringList{"snap", "--type"} << 2
+                                  << "option '--type' needs a value";
+        QTest::newRow("type") << QStringList{"snap", "--type", "GIF"} << 2
+                              << "--type 'GIF' is not one of JPG, PCX, BMP, TGA, PNG";
+        QTest::newRow("size") << QStringList{"snap", "--size=640x481"} << 2
+                              << "--size '640x481' is not one of 320x240, 500x375, 640x480, "
+                                 "800x600, 1500x1125";
+        QTest::newRow("quality below") << QStringList{"snap", "--quality", "39"} << 2
+                                       << "--quality '39' is not a whole number from 40 to 100";
+        QTest::newRow("quality above")
+            << QStringList{"snap", "--quality", "101"} << 2 << "--quality '101'";
+        QTest::newRow("quality not a number")
+            << QStringList{"snap", "--quality", "6o"} << 2 << "--quality '6o'";
+        QTest::newRow("empty source") << QStringList{"snap", "--source", " "} << 2
+                                      << "--source needs a GStreamer source description";
+        QTest::newRow("two files") << QStringList{"snap", "a", "b"} << 2 << "'b' is one too many";
+        QTest::newRow("source that fails")
+            << QStringList{"snap", "--source", "filesrc location=/nonexistent ! decodebin",
+                           "picture"}
+            << 1 << "no picture was taken";
+        QTest::newRow("source that is no pipeline")
+            << QStringList{"snap", "--source", "no_such_element", "picture"} << 1
+            << "no picture was taken";
+        QTest::newRow("directory missing")
+            << QStringList{"snap", "missing/picture"} << 1 << "cannot save";
+        QTest::newRow("a directory at FILE") << QStringList{"snap", "taken"} << 1 << "cannot save";
+    }
+    void refusesBadInput() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("taken")));
+        const QStringList before = entries(home.path());
+        const Outcome outcome = cli(arguments, home.path());
+        QCOMPARE(outcome.status, status);
+        QCOMPARE(outcome.errLines().size(), 1);
+        QVERIFY2(outcome.err.startsWith(QStringLiteral("pixlo-cli: ")), qPrintable(outcome.err));
+        QVERIFY2(outcome.err.contains(said), qPrintable(outcome.err));
+        QCOMPARE(outcome.out, QByteArray());
+        QCOMPARE(entries(home.path()), before);
+    }
+
+    // At the counter's last number, with its picture there, nothing is replaced.
+    void refusesWhenTheCounterIsUsedUp() {
+        QTemporaryDir home;
+        StoredSettings settings;
+        settings.counter = QStringLiteral("99999");
+        QVERIFY(writeSettings(home.path(), settings));
+        QVERIFY(writeFile(home.filePath(QStringLiteral("PX_99999.PCX")), "earlier"));
+        const Outcome outcome = cli({"snap", "-d", home.path()}, home.path());
+        QCOMPARE(outcome.status, 1);
+        QCOMPARE(outcome.errLines().size(), 1);
+        QVERIFY2(outcome.err.contains(QStringLiteral("the counter has reached 99999")),
+                 qPrintable(outcome.err));
+        QCOMPARE(readFile(home.filePath(QStringLiteral("PX_99999.PCX"))), QByteArray("earlier"));
+    }
+
+    // A display named but not there, or a platform that needs one, changes nothing.
+    void needsNoDisplay_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("none") << QString() << QString();
+        QTest::newRow("DISPLAY with no server") << "DISPLAY"
+                                                << ":97";
+        QTest::newRow("QT_QPA_PLATFORM=xcb") << "QT_QPA_PLATFORM"
+                                             << "xcb";
+        QTest::newRow("WAYLAND_DISPLAY with no server") << "WAYLAND_DISPLAY"
+                                                        << "wayland-97";
+    }
+    void needsNoDisplay() {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QTemporaryDir home;
+        QMap<QString, QString> environment;
+        if (!name.isEmpty())
+            environment.insert(name, value);
+        const Outcome outcome = cli({"snap", "picture"}, home.path(), environment);
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(outcome.err, QString());
+        QCOMPARE(readPicture(home.filePath(QStringLiteral("picture"))).format, QByteArray("pcx"));
+    }
+
+    void answersHelpAndVersion_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("--help") << "--help"
+                                << "Usage: pixlo-cli snap";
+        QTest::newRow("-h") << "-h"
+                            << "PIXLO_HOME";
+        QTest::newRow("--version") << "--version"
+                                   << "pixlo-cli 2.08\n";
+        QTest::newRow("-v") << "-v"
+                            << "pixlo-cli 2.08\n";
+    }
+    void answersHelpAndVersion() {
+        QFETCH(QString, option);
+        QFETCH(QString, said);
+        QTemporaryDir home;
+        const Outcome outcome = cli({"snap", "--type", "GIF", option}, home.path());
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(outcome.err, QString());
+        QVERIFY2(QString::fromLocal8Bit(outcome.out).contains(said), outcome.out.constData());
+        QCOMPARE(entries(home.path()), QStringList());
+    }
+
+    // The same still frame and pixlo.ini give the same bytes from the window's
+    // program (its automatic run) and from pixlo-cli.
+    void snapsTheSameBytesAsTheWindow_data() {
+        QTest::addColumn<StoredSettings>("settings");
+        StoredSettings adjusted;
+        adjusted.fileType = QStringLiteral("JPG");
+        adjusted.jpegQuality = 83;
+        adjusted.snapWidth = 500;
+        adjusted.snapHeight = 375;
+        adjusted.stillVideo = true;
+        adjusted.brightness = 12;
+        adjusted.contrast = -8;
+        adjusted.hue = 5;
+        adjusted.red = 20;
+        QTest::newRow("JPG, adjusted") << adjusted;
+        StoredSettings indexed;
+        indexed.fileType = QStringLiteral("PCX");
+        indexed.snapWidth = 640;
+        indexed.snapHeight = 480;
+        indexed.colorDepth = 8;
+        indexed.colorMode = false;
+        QTest::newRow("PCX, 8 bit, black and white") << indexed;
+    }
+    void snapsTheSameBytesAsTheWindow() {
+        QFETCH(StoredSettings, settings);
+        if (!QFileInfo(buildDir() + QStringLiteral("/pixlo")).isExecutable())
+            QSKIP("The window's program is not built.");
+        QTemporaryDir home;
+        QVERIFY(
+            cli({"snap", "--type", "PNG", "--size", "800x600", "frame.png"}, home.path()).status ==
+            0);
+        const QMap<QString, QString> still{
+            {"PIXLO_SOURCE",
+             "filesrc location=" + home.filePath("frame.png") + " ! decodebin ! imagefreeze"}};
+
+        settings.startOnLoad = true;
+        settings.interval = QStringLiteral("1");
+        settings.directory = home.filePath(QStringLiteral("window"));
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("window")));
+        QVERIFY(writeSettings(home.path(), settings));
+        const QString type = settings.fileType;
+        const QString windowPicture = home.filePath("window/PX_00000." + type);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("PIXLO_SOURCE"), still.first());
+        QProcess window;
+        window.setProcessEnvironment(env);
+        window.setWorkingDirectory(home.path());
+        window.setProcessChannelMode(QProcess::ForwardedChannels);
+        window.start(buildDir() + QStringLiteral("/pixlo"), QStringList());
+        QVERIFY(window.waitForStarted(kRunTimeoutMs));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(windowPicture), kRunTimeoutMs);
+        window.kill(); // an automatic run is going: Exit would not end it
+        window.waitForFinished(kRunTimeoutMs);
+
+        const Outcome outcome = cli({"snap", "-d", home.path(), "cli." + type}, home.path(), still);
+        QCOMPARE(outcome.status, 0);
+        const QByteArray fromWindow = readFile(windowPicture);
+        QVERIFY(!fromWindow.isEmpty());
+        QVERIFY(readFile(home.filePath("cli." + type)) == fromWindow);
+    }
+};
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "tst_cli.moc"
