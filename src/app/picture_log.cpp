@@ -1,6 +1,8 @@
 #include "app/picture_log.h"
 
 #include "device/directory_file.h"
+#include "device/file_replacement.h"
+#include "text/one_line.h"
 
 #include <QFile>
 
@@ -14,14 +16,6 @@ namespace {
 void toStandardError(const QString &line) {
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
-}
-
-// Notices join their lines with CR: a record stays on one line.
-QString oneLine(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text.simplified();
 }
 
 } // namespace
@@ -82,7 +76,7 @@ bool PictureLog::appendToFile(const QByteArray &line, QString *error) {
     }
     // One write of a whole line to a file opened for appending: lines from
     // another writer never end up inside it.
-    return writeWhole(file.get(), line, error);
+    return writeWholly(file.get(), line, error);
 }
 
 } // namespace pixlo

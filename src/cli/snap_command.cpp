@@ -3,20 +3,9 @@
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
 #include "device/picture_writer.h"
+#include "text/one_line.h"
 
 namespace pixlo::cli {
-
-namespace {
-
-// The device's texts may hold line breaks; an error is one line.
-QString oneLine(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text.simplified();
-}
-
-} // namespace
 
 bool saveThroughDevice(CaptureDevice &device, QString *error) {
     return device.savePicture(error);

@@ -146,24 +146,6 @@ bool readUpTo(int fd, qint64 maxBytes, QByteArray *bytes, QString *reason) {
     return true;
 }
 
-bool writeWhole(int fd, const QByteArray &bytes, QString *reason) {
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            if (reason)
-                *reason = qt_error_string(errno);
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
-}
-
 OpenOutcome readSmallRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes,
                                  QString *reason) {
     FileDescriptor fd;

@@ -61,10 +61,6 @@ OpenOutcome openRegularForAppending(const QString &path, FileDescriptor *fd, QSt
 // interruptions. False with the system's reason.
 bool readUpTo(int fd, qint64 maxBytes, QByteArray *bytes, QString *reason);
 
-// Writes the whole of bytes to fd, through short writes and interruptions.
-// False with the system's reason.
-bool writeWhole(int fd, const QByteArray &bytes, QString *reason);
-
 // The whole of a regular file of at most maxBytes. What is larger is refused
 // without being read ("it is larger than N bytes").
 OpenOutcome readSmallRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes,
