@@ -8,43 +8,17 @@
 #
 #   no_gl_under_x.sh PROGRAM
 set -euo pipefail
+. "$(dirname "$0")/xvfb_display.sh"
 program="$1"
 work="$(mktemp -d)"
 pid=""
-xvfb=""
-# Stops the X server and waits until it is gone, so that the next one on
-# the same number does not lose its socket to this one's late clean-up.
-stop_xvfb() {
-  [ -n "$xvfb" ] || return 0
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
-  xvfb=""
-}
 cleanup() {
   [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
   stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
-# An X server of its own, on a display number it picks. A server that was
-# just stopped on the same number can still remove that number's socket as
-# it goes, so the display must take a connection before it is used; it gets
-# a few tries.
-display=""
-for _ in 1 2 3; do
-  exec 5< <(exec Xvfb -displayfd 1 -nolisten tcp -screen 0 1024x768x24 2>/dev/null)
-  xvfb=$!
-  display=""
-  read -r -u 5 display || true
-  if [ -n "$display" ]; then
-    for _ in $(seq 20); do
-      DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1 && break 2
-      sleep 0.1
-    done
-  fi
-  stop_xvfb
-  display=""
-done
+start_xvfb 1024x768 || true
 [ -n "$display" ] || { echo "FAIL: no Xvfb display would take a connection"; exit 1; }
 
 cd "$work"

@@ -12,22 +12,16 @@
 #
 #   window_manager_under_x.sh PROGRAM
 set -euo pipefail
+. "$(dirname "$0")/xvfb_display.sh"
 program="$(realpath "$1")"
 work="$(mktemp -d)"
 pid=""
-xvfb=""
 wm=""
 stop_program() {
   [ -n "$pid" ] || return 0
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=""
-}
-stop_xvfb() {
-  [ -n "$xvfb" ] || return 0
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
-  xvfb=""
 }
 cleanup() {
   stop_program
@@ -53,24 +47,7 @@ wait_for() {
   fail "$what"
 }
 
-# An X server of its own, on a display number it picks, that takes a
-# connection before it is used (a server just stopped on the same number can
-# remove its socket as it goes).
-display=""
-for _ in 1 2 3; do
-  exec 5< <(exec Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24 2>/dev/null)
-  xvfb=$!
-  display=""
-  read -r -u 5 display || true
-  if [ -n "$display" ]; then
-    for _ in $(seq 20); do
-      DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1 && break 2
-      sleep 0.1
-    done
-  fi
-  stop_xvfb
-  display=""
-done
+start_xvfb 1280x1024 || true
 [ -n "$display" ] || fail "no Xvfb display would take a connection"
 export DISPLAY=":$display"
 openbox >"$work/openbox.log" 2>&1 &

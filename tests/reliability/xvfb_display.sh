@@ -1,0 +1,37 @@
+# Sourced by the tests that run the built program under an X server of its
+# own. start_xvfb SIZE starts Xvfb on a display number it picks and sets
+# `xvfb` (its process) and `display` (the number, empty when none would do);
+# stop_xvfb stops it and waits until it is gone, so that the next server on
+# the same number does not lose its socket to this one's late clean-up.
+
+xvfb=""
+display=""
+
+stop_xvfb() {
+  [ -n "$xvfb" ] || return 0
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=""
+}
+
+# A server that was just stopped on the same number can still remove that
+# number's socket as it goes, so the display must take a connection before
+# it is used; it gets a few tries.
+start_xvfb() {
+  local size="$1"
+  for _ in 1 2 3; do
+    exec 5< <(exec Xvfb -displayfd 1 -nolisten tcp -screen 0 "${size}x24" 2>/dev/null)
+    xvfb=$!
+    display=""
+    read -r -u 5 display || true
+    if [ -n "$display" ]; then
+      for _ in $(seq 20); do
+        DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        sleep 0.1
+      done
+    fi
+    stop_xvfb
+    display=""
+  done
+  return 1
+}
