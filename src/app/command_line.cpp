@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "text/printed_text.h"
+
 #include <QIODevice>
 #include <QTextStream>
 
@@ -64,21 +66,6 @@ QString helpText() {
         .arg(QLatin1String(kUsage));
 }
 
-// What --help and --version print counts only once it is written: a full
-// disk or a closed output is an error, said in one line.
-int finishPrinting(QTextStream &out, QTextStream &err, const char *what) {
-    out.flush();
-    if (out.status() == QTextStream::Ok)
-        return 0;
-    const QString reason = out.device() ? out.device()->errorString() : QString();
-    err << "pixlo: cannot write the " << what;
-    if (!reason.isEmpty())
-        err << ": " << reason;
-    err << '\n';
-    err.flush();
-    return 1;
-}
-
 // Held back while the application object is built.
 QStringList heldMessages;
 QtMessageHandler previousHandler = nullptr;
@@ -109,11 +96,11 @@ std::optional<int> handleCommandLine(const QStringList &arguments, QTextStream &
         QString argument = arguments[i];
         if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
             out << helpText();
-            return finishPrinting(out, err, "help");
+            return finishPrinting(out, err, "pixlo", "help");
         }
         if (argument == QLatin1String("-v") || argument == QLatin1String("--version")) {
             out << "pixlo " << programVersion() << '\n';
-            return finishPrinting(out, err, "version");
+            return finishPrinting(out, err, "pixlo", "version");
         }
         // Qt takes its own options with one dash or two.
         if (argument.startsWith(QLatin1String("--")))

@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "settings/device_settings_rules.h"
+#include "text/printed_text.h"
 #include "text/program_version.h"
 
 #include <QDir>
@@ -111,13 +112,11 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments, QTextStream &ou
             break;
         if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
             out << helpText();
-            out.flush();
-            return {};
+            return {{}, finishPrinting(out, err, "pixlo-cli", "help")};
         }
         if (argument == QLatin1String("-v") || argument == QLatin1String("--version")) {
             out << "pixlo-cli " << programVersion() << '\n';
-            out.flush();
-            return {};
+            return {{}, finishPrinting(out, err, "pixlo-cli", "version")};
         }
     }
 

@@ -415,6 +415,26 @@ private slots:
         QCOMPARE(entries(home.path()), QStringList());
     }
 
+    // Help or a version that cannot be written (a full disk) is an error.
+    void unwrittenHelpIsAnError_data() {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("--help") << "--help";
+        QTest::newRow("--version") << "--version";
+    }
+    void unwrittenHelpIsAnError() {
+        QFETCH(QString, option);
+        if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
+            QSKIP("No /dev/full on this system.");
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(buildDir() + QStringLiteral("/pixlo-cli"), {option});
+        QVERIFY(process.waitForFinished(kRunTimeoutMs));
+        QCOMPARE(process.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        QCOMPARE(err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(err.startsWith(QStringLiteral("pixlo-cli: cannot write the ")), qPrintable(err));
+    }
+
     // The same still frame and pixlo.ini give the same bytes from the window's
     // program (its automatic run) and from pixlo-cli.
     void snapsTheSameBytesAsTheWindow_data() {
