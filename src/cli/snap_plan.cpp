@@ -32,9 +32,15 @@ ReadSettings readProgramSettings(const QString &programDirectory, QStringList *n
     const SettingsReadResult read = readSettings(content.bytes, programVersionCaption());
     settings.values = read.values;
     settings.lastLine = read.lastLineApplied;
-    if (!read.complete)
+    // Of a file too large to be settings only its first part was read: that,
+    // rather than where the part happens to end, is what is wrong with it.
+    const QString failure =
+        content.whole
+            ? read.failure
+            : QStringLiteral("it is larger than %1 bytes").arg(kMaxSettingsFileBytes);
+    if (!read.complete || !content.whole)
         *notices << QStringLiteral("%1 is damaged (%2): its lines from %3 on are not used")
-                        .arg(path, read.failure)
+                        .arg(path, failure)
                         .arg(read.lastLineApplied + 1);
     return settings;
 }

@@ -278,6 +278,9 @@ private slots:
         damaged.truncate(damaged.indexOf("PX_")); // ends before the name
         damaged += "PX_\r\nnot a counter";
         QTest::newRow("damaged") << damaged << 1 << QByteArray("jpeg") << QSize(500, 375);
+        // Far larger than settings, with no line end in the part read.
+        QTest::newRow("too large") << QByteArray(int(kMaxSettingsFileBytes) + 1, 'a') << 1
+                                   << QByteArray("pcx") << QSize(320, 240);
     }
     void readsThePixloIniAsTheWindowDoes() {
         QFETCH(QByteArray, ini);
@@ -293,6 +296,8 @@ private slots:
         const Outcome outcome = cli({"snap", "-d", home.path(), "picture"}, home.path());
         QCOMPARE(outcome.status, 0);
         QCOMPARE(outcome.errLines().size(), notices);
+        if (ini.size() > kMaxSettingsFileBytes)
+            QVERIFY2(outcome.err.contains(QStringLiteral("larger than")), qPrintable(outcome.err));
         const Picture picture = readPicture(home.filePath(QStringLiteral("picture")));
         QCOMPARE(picture.format, format);
         QCOMPARE(picture.size, size);
