@@ -17,8 +17,8 @@ class SnapFiles;
 struct SnapTiming;
 struct TimingMode;
 
-// Every snap ends here, whoever started it: the device events move the lamps
-// and the caption, PictureReady arms the one-shot save timer, and the tick of
+// Every snap ends here, whoever started it: the device events move the snap
+// lamps and the run's status, PictureReady arms the run's one-shot save timer, and the tick of
 // the one-shot save timer, the save step, writes the picture, moves a
 // fixed-name file into place, advances the counter, corrects the countdown
 // and unlocks the window. The device does the save's disk work off the GUI
@@ -92,6 +92,7 @@ private:
 
     const Collaborators m_with;
     const RunPanel &m_panel;
+    RunState &m_run;
     RunDisplay &m_display;
     CaptureDevice &m_device;
     bool m_replacePending = false;
