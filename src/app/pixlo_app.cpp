@@ -121,8 +121,6 @@ void PixloApp::buildParts() {
     cycle.device = &m_device;
     cycle.clock = &m_clock;
     cycle.messages = m_messages;
-    cycle.timing = &m_snapTiming;
-    cycle.timingMode = &m_intervalDialog->timingMode();
     cycle.naming = m_fileNameDialog;
     cycle.files = m_files.get();
     cycle.postSnapCommand = m_postSnapCommand.get();
@@ -230,6 +228,9 @@ void PixloApp::wireParts() {
     connect(
         cycle, &SnapCycle::calibrationSnapEnded, this, [this] { setCaltrip(false); }, direct);
 
+    connect(cycle, &SnapCycle::snapEnded, m_autoRun.get(), &AutoRun::snapEnded, direct);
+    connect(cycle, &SnapCycle::snapNowPauseEnded, m_autoRun.get(), &AutoRun::applySnapNowDelay,
+            direct);
     connect(m_autoRun.get(), &AutoRun::pendingReplaceDropped, cycle,
             &SnapCycle::clearPendingReplace, direct);
     connect(m_snapNow.get(), &SnapNowButton::pendingReplaceDropped, cycle,

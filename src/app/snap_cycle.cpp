@@ -9,11 +9,8 @@
 #include "core/run_state.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
-#include "schedule/exact_timetable.h"
-#include "schedule/snap_timing.h"
 #include "schedule/timing_rules.h"
 #include "text/clock.h"
-#include "text/numeric_text.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -113,17 +110,11 @@ void SnapCycle::finishSave(bool saved, const QString &saveError, bool counterExh
     if (saved)
         m_run.setLastSnap(timeOfDayText(m_with.clock->timeOfDay()));
 
-    if (m_run.isRunActive())
-        m_run.setLamp(RunLamp::Yellow);
     if (saved && naming.isCounterMode())
         advanceCounter(calibrationSnap);
     else if (counterExhausted && m_run.isRunActive())
         emit runMustStop(); // every later save of the run would be refused as well
-    if (m_with.timingMode->exact)
-        applyExactTiming();
-    if (m_run.isRunActive())
-        m_run.countdownTimer().start();
-    m_run.endSnap();
+    emit snapEnded(true);
     m_display.unlockControls();
 
     bool skipAutoSave = false;
@@ -146,7 +137,7 @@ void SnapCycle::finishSave(bool saved, const QString &saveError, bool counterExh
 
     const bool commandStarted = !saved || m_with.postSnapCommand->runAfterSnap();
     if (commandStarted)
-        applySnapNowDelay();
+        emit snapNowPauseEnded();
     finishCycle(calibrationSnap);
 }
 
@@ -156,16 +147,12 @@ void SnapCycle::onSnapFailed(const QString &reason) {
     m_run.saveTimer().stop();
     for (QLabel *lamp : {m_panel.SNOFF, m_panel.SNON, m_panel.isnapped, m_panel.isave})
         lamp->hide();
-    if (m_run.isRunActive()) {
-        m_run.setLamp(RunLamp::Yellow);
-        m_run.countdownTimer().start();
-    }
-    m_run.endSnap();
+    emit snapEnded(false);
     m_display.unlockControls();
     m_run.setStatus(QStringLiteral("Snap failed"));
     m_with.messages->notify(QStringLiteral("Pixlo"),
                             tr("No picture could be taken:\r%1").arg(reason));
-    applySnapNowDelay();
+    emit snapNowPauseEnded();
     finishCycle(m_calibrationSnap);
 }
 
@@ -187,27 +174,6 @@ void SnapCycle::advanceCounter(bool calibrationSnap) {
         emit runMustStop();
     // The naming in force, never text typed into the dialog; FILEN follows.
     naming.advanceCounter(next.counterText);
-}
-
-void SnapCycle::applyExactTiming() {
-    const ExactCountdown next = exactCountdownAfterSave(
-        *m_with.timing, m_run.isRunActive(), m_run.countdownValue(), m_run.intervalValue(),
-        numericValue(m_with.timingMode->calibratedMinimum), *m_with.clock);
-    m_run.setCountdown(next.countdown);
-    m_run.countdownTimer().setInterval(next.firstTickMs); // lined up with the timetable
-}
-
-void SnapCycle::applySnapNowDelay() {
-    if (m_with.timing->snapnowtime == 0 || !m_run.isRunActive())
-        return;
-    // On the exact mode's timetable a pause for SNAP NOW delays nothing.
-    if (m_with.timingMode->exact && m_with.timing->onTimetable()) {
-        m_with.timing->snapnowtime = 0;
-        return;
-    }
-    m_run.setCountdown(snapNowCountdown(m_run.countdownValue(), m_with.timing->snapnowtime,
-                                        m_with.clock->secondsSinceMidnight()));
-    m_with.timing->snapnowtime = 0;
 }
 
 bool SnapCycle::replaceFixedFile() {

@@ -87,6 +87,31 @@ void AutoRun::showCountdown(const QString &countdown) {
     m_run.setStatus(QStringLiteral("Next Snap: ") + countdown);
 }
 
+void AutoRun::snapEnded(bool saveStepRan) {
+    if (m_run.isRunActive())
+        m_run.setLamp(RunLamp::Yellow);
+    if (saveStepRan && m_with.timingMode->exact) {
+        const ExactCountdown next = exactCountdownAfterSave(
+            *m_with.timing, m_run.isRunActive(), m_run.countdownValue(), m_run.intervalValue(),
+            numericValue(m_with.timingMode->calibratedMinimum), *m_with.clock);
+        m_run.setCountdown(next.countdown);
+        m_run.countdownTimer().setInterval(next.firstTickMs); // lined up with the timetable
+    }
+    if (m_run.isRunActive())
+        m_run.countdownTimer().start();
+    m_run.endSnap();
+}
+
+void AutoRun::applySnapNowDelay() {
+    SnapTiming &timing = *m_with.timing;
+    if (timing.snapnowtime == 0 || !m_run.isRunActive())
+        return;
+    if (!(m_with.timingMode->exact && timing.onTimetable()))
+        m_run.setCountdown(snapNowCountdown(m_run.countdownValue(), timing.snapnowtime,
+                                            m_with.clock->secondsSinceMidnight()));
+    timing.snapnowtime = 0;
+}
+
 void AutoRun::takeSnap() {
     // The countdown shows the interval again while the snap is under way.
     m_run.setCountdown(plainNumber(m_run.intervalValue()));

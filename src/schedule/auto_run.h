@@ -45,6 +45,13 @@ public slots:
     void start();
     void stop();
     void tick();
+    // A snap has ended, whoever took it: the lamp, the countdown and its
+    // timer go back to the run, if one is active. After a save step the exact
+    // mode lines the countdown up with its timetable.
+    void snapEnded(bool saveStepRan);
+    // The time a SNAP NOW paused the countdown ("Do not stop automatic")
+    // comes off it; on the exact mode's timetable it delays nothing.
+    void applySnapNowDelay();
 
 private:
     // A tick in the exact mode once the run has its timetable: the countdown

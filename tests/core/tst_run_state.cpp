@@ -73,13 +73,6 @@ struct RunFixture {
         autoRun = std::make_unique<AutoRun>(with);
     }
     int snaps() const { return device.calls.count(QStringLiteral("Snap")); }
-    // What the save step does for the run once a timed snap has ended.
-    void endTimedSnap() {
-        run.setLamp(RunLamp::Yellow);
-        run.countdownTimer().start();
-        run.endSnap();
-        display.unlockControls();
-    }
 };
 
 } // namespace
@@ -284,7 +277,7 @@ private slots:
 
         // "Snap End to Next": once the snap has ended the countdown starts
         // over from the interval.
-        f.endTimedSnap();
+        f.autoRun->snapEnded(true);
         QCOMPARE(f.run.phase(), RunPhase::CountingDown);
         for (int i = 0; i < 2; ++i)
             f.autoRun->tick();
@@ -340,9 +333,9 @@ private slots:
         QCOMPARE(f.timing.timetableSlotMs, first);
 
         f.clock.advance(1.3); // the save took 1.3 s
-        f.timing.nextDueMs = nextSlot(first, 5000, f.clock.monotonicMsecs());
-        f.run.setCountdown(QStringLiteral("4"));
-        f.endTimedSnap();
+        f.autoRun->snapEnded(true);
+        QCOMPARE(f.run.countdown(), QString("4"));
+        QCOMPARE(f.run.countdownTimer().interval(), 700);
         const QStringList expected{"3", "2", "1"};
         for (const QString &countdown : expected) {
             f.clock.advance(f.run.countdownTimer().interval() / 1000.0);
@@ -356,6 +349,77 @@ private slots:
         QCOMPARE(f.clock.monotonicMsecs() - first, qint64(5000));
         QCOMPARE(f.timing.timetableSlotMs, first + 5000);
         QCOMPARE(f.run.countdownTimer().interval(), kTickMs);
+    }
+
+    // The end of a snap, saved or failed, gives the countdown back to the
+    // run: yellow again and counting, in the exact mode to its timetable's
+    // next slot once a save step has run. A run stopped meanwhile stays
+    // stopped, and the program is idle again.
+    void snapEndGivesTheCountdownBackToTheRun_data() {
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<bool>("saveStepRan");
+        QTest::addColumn<bool>("stoppedMeanwhile");
+        QTest::addColumn<QString>("countdown");
+        QTest::addColumn<int>("firstTickMs");
+        QTest::newRow("snap end to next") << false << true << false << "5" << 1000;
+        QTest::newRow("exact: to the next slot") << true << true << false << "4" << 700;
+        QTest::newRow("failed snap") << false << false << false << "5" << 1000;
+        QTest::newRow("exact, failed snap") << true << false << false << "5" << 1000;
+        QTest::newRow("stopped during the snap") << false << true << true << "" << 1000;
+        // The whole-second correction stays on show until START, never below 0.
+        QTest::newRow("exact, stopped during the snap") << true << true << true << "0" << 1000;
+    }
+    void snapEndGivesTheCountdownBackToTheRun() {
+        QFETCH(bool, exact);
+        QFETCH(bool, saveStepRan);
+        QFETCH(bool, stoppedMeanwhile);
+        QFETCH(QString, countdown);
+        QFETCH(int, firstTickMs);
+        RunFixture f(QStringLiteral("5"));
+        f.mode.exact = exact;
+        f.noDelay = true;
+        f.autoRun->start();
+        f.autoRun->tick();
+        QCOMPARE(f.snaps(), 1);
+        f.clock.advance(1.3);
+        if (stoppedMeanwhile)
+            f.autoRun->stop();
+
+        f.autoRun->snapEnded(saveStepRan);
+        QCOMPARE(f.run.countdown(), countdown);
+        QCOMPARE(f.run.countdownTimer().interval(), firstTickMs);
+        QCOMPARE(f.run.lamp(), stoppedMeanwhile ? RunLamp::Red : RunLamp::Yellow);
+        QCOMPARE(f.run.phase(), stoppedMeanwhile ? RunPhase::Idle : RunPhase::CountingDown);
+        QCOMPARE(f.run.countdownTimer().isActive(), !stoppedMeanwhile);
+    }
+
+    // The time a SNAP NOW paused the countdown comes off it, but not on the
+    // exact mode's timetable, and not once the run has ended.
+    void snapNowPauseComesOffTheCountdown_data() {
+        QTest::addColumn<bool>("onTimetable");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("countdown");
+        QTest::newRow("paused 3.4 s") << false << true << "4";
+        QTest::newRow("on the timetable") << true << true << "8";
+        QTest::newRow("run ended") << false << false << "8";
+    }
+    void snapNowPauseComesOffTheCountdown() {
+        QFETCH(bool, onTimetable);
+        QFETCH(bool, running);
+        QFETCH(QString, countdown);
+        RunFixture f;
+        f.mode.exact = onTimetable;
+        if (running)
+            f.autoRun->start();
+        if (onTimetable)
+            f.timing.nextDueMs = f.clock.monotonicMsecs() + 8000;
+        f.run.setCountdown(QStringLiteral("8"));
+        f.timing.snapnowtime = f.clock.secondsSinceMidnight();
+        f.clock.advance(3.4);
+
+        f.autoRun->applySnapNowDelay();
+        QCOMPARE(f.run.countdown(), countdown);
+        QCOMPARE(f.timing.snapnowtime == 0, running);
     }
 };
 
