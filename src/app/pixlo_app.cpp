@@ -237,6 +237,8 @@ void PixloApp::wireParts() {
             &SnapCycle::clearPendingReplace, direct);
     connect(m_snapNow.get(), &SnapNowButton::holdCancelled, m_liveView.get(),
             &LiveView::snapNowCancelled, direct);
+    connect(m_snapNow.get(), &SnapNowButton::snapNowPauseEnded, m_autoRun.get(),
+            &AutoRun::applySnapNowDelay, direct);
     connect(m_calibration.get(), &Calibration::pendingReplaceDropped, cycle,
             &SnapCycle::clearPendingReplace, direct);
     connect(m_autoRun.get(), &AutoRun::countdownTicked, cycle, &SnapCycle::retryPendingReplace,

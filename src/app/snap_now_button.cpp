@@ -5,7 +5,6 @@
 #include "core/run_state.h"
 #include "device/capture_device.h"
 #include "schedule/snap_timing.h"
-#include "schedule/timing_rules.h"
 #include "text/clock.h"
 
 #include <QAction>
@@ -207,19 +206,15 @@ void SnapNowButton::cancelHold() {
     m_panel.STARTEVENT->setEnabled(before.startEnabled);
     m_panel.STOPEVENT->setEnabled(before.stopEnabled);
     m_display.setNamingEnabled(before.setNameEnabled);
-    // A countdown the delay option paused goes on, less the time the hold
-    // took, as after a snap; the stop option has ended the run already.
+    // A countdown the delay option paused goes on; the stop option has ended
+    // the run already.
     RunState &run = *m_panel.run;
-    if (run.isRunActive()) {
+    if (run.isRunActive())
         run.countdownTimer().start();
-        if (m_timing.snapnowtime != 0) {
-            run.setCountdown(snapNowCountdown(run.countdownValue(), m_timing.snapnowtime,
-                                              m_clock.secondsSinceMidnight()));
-            m_timing.snapnowtime = 0;
-        }
-    }
     run.setStatus(QStringLiteral("Idle"));
     emit holdCancelled();
+    // Less the time the hold took, as after a snap.
+    emit snapNowPauseEnded();
 }
 
 } // namespace pixlo
