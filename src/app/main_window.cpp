@@ -32,10 +32,11 @@ constexpr qreal kSmallestLayoutDpi = 96;
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(RunState &run, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint) {
+                              Qt::WindowCloseButtonHint),
+      m_run(run) {
     setObjectName(QStringLiteral("P1"));
     QFont windowFont = font();
     windowFont.setBold(true);
@@ -47,6 +48,25 @@ MainWindow::MainWindow(QWidget *parent)
     buildMenus();
     setWindowIcon(artwork(Artwork::ProgramIcon));
     setAutoEventWidth(false);
+    showRunState();
+}
+
+void MainWindow::showRunState() {
+    Timersec = &m_run.countdownTimer();
+    sdelay = &m_run.saveTimer();
+    interval->setText(m_run.interval());
+    tonext->setText(m_run.countdown());
+    LASTSNAP->setText(m_run.lastSnap());
+    if (!m_run.status().isEmpty())
+        setWindowTitle(titlePrefix() + m_run.status());
+    if (m_run.lamp() != RunLamp::Red)
+        showRunLamp(m_run.lamp());
+    connect(&m_run, &RunState::lampChanged, this, &MainWindow::showRunLamp);
+    connect(&m_run, &RunState::intervalChanged, interval, &QLabel::setText);
+    connect(&m_run, &RunState::countdownChanged, tonext, &QLabel::setText);
+    connect(&m_run, &RunState::lastSnapChanged, LASTSNAP, &QLabel::setText);
+    connect(&m_run, &RunState::statusChanged, this,
+            [this](const QString &status) { setWindowTitle(titlePrefix() + status); });
 }
 
 void MainWindow::place(QWidget *control, int left, int top, int width, int height) {
@@ -140,7 +160,7 @@ void MainWindow::buildControls() {
     snd2 = makeImage("snd2", 6720, 2760, Artwork::WarningRetry);
 
     Label5 = placeLabel(central, "Label5", QStringLiteral("Last Snap:"), 5160, 3360, 1200);
-    LASTSNAP = placeLabel(central, "LASTSNAP", QStringLiteral("none"), 6360, 3360, 960, centre);
+    LASTSNAP = placeLabel(central, "LASTSNAP", QString(), 6360, 3360, 960, centre);
     Label6 = placeLabel(central, "Label6", QStringLiteral("Next Snap:"), 5160, 3600, 1200);
     tonext = placeLabel(central, "tonext", QString(), 6360, 3600, 960, centre);
 
@@ -151,12 +171,6 @@ void MainWindow::buildControls() {
         timer->setSingleShot(singleShot);
         return timer;
     };
-    Timersec = makeTimer("Timersec", 1000, false);
-    // The countdown counts seconds: a coarse timer may tick up to 5 % early
-    // and lines its ticks up just before whole seconds, which put the exact
-    // mode's whole-second correction a second out.
-    Timersec->setTimerType(Qt::PreciseTimer);
-    sdelay = makeTimer("sdelay", 10, true);
     AE_timer = makeTimer("AE_timer", 1000, false);
 }
 
@@ -302,10 +316,6 @@ void MainWindow::buildMenus() {
     MNU_READ = item(MA, "MNU_READ", QStringLiteral("Read \"PIXLO.TXT\""));
 }
 
-void MainWindow::setStatus(const QString &statusText) {
-    setWindowTitle(titlePrefix() + statusText);
-}
-
 void MainWindow::setAutoEventWidth(bool wide) {
     m_wide = wide;
     fitToScreen();
@@ -397,17 +407,13 @@ void MainWindow::applyLayout() {
 
 RunPanel MainWindow::runPanel() {
     RunPanel panel;
+    panel.run = &m_run;
     panel.display = this;
     panel.STARTEVENT = STARTEVENT;
     panel.STOPEVENT = STOPEVENT;
     panel.SNAPNOW = SNAPNOW;
     panel.MNU_SETNAME = MNU_SETNAME;
-    panel.interval = interval;
-    panel.tonext = tonext;
-    panel.LASTSNAP = LASTSNAP;
     panel.PXP = PXP;
-    panel.Timersec = Timersec;
-    panel.sdelay = sdelay;
     panel.SNOFF = SNOFF;
     panel.SNON = SNON;
     panel.isnapped = isnapped;
@@ -429,8 +435,7 @@ QPixmap MainWindow::lampPicture(RunLamp lamp) const {
     return IR->pixmap(Qt::ReturnByValue);
 }
 
-void MainWindow::setRunLamp(RunLamp lamp) {
-    m_runLamp = lamp;
+void MainWindow::showRunLamp(RunLamp lamp) {
     IR->setVisible(lamp == RunLamp::Red);
     IY->setVisible(lamp == RunLamp::Yellow);
     IG->setVisible(lamp == RunLamp::Green);
@@ -464,6 +469,10 @@ void MainWindow::unlockControls() {
         m_focusBeforeLock->setFocus(Qt::OtherFocusReason);
     }
     m_controlsLocked = false;
+}
+
+void MainWindow::setNamingEnabled(bool enabled) {
+    MNU_SETNAME->setEnabled(enabled);
 }
 
 void MainWindow::setControlsEnabled(bool enabled) {

@@ -3,8 +3,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include "app/run_display.h"
 #include "app/run_panel.h"
+#include "core/run_display.h"
+#include "core/run_state.h"
 #include "device/picture_type.h"
 #include "windows/clickable_image.h"
 #include "windows/twips.h"
@@ -23,21 +24,23 @@ class QTimer;
 
 namespace pixlo {
 
-// The main window `P1`, a form: its controls, menus and timers, the run
-// lamp, the caption and the lock of the controls during a snap. The parts
-// that act on it are built and wired by the program's root.
+// The main window `P1`, a form: its controls and menus, the lock of the
+// controls during a snap, and the run's state shown from its model (the run
+// lamp, the caption, the interval, the countdown and the time of the latest
+// snap). The parts that act on it are built and wired by the program's root.
 class MainWindow : public QMainWindow, public RunDisplay {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    explicit MainWindow(RunState &run, QWidget *parent = nullptr);
 
-    // Run state; the lamp also sets the window icon, runLampChanged tells the rest.
-    void setRunLamp(RunLamp lamp) override;
-    RunLamp runLamp() const override { return m_runLamp; }
+    // The lamp the window shows, which also sets the window icon;
+    // runLampChanged tells the rest.
+    RunLamp runLamp() const { return m_run.lamp(); }
+    bool isRunActive() const { return m_run.isRunActive(); }
     void lockControls() override;
     void unlockControls() override;
+    void setNamingEnabled(bool enabled) override;
     static QString titlePrefix() { return QStringLiteral("Pixlo - "); }
-    void setStatus(const QString &statusText) override;
     void setAutoEventWidth(bool wide); // 9550 or 7480 twips
 
     // The controls a snap and the automatic run act on.
@@ -56,6 +59,7 @@ public:
            *snd2 = nullptr;
     QLabel *Label5 = nullptr, *LASTSNAP = nullptr;
     QLabel *Label6 = nullptr, *tonext = nullptr;
+    // The run's timers, which its state owns; AE_timer is the window's.
     QTimer *Timersec = nullptr, *sdelay = nullptr, *AE_timer = nullptr;
 
     // Auto Event Control frame
@@ -115,12 +119,14 @@ private:
     void buildControls();
     void buildAutoEventFrame();
     void buildMenus();
+    void showRunState();
+    void showRunLamp(RunLamp lamp);
 
     qreal m_layoutDpi = screenDotsPerInch();
     bool m_wide = false;
     QMargins m_fittedFrame; // the window manager's frame the size was fitted with
     QVector<Place> m_places;
-    RunLamp m_runLamp = RunLamp::Red;
+    RunState &m_run;
     bool m_controlsLocked = false;
     QPointer<QWidget> m_focusBeforeLock;
     QMap<PictureType, QAction *> m_fileTypeItems;

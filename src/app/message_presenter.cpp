@@ -72,8 +72,21 @@ void placeBeside(QWidget *box, const QWidget *window) {
 
 } // namespace
 
+QMessageBox::Icon messageBoxIcon(NoticeIcon icon) {
+    switch (icon) {
+    case NoticeIcon::Information:
+        return QMessageBox::Information;
+    case NoticeIcon::Critical:
+        return QMessageBox::Critical;
+    case NoticeIcon::Warning:
+        break;
+    }
+    return QMessageBox::Warning;
+}
+
 void DialogMessagePresenter::notify(const QString &title, const QString &text,
-                                    QMessageBox::Icon icon) {
+                                    NoticeIcon noticeIcon) {
+    const QMessageBox::Icon icon = messageBoxIcon(noticeIcon);
     // A report renewed at every snap shows once; a different one joins it,
     // so that one does not hide the other before the user has read it.
     constexpr int kReportsShown = 4;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/notices.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -11,10 +13,10 @@ class QWidget;
 namespace pixlo {
 
 // Every message box and input box of the program goes through this, so that
-// tests can answer them without a person at the screen.
-class MessagePresenter {
+// tests can answer them without a person at the screen. Its notices are the
+// part that the window-free core reports through.
+class MessagePresenter : public Notices {
 public:
-    virtual ~MessagePresenter() = default;
     // A modal message box; returns the button pressed.
     virtual QMessageBox::StandardButton
     ask(QMessageBox::Icon icon, const QString &title, const QString &text,
@@ -23,13 +25,10 @@ public:
     // A modal input box; nullopt when cancelled.
     virtual std::optional<QString> askText(const QString &title, const QString &prompt,
                                            const QString &defaultText) = 0;
-    // A report that must not pile up during an unattended run: one box shows
-    // the reports since it was last closed, newest first, each text once and
-    // the oldest dropped past a few. It does not wait for an answer, so the
-    // step that reports goes on at once.
-    virtual void notify(const QString &title, const QString &text,
-                        QMessageBox::Icon icon = QMessageBox::Warning) = 0;
 };
+
+// The message box's icon for a notice.
+QMessageBox::Icon messageBoxIcon(NoticeIcon icon);
 
 // The real boxes, parented to the given window.
 class DialogMessagePresenter : public MessagePresenter {
@@ -40,8 +39,9 @@ public:
                                     QMessageBox::StandardButton defaultButton) override;
     std::optional<QString> askText(const QString &title, const QString &prompt,
                                    const QString &defaultText) override;
+    // One box shows the reports since it was last closed.
     void notify(const QString &title, const QString &text,
-                QMessageBox::Icon icon = QMessageBox::Warning) override;
+                NoticeIcon icon = NoticeIcon::Warning) override;
 
 private:
     QWidget *m_parent;

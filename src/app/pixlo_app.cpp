@@ -9,6 +9,7 @@
 #include "app/snap_cycle.h"
 #include "app/snap_files.h"
 #include "app/snap_now_button.h"
+#include "core/run_state.h"
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
 #include "options/adjustments_dialog.h"
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 
 namespace pixlo {
@@ -60,8 +62,8 @@ PixloApp::PixloApp(std::unique_ptr<Clock> clock, std::unique_ptr<CaptureDevice> 
 PixloApp::PixloApp(Clock &clock, CaptureDevice &device, MessagePresenter *messages,
                    const QString &programDir)
     : m_clock(clock), m_device(device), m_programDir(withSlash(programDir)),
-      m_window(std::make_unique<MainWindow>()), m_messages(messages),
-      m_statusWindow(std::make_unique<StatusWindow>()) {
+      m_runState(std::make_unique<RunState>()), m_window(std::make_unique<MainWindow>(*m_runState)),
+      m_messages(messages), m_statusWindow(std::make_unique<StatusWindow>()) {
     if (!m_messages) {
         m_ownMessages = std::make_unique<DialogMessagePresenter>(m_window.get());
         m_messages = m_ownMessages.get();
@@ -80,7 +82,7 @@ void PixloApp::buildParts() {
     MainWindow &w = *m_window;
     const RunPanel panel = w.runPanel();
     m_fileNameDialog = new FileNameDialog(&w);
-    m_intervalDialog = new IntervalDialog(w.interval, w.Timersec, &w);
+    m_intervalDialog = new IntervalDialog(*m_runState, &w);
 
     FileTypeMenu::Controls typeControls;
     for (const PictureTypeRow &row : pictureTypes())
@@ -110,7 +112,8 @@ void PixloApp::buildParts() {
     m_sourceOptions = std::make_unique<SourceOptions>(sourceControls, m_device);
 
     m_files = std::make_unique<SnapFiles>(*m_fileNameDialog, *m_fileTypeMenu);
-    m_postSnapCommand = std::make_unique<PostSnapCommand>(w.MNU_CAS, w, m_device, *m_messages);
+    m_postSnapCommand =
+        std::make_unique<PostSnapCommand>(w.MNU_CAS, *m_runState, m_device, *m_messages);
 
     SnapCycle::Collaborators cycle;
     cycle.panel = panel;
@@ -118,8 +121,6 @@ void PixloApp::buildParts() {
     cycle.device = &m_device;
     cycle.clock = &m_clock;
     cycle.messages = m_messages;
-    cycle.timing = &m_snapTiming;
-    cycle.timingMode = &m_intervalDialog->timingMode();
     cycle.naming = m_fileNameDialog;
     cycle.files = m_files.get();
     cycle.postSnapCommand = m_postSnapCommand.get();
@@ -129,15 +130,15 @@ void PixloApp::buildParts() {
                                                 m_clock, m_snapTiming, *m_files);
 
     AutoRun::Collaborators run;
-    run.panel = panel;
-    run.noDelayOnStart = w.MNU_SOS;
+    run.run = m_runState.get();
+    run.display = &w;
+    run.noDelayOnStart = [sos = w.MNU_SOS] { return sos->isChecked(); };
     run.device = &m_device;
     run.clock = &m_clock;
-    run.messages = m_messages;
+    run.notices = m_messages;
     run.timing = &m_snapTiming;
     run.timingMode = &m_intervalDialog->timingMode();
-    run.naming = m_fileNameDialog;
-    run.files = m_files.get();
+    run.naming = m_files.get();
     m_autoRun = std::make_unique<AutoRun>(run);
 
     Calibration::Collaborators calibration;
@@ -164,7 +165,7 @@ void PixloApp::buildParts() {
     events.ae_autostart = w.ae_autostart;
     events.AE_timer = w.AE_timer;
     events.AE = w.AE;
-    m_autoEvents = std::make_unique<AutoEvents>(events, w, m_clock);
+    m_autoEvents = std::make_unique<AutoEvents>(events, *m_runState, m_clock);
 
     SettingsTargets targets;
     targets.MNU_VMOVING = w.MNU_VMOVING;
@@ -175,10 +176,10 @@ void PixloApp::buildParts() {
     targets.MNU_SOS = w.MNU_SOS;
     targets.MNU_SN_DONOT = w.MNU_SN_DONOT;
     targets.JPG_QU = w.JPG_QU;
-    targets.interval = w.interval;
     targets.ae_autoload = w.ae_autoload;
     targets.ae_autosave = w.ae_autosave;
     targets.ae_autostart = w.ae_autostart;
+    targets.run = m_runState.get();
     targets.device = &m_device;
     targets.fileNameDialog = m_fileNameDialog;
     targets.fileTypeMenu = m_fileTypeMenu.get();
@@ -194,10 +195,9 @@ void PixloApp::buildParts() {
     ExitHandling::Collaborators exit;
     exit.exit_pixlo = w.exit_pixlo;
     exit.MNU_ES = w.MNU_ES;
-    exit.MNU_file = w.MNU_file;
     exit.AE_start = w.AE_start;
     exit.AE_stop = w.AE_stop;
-    exit.display = &w;
+    exit.run = m_runState.get();
     exit.device = &m_device;
     exit.messages = m_messages;
     exit.settingsStore = m_settingsStore.get();
@@ -213,6 +213,10 @@ void PixloApp::wireParts() {
     connect(&w, &MainWindow::closeRequested, m_exitHandling.get(), &ExitHandling::closeRequested,
             direct);
     connect(&w, &MainWindow::runLampChanged, m_statusWindow.get(), &StatusWindow::setLamp, direct);
+    connect(m_runState.get(), &RunState::countdownChanged, m_statusWindow.get(),
+            &StatusWindow::setCountdown, direct);
+    connect(w.STARTEVENT, &QPushButton::clicked, m_autoRun.get(), &AutoRun::start, direct);
+    connect(w.STOPEVENT, &QPushButton::clicked, m_autoRun.get(), &AutoRun::stop, direct);
     connect(m_fileNameDialog, &FileNameDialog::fileNameChanged, w.FILEN, &QLabel::setText, direct);
     connect(&m_device, &CaptureDevice::sourceChanged, this, &PixloApp::showSource, direct);
 
@@ -224,18 +228,21 @@ void PixloApp::wireParts() {
     connect(
         cycle, &SnapCycle::calibrationSnapEnded, this, [this] { setCaltrip(false); }, direct);
 
+    connect(cycle, &SnapCycle::snapEnded, m_autoRun.get(), &AutoRun::snapEnded, direct);
+    connect(cycle, &SnapCycle::snapNowPauseEnded, m_autoRun.get(), &AutoRun::applySnapNowDelay,
+            direct);
     connect(m_autoRun.get(), &AutoRun::pendingReplaceDropped, cycle,
             &SnapCycle::clearPendingReplace, direct);
     connect(m_snapNow.get(), &SnapNowButton::pendingReplaceDropped, cycle,
             &SnapCycle::clearPendingReplace, direct);
     connect(m_snapNow.get(), &SnapNowButton::holdCancelled, m_liveView.get(),
             &LiveView::snapNowCancelled, direct);
+    connect(m_snapNow.get(), &SnapNowButton::snapNowPauseEnded, m_autoRun.get(),
+            &AutoRun::applySnapNowDelay, direct);
     connect(m_calibration.get(), &Calibration::pendingReplaceDropped, cycle,
             &SnapCycle::clearPendingReplace, direct);
     connect(m_autoRun.get(), &AutoRun::countdownTicked, cycle, &SnapCycle::retryPendingReplace,
             direct);
-    connect(m_autoRun.get(), &AutoRun::countdownChanged, m_statusWindow.get(),
-            &StatusWindow::setCountdown, direct);
 
     connect(
         m_calibration.get(), &Calibration::calibrationSnapRequested, this,
@@ -286,8 +293,8 @@ void PixloApp::wireMenus() {
 // The caption names the source in use whenever a change of port or input
 // changes it.
 void PixloApp::showSource(const QString &description) {
-    MainWindow &w = *m_window;
-    w.setStatus((w.isRunActive() ? tr("Using %1") : tr("Idle - using %1")).arg(description));
+    RunState &run = *m_runState;
+    run.setStatus((run.isRunActive() ? tr("Using %1") : tr("Idle - using %1")).arg(description));
 }
 
 // The log of saved pictures and failures; whether it also goes to a file is
@@ -325,8 +332,9 @@ void PixloApp::startUp() {
     MainWindow &w = *m_window;
     m_device.abort();
     m_snapNow->selectStopOption();
-    w.setStatus(tr("Idle - using %1").arg(m_device.sourceDescription()));
-    w.Timersec->setInterval(1000);
+    RunState &run = *m_runState;
+    run.setStatus(tr("Idle - using %1").arg(m_device.sourceDescription()));
+    run.countdownTimer().setInterval(1000);
     m_fileTypeMenu->selectType(kDefaultPictureType);
     m_fileTypeMenu->selectSize(320);
     m_sourceOptions->clickMovingVideo();
@@ -336,9 +344,9 @@ void PixloApp::startUp() {
 
     // The file-name dialog's first load: the default interval, then the
     // dialog's own naming defaults.
-    w.interval->setText(QStringLiteral("10"));
-    w.Timersec->stop();
-    w.Timersec->setInterval(1000);
+    run.setInterval(QStringLiteral("10"));
+    run.countdownTimer().stop();
+    run.countdownTimer().setInterval(1000);
     w.FILEN->setText(m_fileNameDialog->composedFileName());
 
     m_settingsStore->readAtStartUp();

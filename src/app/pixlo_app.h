@@ -24,6 +24,7 @@ class MainWindow;
 class MessagePresenter;
 class PictureLog;
 class PostSnapCommand;
+class RunState;
 class SettingsStore;
 class SnapCycle;
 class SnapFiles;
@@ -59,6 +60,9 @@ public:
     // The program directory, ending in "/".
     QString programDirectory() const { return m_programDir; }
 
+    // The run's state: the lamp, the phase, the countdown, the interval and
+    // the timers that drive them; the windows show it.
+    RunState &runState() const { return *m_runState; }
     MainWindow &window() const { return *m_window; }
     StatusWindow &statusWindow() const { return *m_statusWindow; }
     FileNameDialog &fileNameDialog() const { return *m_fileNameDialog; }
@@ -101,6 +105,7 @@ private:
     CaptureDevice &m_device;
     const QString m_programDir;
 
+    std::unique_ptr<RunState> m_runState;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<MessagePresenter> m_ownMessages;
     MessagePresenter *m_messages;

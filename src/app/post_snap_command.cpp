@@ -1,7 +1,7 @@
 #include "app/post_snap_command.h"
 
 #include "app/message_presenter.h"
-#include "app/run_display.h"
+#include "core/run_state.h"
 #include "device/capture_device.h"
 
 #include <QAction>
@@ -52,9 +52,9 @@ bool startDetached(const QStringList &words, const QString &pictureFile, QString
 
 } // namespace
 
-PostSnapCommand::PostSnapCommand(QAction *menuItem, const RunDisplay &display,
+PostSnapCommand::PostSnapCommand(QAction *menuItem, const RunState &run,
                                  const CaptureDevice &device, MessagePresenter &messages)
-    : m_menuItem(menuItem), m_display(display), m_device(device), m_messages(messages) {
+    : m_menuItem(menuItem), m_run(run), m_device(device), m_messages(messages) {
     connect(m_menuItem, &QAction::triggered, this, [this] {
         // The check mark follows the command line, not the click.
         m_menuItem->setChecked(!m_commandLine.isEmpty());
@@ -103,12 +103,12 @@ bool PostSnapCommand::runAfterSnap() {
     }
     const QString title = QStringLiteral("COMMAND NOT FOUND");
     const QString text = QStringLiteral("Command line to run after each snap not found!");
-    if (m_display.isRunActive()) {
+    if (m_run.isRunActive()) {
         // Unattended: a box per snap would pile up and hold every save step
         // open while the run goes on; one notice, renewed, says it instead.
         m_messages.notify(
             title, text + QStringLiteral("\r\r") + m_commandLine + QStringLiteral("\r") + error,
-            QMessageBox::Critical);
+            NoticeIcon::Critical);
     } else {
         m_messages.ask(QMessageBox::Critical, title, text);
     }

@@ -10,7 +10,7 @@ namespace pixlo {
 
 class CaptureDevice;
 class MessagePresenter;
-class RunDisplay;
+class RunState;
 
 // The command line run after every saved snap. It is split as a shell would
 // split its words (quotes and backslashes), but no shell runs it, so nothing
@@ -21,7 +21,7 @@ class PostSnapCommand : public QObject {
 public:
     // menuItem is "Set Command Line After Snap"; its check mark tells
     // whether a command is set.
-    PostSnapCommand(QAction *menuItem, const RunDisplay &display, const CaptureDevice &device,
+    PostSnapCommand(QAction *menuItem, const RunState &run, const CaptureDevice &device,
                     MessagePresenter &messages);
 
     // The click of "Set Command Line After Snap".
@@ -40,7 +40,7 @@ public:
 
 private:
     QAction *const m_menuItem;
-    const RunDisplay &m_display;
+    const RunState &m_run;
     const CaptureDevice &m_device;
     MessagePresenter &m_messages;
     QString m_commandLine;

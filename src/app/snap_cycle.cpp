@@ -3,16 +3,14 @@
 #include "app/fixed_name_replace.h"
 #include "app/message_presenter.h"
 #include "app/post_snap_command.h"
-#include "app/run_display.h"
 #include "app/snap_destination.h"
 #include "app/snap_files.h"
+#include "core/run_display.h"
+#include "core/run_state.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
-#include "schedule/exact_timetable.h"
-#include "schedule/snap_timing.h"
 #include "schedule/timing_rules.h"
 #include "text/clock.h"
-#include "text/numeric_text.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -22,8 +20,8 @@
 namespace pixlo {
 
 SnapCycle::SnapCycle(const Collaborators &with)
-    : m_with(with), m_panel(m_with.panel), m_display(*m_with.panel.display),
-      m_device(*with.device) {
+    : m_with(with), m_panel(m_with.panel), m_run(*m_with.panel.run),
+      m_display(*m_with.panel.display), m_device(*with.device) {
     connect(&m_device, &CaptureDevice::readyToSnap, this, &SnapCycle::onReadyToSnap);
     connect(&m_device, &CaptureDevice::imageSnapped, this, &SnapCycle::onImageSnapped);
     connect(&m_device, &CaptureDevice::pictureReady, this, &SnapCycle::onPictureReady);
@@ -32,7 +30,7 @@ SnapCycle::SnapCycle(const Collaborators &with)
     connect(&m_device, &CaptureDevice::sourceNotice, this, [this](const QString &text) {
         m_with.messages->notify(QStringLiteral("Pixlo"), text);
     });
-    connect(m_panel.sdelay, &QTimer::timeout, this, &SnapCycle::saveStep);
+    connect(&m_run.saveTimer(), &QTimer::timeout, this, &SnapCycle::saveStep);
     showPreviewSize();
 }
 
@@ -44,13 +42,13 @@ void SnapCycle::showPreviewSize() {
 }
 
 void SnapCycle::onReadyToSnap() {
-    m_display.setStatus(QStringLiteral("Ready to Snap"));
+    m_run.setStatus(QStringLiteral("Ready to Snap"));
     m_panel.SNOFF->hide();
     m_panel.SNON->show();
 }
 
 void SnapCycle::onImageSnapped() {
-    m_display.setStatus(QStringLiteral("Image Snapped"));
+    m_run.setStatus(QStringLiteral("Image Snapped"));
     m_panel.SNOFF->hide();
     m_panel.SNON->hide();
     m_panel.isnapped->show();
@@ -71,23 +69,24 @@ void SnapCycle::armSave() {
     m_panel.SNOFF->hide();
     m_panel.SNON->hide();
     m_panel.isave->show();
-    m_panel.sdelay->start();
+    m_run.beginSave();
+    m_run.saveTimer().start();
 }
 
 void SnapCycle::saveStep() {
     if (m_saving) {
         // The previous picture's disk work has not ended: this save follows.
-        m_panel.sdelay->start();
+        m_run.saveTimer().start();
         return;
     }
-    m_display.setStatus(QStringLiteral("Saving Picture"));
-    m_panel.sdelay->stop();
+    m_run.setStatus(QStringLiteral("Saving Picture"));
+    m_run.saveTimer().stop();
     m_savingCalibration = m_calibrationSnap;
 
     // A snap while the counter stands at its last number must not overwrite
     // the picture already saved under it.
     if (!m_savingCalibration && counterUsedUp(*m_with.naming, *m_with.files)) {
-        finishSave(false, counterUsedUpNotice(*m_with.files, m_display.isRunActive()), true);
+        finishSave(false, counterUsedUpNotice(*m_with.files, m_run.isRunActive()), true);
         return;
     }
     // The device syncs the file, puts it in place and syncs the directory
@@ -109,18 +108,13 @@ void SnapCycle::finishSave(bool saved, const QString &saveError, bool counterExh
     const bool calibrationSnap = m_savingCalibration;
     FileNameDialog &naming = *m_with.naming;
     if (saved)
-        m_panel.LASTSNAP->setText(timeOfDayText(m_with.clock->timeOfDay()));
+        m_run.setLastSnap(timeOfDayText(m_with.clock->timeOfDay()));
 
-    if (m_display.isRunActive())
-        m_display.setRunLamp(RunLamp::Yellow);
     if (saved && naming.isCounterMode())
         advanceCounter(calibrationSnap);
-    else if (counterExhausted && m_display.isRunActive())
+    else if (counterExhausted && m_run.isRunActive())
         emit runMustStop(); // every later save of the run would be refused as well
-    if (m_with.timingMode->exact)
-        applyExactTiming();
-    if (m_display.isRunActive())
-        m_panel.Timersec->start();
+    emit snapEnded(true);
     m_display.unlockControls();
 
     bool skipAutoSave = false;
@@ -136,32 +130,29 @@ void SnapCycle::finishSave(bool saved, const QString &saveError, bool counterExh
 
     m_panel.isave->hide();
     m_panel.SNAPNOW->setEnabled(true);
-    m_display.setStatus(QStringLiteral("Idle"));
+    m_run.setStatus(QStringLiteral("Idle"));
     if (!saved)
         m_with.messages->notify(QStringLiteral("Pixlo"),
                                 tr("The picture could not be saved:\r%1").arg(saveError));
 
     const bool commandStarted = !saved || m_with.postSnapCommand->runAfterSnap();
     if (commandStarted)
-        applySnapNowDelay();
+        emit snapNowPauseEnded();
     finishCycle(calibrationSnap);
 }
 
 void SnapCycle::onSnapFailed(const QString &reason) {
     // No picture: nothing is written, but the window must not stay locked and
     // an automatic run goes on at its next interval.
-    m_panel.sdelay->stop();
+    m_run.saveTimer().stop();
     for (QLabel *lamp : {m_panel.SNOFF, m_panel.SNON, m_panel.isnapped, m_panel.isave})
         lamp->hide();
-    if (m_display.isRunActive()) {
-        m_display.setRunLamp(RunLamp::Yellow);
-        m_panel.Timersec->start();
-    }
+    emit snapEnded(false);
     m_display.unlockControls();
-    m_display.setStatus(QStringLiteral("Snap failed"));
+    m_run.setStatus(QStringLiteral("Snap failed"));
     m_with.messages->notify(QStringLiteral("Pixlo"),
                             tr("No picture could be taken:\r%1").arg(reason));
-    applySnapNowDelay();
+    emit snapNowPauseEnded();
     finishCycle(m_calibrationSnap);
 }
 
@@ -183,29 +174,6 @@ void SnapCycle::advanceCounter(bool calibrationSnap) {
         emit runMustStop();
     // The naming in force, never text typed into the dialog; FILEN follows.
     naming.advanceCounter(next.counterText);
-}
-
-void SnapCycle::applyExactTiming() {
-    const ExactCountdown next = exactCountdownAfterSave(
-        *m_with.timing, m_display.isRunActive(), numericValue(m_panel.tonext->text()),
-        numericValue(m_panel.interval->text()), numericValue(m_with.timingMode->calibratedMinimum),
-        *m_with.clock);
-    m_panel.tonext->setText(next.countdown);
-    m_panel.Timersec->setInterval(next.firstTickMs); // lined up with the timetable
-}
-
-void SnapCycle::applySnapNowDelay() {
-    if (m_with.timing->snapnowtime == 0 || !m_display.isRunActive())
-        return;
-    // On the exact mode's timetable a pause for SNAP NOW delays nothing.
-    if (m_with.timingMode->exact && m_with.timing->onTimetable()) {
-        m_with.timing->snapnowtime = 0;
-        return;
-    }
-    m_panel.tonext->setText(snapNowCountdown(numericValue(m_panel.tonext->text()),
-                                             m_with.timing->snapnowtime,
-                                             m_with.clock->secondsSinceMidnight()));
-    m_with.timing->snapnowtime = 0;
 }
 
 bool SnapCycle::replaceFixedFile() {

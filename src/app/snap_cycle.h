@@ -14,14 +14,12 @@ class FileNameDialog;
 class MessagePresenter;
 class PostSnapCommand;
 class SnapFiles;
-struct SnapTiming;
-struct TimingMode;
 
-// Every snap ends here, whoever started it: the device events move the lamps
-// and the caption, PictureReady arms the one-shot save timer, and the tick of
-// the one-shot save timer, the save step, writes the picture, moves a
-// fixed-name file into place, advances the counter, corrects the countdown
-// and unlocks the window. The device does the save's disk work off the GUI
+// Every snap ends here, whoever started it: the device events move the snap
+// lamps and the run's status, PictureReady arms the run's one-shot save
+// timer, and its tick, the save step, writes the picture, moves a fixed-name
+// file into place, advances the counter, hands the countdown back to the run
+// (snapEnded) and unlocks the window. The device does the save's disk work off the GUI
 // thread; the rest of the step follows when it has ended, in the same order,
 // so the log and the post-snap command only ever name a picture in place.
 class SnapCycle : public QObject {
@@ -33,8 +31,6 @@ public:
         CaptureDevice *device = nullptr;
         const Clock *clock = nullptr;
         MessagePresenter *messages = nullptr;
-        SnapTiming *timing = nullptr;
-        const TimingMode *timingMode = nullptr;
         FileNameDialog *naming = nullptr;
         const SnapFiles *files = nullptr;
         PostSnapCommand *postSnapCommand = nullptr;
@@ -53,6 +49,11 @@ signals:
     void runMustStop();
     // "Auto Save" is ticked and a picture was saved (or could not be).
     void autoSaveDue();
+    // The snap has ended, its save step run (or, false, no picture came):
+    // the automatic run takes up its countdown again.
+    void snapEnded(bool saveStepRan);
+    // A SNAP NOW that paused the run's countdown has ended.
+    void snapNowPauseEnded();
     // The calibration snap has ended (the caltrip flag goes off).
     void calibrationSnapEnded();
     // The save step's outcome: the file the picture is in now, or why
@@ -84,14 +85,13 @@ private:
     void showPreviewSize();
     void finishSave(bool saved, const QString &saveError, bool counterExhausted);
     void advanceCounter(bool calibrationSnap);
-    void applyExactTiming();
-    void applySnapNowDelay();
     // True when the picture waits for a retry (no auto-save then).
     bool replaceFixedFile();
     void finishCycle(bool calibrationSnap);
 
     const Collaborators m_with;
     const RunPanel &m_panel;
+    RunState &m_run;
     RunDisplay &m_display;
     CaptureDevice &m_device;
     bool m_replacePending = false;

@@ -1,5 +1,6 @@
 #include "app/snap_files.h"
 
+#include "app/snap_destination.h"
 #include "options/file_name_dialog.h"
 #include "options/file_name_rules.h"
 #include "options/file_type_menu.h"
@@ -23,6 +24,14 @@ QString SnapFiles::temporaryFileName() const {
 
 QString SnapFiles::snapFileName() const {
     return naming::snapFileName(m_naming.namingInForce(), typeText());
+}
+
+bool SnapFiles::counterUsedUp() const {
+    return pixlo::counterUsedUp(m_naming, *this);
+}
+
+QString SnapFiles::counterUsedUpNotice(bool runStopped) const {
+    return pixlo::counterUsedUpNotice(*this, runStopped);
 }
 
 QString SnapFiles::testFileName() const {

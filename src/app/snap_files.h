@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/run_naming.h"
+
 #include <QString>
 
 namespace pixlo {
@@ -9,7 +11,7 @@ class FileTypeMenu;
 
 // The files a snap is written to, from the naming in force (the Set FileName
 // dialog's) and the picture type chosen in the File type menu.
-class SnapFiles {
+class SnapFiles : public RunNaming {
 public:
     SnapFiles(const FileNameDialog &naming, const FileTypeMenu &types);
 
@@ -18,7 +20,9 @@ public:
     QString testFileName() const;
     // What the device writes for a snap: the final name, or the temporary
     // one in Same Filename mode (the save step then moves it into place).
-    QString snapFileName() const;
+    QString snapFileName() const override;
+    bool counterUsedUp() const override;
+    QString counterUsedUpNotice(bool runStopped) const override;
     // The picture type's text: the extension and the device's SaveFileType.
     QString typeText() const;
 

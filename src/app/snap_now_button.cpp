@@ -1,12 +1,11 @@
 #include "app/snap_now_button.h"
 
-#include "app/run_display.h"
 #include "app/snap_files.h"
+#include "core/run_display.h"
+#include "core/run_state.h"
 #include "device/capture_device.h"
 #include "schedule/snap_timing.h"
-#include "schedule/timing_rules.h"
 #include "text/clock.h"
-#include "text/numeric_text.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -152,19 +151,20 @@ void SnapNowButton::press() {
                                     m_panel.snd2->isVisibleTo(m_panel.snd2->parentWidget())};
     m_device.abort();
     m_timing.snapnowtime = 0;
-    m_display.setStatus(QStringLiteral("Snap Now (turn on)"));
+    RunState &run = *m_panel.run;
+    run.setStatus(QStringLiteral("Snap Now (turn on)"));
     m_panel.snd->hide();
     m_panel.snd2->hide();
     m_panel.SNOFF->show();
     if (!delayOptionSelected()) {
-        m_display.setRunLamp(RunLamp::Red);
-        m_panel.Timersec->stop();
-        m_panel.tonext->clear();
+        run.setLamp(RunLamp::Red);
+        run.countdownTimer().stop();
+        run.setCountdown(QString());
     } else {
-        m_panel.Timersec->stop();
+        run.countdownTimer().stop();
         m_timing.snapnowtime = m_clock.secondsSinceMidnight();
     }
-    m_panel.MNU_SETNAME->setEnabled(false);
+    m_display.setNamingEnabled(false);
     m_panel.STARTEVENT->setEnabled(false);
     m_panel.STOPEVENT->setEnabled(false);
     m_device.prepareToSnap();
@@ -173,14 +173,16 @@ void SnapNowButton::press() {
 
 void SnapNowButton::release() {
     m_beforePress.reset();
-    m_display.setStatus(QStringLiteral("Snap Now!"));
+    RunState &run = *m_panel.run;
+    run.setStatus(QStringLiteral("Snap Now!"));
     // Locking disables SNAP NOW with the rest, and notes where the focus was
     // before the disabled button passes it on.
+    run.beginSnap();
     m_display.lockControls();
     emit pendingReplaceDropped();
     if (!delayOptionSelected()) {
-        m_display.setRunLamp(RunLamp::Red);
-        m_panel.Timersec->stop();
+        run.setLamp(RunLamp::Red);
+        run.countdownTimer().stop();
     }
     m_device.properties().saveFileName = m_files.snapFileName();
     m_device.snap();
@@ -203,20 +205,16 @@ void SnapNowButton::cancelHold() {
     m_panel.snd2->setVisible(before.snd2Shown);
     m_panel.STARTEVENT->setEnabled(before.startEnabled);
     m_panel.STOPEVENT->setEnabled(before.stopEnabled);
-    m_panel.MNU_SETNAME->setEnabled(before.setNameEnabled);
-    // A countdown the delay option paused goes on, less the time the hold
-    // took, as after a snap; the stop option has ended the run already.
-    if (m_display.isRunActive()) {
-        m_panel.Timersec->start();
-        if (m_timing.snapnowtime != 0) {
-            m_panel.tonext->setText(snapNowCountdown(numericValue(m_panel.tonext->text()),
-                                                     m_timing.snapnowtime,
-                                                     m_clock.secondsSinceMidnight()));
-            m_timing.snapnowtime = 0;
-        }
-    }
-    m_display.setStatus(QStringLiteral("Idle"));
+    m_display.setNamingEnabled(before.setNameEnabled);
+    // A countdown the delay option paused goes on; the stop option has ended
+    // the run already.
+    RunState &run = *m_panel.run;
+    if (run.isRunActive())
+        run.countdownTimer().start();
+    run.setStatus(QStringLiteral("Idle"));
     emit holdCancelled();
+    // Less the time the hold took, as after a snap.
+    emit snapNowPauseEnded();
 }
 
 } // namespace pixlo

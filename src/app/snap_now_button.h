@@ -41,6 +41,8 @@ signals:
     // A hold ended without its release: no picture, the window as before
     // the press.
     void holdCancelled();
+    // The countdown the delay option paused goes on again.
+    void snapNowPauseEnded();
 
 public slots:
     void press();

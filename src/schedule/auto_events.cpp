@@ -1,6 +1,6 @@
 #include "schedule/auto_events.h"
 
-#include "app/run_display.h"
+#include "core/run_state.h"
 #include "schedule/timing_rules.h"
 #include "text/clock.h"
 #include "windows/artwork.h"
@@ -25,8 +25,8 @@ int minutesOfDay(const QTime &time) {
 
 } // namespace
 
-AutoEvents::AutoEvents(const Controls &controls, const RunDisplay &display, const Clock &clock)
-    : m_ui(controls), m_display(display), m_clock(clock), m_armedPicture(artwork(Artwork::Armed)),
+AutoEvents::AutoEvents(const Controls &controls, const RunState &run, const Clock &clock)
+    : m_ui(controls), m_run(run), m_clock(clock), m_armedPicture(artwork(Artwork::Armed)),
       m_unarmedPicture(artwork(Artwork::Unarmed)) {
     m_ui.ae_istart->setPixmap(m_unarmedPicture);
     m_ui.ae_istop->setPixmap(m_unarmedPicture);
@@ -141,17 +141,17 @@ void AutoEvents::tick() {
     m_ui.AE_time->setText(timeOfDayText(now));
     const QString minute = hourMinuteText(now);
 
-    if (m_startArmed && m_display.runLamp() == RunLamp::Red && minute == m_ui.AE_start->text() &&
+    if (m_startArmed && m_run.lamp() == RunLamp::Red && minute == m_ui.AE_start->text() &&
         m_latch != Latch::Started) {
         emit startDue();
         setLatch(Latch::Started);
     }
     // Not while a timed snap is being grabbed (green): a later tick of the
     // same minute stops the run once the save has turned the lamp yellow.
-    if (m_stopArmed && m_display.runLamp() == RunLamp::Yellow && minute == m_ui.AE_stop->text() &&
+    if (m_stopArmed && m_run.lamp() == RunLamp::Yellow && minute == m_ui.AE_stop->text() &&
         m_latch != Latch::Stopped) {
         emit stopDue();
-        if (m_display.runLamp() == RunLamp::Red)
+        if (m_run.lamp() == RunLamp::Red)
             setLatch(Latch::Stopped);
     }
 }

@@ -13,7 +13,7 @@ class QTimer;
 namespace pixlo {
 
 class Clock;
-class RunDisplay;
+class RunState;
 
 // Auto Event Control: the automatic start and stop at set times of day, the
 // frame's options and the start-on-load check. A time takes part while its
@@ -38,7 +38,7 @@ public:
         QTimer *AE_timer = nullptr;
         QAction *AE = nullptr;
     };
-    AutoEvents(const Controls &controls, const RunDisplay &display, const Clock &clock);
+    AutoEvents(const Controls &controls, const RunState &run, const Clock &clock);
 
     bool isStartArmed() const { return m_startArmed; } // ae_sc
     bool isStopArmed() const { return m_stopArmed; }   // ae_pc
@@ -82,7 +82,7 @@ private:
     void setLatch(Latch latch);
 
     const Controls m_ui;
-    const RunDisplay &m_display;
+    const RunState &m_run;
     const Clock &m_clock;
     const QPixmap m_armedPicture;
     const QPixmap m_unarmedPicture;

@@ -1,9 +1,9 @@
 #include "schedule/auto_run.h"
 
-#include "app/message_presenter.h"
-#include "app/run_display.h"
-#include "app/snap_destination.h"
-#include "app/snap_files.h"
+#include "core/notices.h"
+#include "core/run_display.h"
+#include "core/run_naming.h"
+#include "core/run_state.h"
 #include "device/capture_device.h"
 #include "schedule/exact_timetable.h"
 #include "schedule/snap_timing.h"
@@ -11,96 +11,113 @@
 #include "text/clock.h"
 #include "text/numeric_text.h"
 
-#include <QAction>
-#include <QLabel>
-#include <QPushButton>
 #include <QTimer>
 
 namespace pixlo {
 
 AutoRun::AutoRun(const Collaborators &with)
-    : m_with(with), m_panel(m_with.panel), m_display(*m_with.panel.display),
-      m_device(*with.device) {
-    connect(m_panel.STARTEVENT, &QPushButton::clicked, this, &AutoRun::start);
-    connect(m_panel.STOPEVENT, &QPushButton::clicked, this, &AutoRun::stop);
-    connect(m_panel.Timersec, &QTimer::timeout, this, &AutoRun::tick);
+    : m_with(with), m_run(*with.run), m_device(*with.device) {
+    connect(&m_run.countdownTimer(), &QTimer::timeout, this, &AutoRun::tick);
 }
 
 void AutoRun::start() {
     // With the counter's last number already taken every save of the run
     // would be refused: the counter limit stops the run before it begins.
-    if (counterUsedUp(*m_with.naming, *m_with.files)) {
+    if (m_with.naming->counterUsedUp()) {
         stop();
-        m_with.messages->notify(QStringLiteral("Pixlo"), counterUsedUpNotice(*m_with.files, true));
+        m_with.notices->notify(QStringLiteral("Pixlo"), m_with.naming->counterUsedUpNotice(true));
         return;
     }
     m_device.abort();
-    m_display.setRunLamp(RunLamp::Yellow);
+    m_run.setLamp(RunLamp::Yellow);
     m_with.timing->leaveTimetable(); // a new run, a new timetable
-    m_panel.Timersec->setInterval(kTickMs);
-    m_panel.Timersec->start();
-    m_panel.MNU_SETNAME->setEnabled(false);
-    m_panel.tonext->setText(m_panel.interval->text());
-    if (m_with.noDelayOnStart->isChecked())
-        m_panel.tonext->setText(QStringLiteral("1"));
-    m_display.setStatus(QStringLiteral("Next Snap: ") + m_panel.tonext->text());
+    QTimer &timer = m_run.countdownTimer();
+    timer.setInterval(kTickMs);
+    timer.start();
+    m_with.display->setNamingEnabled(false);
+    m_run.setCountdown(m_with.noDelayOnStart && m_with.noDelayOnStart() ? QStringLiteral("1")
+                                                                        : m_run.interval());
+    m_run.setStatus(QStringLiteral("Next Snap: ") + m_run.countdown());
 }
 
 void AutoRun::stop() {
-    m_display.setStatus(QStringLiteral("Idle"));
+    m_run.setStatus(QStringLiteral("Idle"));
     emit pendingReplaceDropped();
-    m_display.setRunLamp(RunLamp::Red);
-    m_panel.Timersec->stop();
-    m_panel.Timersec->setInterval(kTickMs);
+    m_run.setLamp(RunLamp::Red);
+    m_run.countdownTimer().stop();
+    m_run.countdownTimer().setInterval(kTickMs);
     m_with.timing->leaveTimetable();
-    m_panel.MNU_SETNAME->setEnabled(true);
+    m_with.display->setNamingEnabled(true);
     m_device.abort();
-    m_panel.tonext->clear();
+    m_run.setCountdown(QString());
 }
 
 void AutoRun::tick() {
-    const double countdown = numericValue(m_panel.tonext->text());
-    const double interval = numericValue(m_panel.interval->text());
     if (m_with.timingMode->exact && m_with.timing->onTimetable()) {
-        tickOnTimetable(interval);
+        tickOnTimetable();
         return;
     }
-    if (m_panel.Timersec->interval() != kTickMs)
-        m_panel.Timersec->setInterval(kTickMs);
-    if (countdown - 1 + interval <= interval) {
-        takeSnap(interval);
+    if (m_run.countdownTimer().interval() != kTickMs)
+        m_run.countdownTimer().setInterval(kTickMs);
+    const CountdownStep step = countdownTick(m_run.countdown(), m_run.interval());
+    if (step.snap) {
+        takeSnap();
         return;
     }
     emit countdownTicked();
-    m_panel.tonext->setText(plainNumber(wholePart(countdown - 1)));
-    showCountdown();
+    showCountdown(step.countdown);
 }
 
-void AutoRun::tickOnTimetable(double interval) {
+void AutoRun::tickOnTimetable() {
     const qint64 due = m_with.timing->nextDueMs;
     const qint64 now = m_with.clock->monotonicMsecs();
     if (due - now <= kSlotToleranceMs) {
-        m_panel.Timersec->setInterval(kTickMs);
-        takeSnap(interval);
+        m_run.countdownTimer().setInterval(kTickMs);
+        takeSnap();
         return;
     }
     emit countdownTicked();
     const TimetableCountdown left = countdownTo(due, now);
-    m_panel.Timersec->setInterval(left.nextTickMs); // restarts the period from now
-    m_panel.tonext->setText(plainNumber(double(left.seconds)));
-    showCountdown();
+    m_run.countdownTimer().setInterval(left.nextTickMs); // restarts the period from now
+    showCountdown(plainNumber(double(left.seconds)));
 }
 
-void AutoRun::showCountdown() {
-    emit countdownChanged(m_panel.tonext->text());
-    m_display.setStatus(QStringLiteral("Next Snap: ") + m_panel.tonext->text());
+void AutoRun::showCountdown(const QString &countdown) {
+    m_run.setCountdown(countdown);
+    m_run.setStatus(QStringLiteral("Next Snap: ") + countdown);
 }
 
-void AutoRun::takeSnap(double interval) {
-    m_panel.tonext->setText(plainNumber(interval));
-    emit countdownChanged(m_panel.tonext->text());
-    m_display.setStatus(QStringLiteral("Taking Snap"));
-    m_display.lockControls();
+void AutoRun::snapEnded(bool saveStepRan) {
+    if (m_run.isRunActive())
+        m_run.setLamp(RunLamp::Yellow);
+    if (saveStepRan && m_with.timingMode->exact) {
+        const ExactCountdown next = exactCountdownAfterSave(
+            *m_with.timing, m_run.isRunActive(), m_run.countdownValue(), m_run.intervalValue(),
+            numericValue(m_with.timingMode->calibratedMinimum), *m_with.clock);
+        m_run.setCountdown(next.countdown);
+        m_run.countdownTimer().setInterval(next.firstTickMs); // lined up with the timetable
+    }
+    if (m_run.isRunActive())
+        m_run.countdownTimer().start();
+    m_run.endSnap();
+}
+
+void AutoRun::applySnapNowDelay() {
+    SnapTiming &timing = *m_with.timing;
+    if (timing.snapnowtime == 0 || !m_run.isRunActive())
+        return;
+    if (!(m_with.timingMode->exact && timing.onTimetable()))
+        m_run.setCountdown(snapNowCountdown(m_run.countdownValue(), timing.snapnowtime,
+                                            m_with.clock->secondsSinceMidnight()));
+    timing.snapnowtime = 0;
+}
+
+void AutoRun::takeSnap() {
+    // The countdown shows the interval again while the snap is under way.
+    m_run.setCountdown(plainNumber(m_run.intervalValue()));
+    m_run.setStatus(QStringLiteral("Taking Snap"));
+    m_run.beginSnap();
+    m_with.display->lockControls();
     m_with.timing->qsa = wholePart(m_with.clock->secondsSinceMidnight());
     // The first timed snap of a run fixes the timetable; the later ones keep
     // to their slots even when a tick came late, so that nothing drifts.
@@ -111,11 +128,11 @@ void AutoRun::takeSnap(double interval) {
         timing.timetableSlotMs =
             timing.onTimetable() ? timing.nextDueMs : m_with.clock->monotonicMsecs();
     timing.nextDueMs = -1;
-    m_panel.Timersec->stop();
-    m_display.setRunLamp(RunLamp::Green);
+    m_run.countdownTimer().stop();
+    m_run.setLamp(RunLamp::Green);
     m_device.abort();
     m_device.prepareToSnap();
-    m_device.properties().saveFileName = m_with.files->snapFileName();
+    m_device.properties().saveFileName = m_with.naming->snapFileName();
     m_device.snap();
 }
 

@@ -1,36 +1,37 @@
 #pragma once
 
-#include "app/run_panel.h"
-
 #include <QObject>
 
-class QAction;
+#include <functional>
 
 namespace pixlo {
 
 class CaptureDevice;
 class Clock;
-class FileNameDialog;
-class MessagePresenter;
-class SnapFiles;
+class Notices;
+class RunDisplay;
+class RunNaming;
+class RunState;
 struct SnapTiming;
 struct TimingMode;
 
-// The automatic run: START, STOP, the one-second countdown of Timersec that
-// takes a snap when it runs out, and "No Delay on Start click".
+// The automatic run: START, STOP, the one-second countdown of the run's
+// countdown timer that takes a snap when it runs out, and "No Delay on Start
+// click". It keeps its state in the run's model and touches no widget: the
+// window shows the model, and locks its controls through the run display.
 class AutoRun : public QObject {
     Q_OBJECT
 public:
     struct Collaborators {
-        RunPanel panel;
-        QAction *noDelayOnStart = nullptr; // MNU_SOS
+        RunState *run = nullptr;
+        RunDisplay *display = nullptr;
+        std::function<bool()> noDelayOnStart; // the first tick snaps
         CaptureDevice *device = nullptr;
         const Clock *clock = nullptr;
-        MessagePresenter *messages = nullptr;
+        Notices *notices = nullptr;
         SnapTiming *timing = nullptr;
         const TimingMode *timingMode = nullptr;
-        const FileNameDialog *naming = nullptr;
-        const SnapFiles *files = nullptr;
+        const RunNaming *naming = nullptr;
     };
     explicit AutoRun(const Collaborators &with);
 
@@ -39,24 +40,29 @@ signals:
     void pendingReplaceDropped();
     // A tick that takes no snap: the time for one retry of a pending replace.
     void countdownTicked();
-    void countdownChanged(const QString &countdown);
 
 public slots:
     void start();
     void stop();
     void tick();
+    // A snap has ended, whoever took it: the lamp, the countdown and its
+    // timer go back to the run, if one is active. After a save step the exact
+    // mode lines the countdown up with its timetable.
+    void snapEnded(bool saveStepRan);
+    // The time a SNAP NOW paused the countdown ("Do not stop automatic")
+    // comes off it; on the exact mode's timetable it delays nothing.
+    void applySnapNowDelay();
 
 private:
     // A tick in the exact mode once the run has its timetable: the countdown
     // shows the whole seconds left to the next slot, and the next tick comes
     // when one second less is left, so that the last falls on the slot.
-    void tickOnTimetable(double interval);
-    void showCountdown();
-    void takeSnap(double interval);
+    void tickOnTimetable();
+    void showCountdown(const QString &countdown);
+    void takeSnap();
 
     const Collaborators m_with;
-    const RunPanel &m_panel;
-    RunDisplay &m_display;
+    RunState &m_run;
     CaptureDevice &m_device;
 };
 

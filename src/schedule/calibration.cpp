@@ -1,8 +1,9 @@
 #include "schedule/calibration.h"
 
 #include "app/message_presenter.h"
-#include "app/run_display.h"
 #include "app/snap_files.h"
+#include "core/run_display.h"
+#include "core/run_state.h"
 #include "device/capture_device.h"
 #include "options/file_type_menu.h"
 #include "schedule/interval_dialog.h"
@@ -80,27 +81,29 @@ void Calibration::caltripChanged(bool caltrip) {
 
 void Calibration::takeCalibrationSnap() {
     m_with.device->abort();
-    m_display.setStatus(QStringLiteral("CAL (turn on)"));
+    RunState &run = *m_panel.run;
+    run.setStatus(QStringLiteral("CAL (turn on)"));
     m_panel.snd->hide();
     m_panel.snd2->hide();
     m_panel.SNOFF->show();
 
     // Any automatic run stops here.
-    m_display.setRunLamp(RunLamp::Red);
-    m_panel.Timersec->stop();
-    m_panel.tonext->clear();
-    m_panel.MNU_SETNAME->setEnabled(false); // only STOP enables it again
+    run.setLamp(RunLamp::Red);
+    run.countdownTimer().stop();
+    run.setCountdown(QString());
+    m_display.setNamingEnabled(false); // only STOP enables it again
     m_panel.STARTEVENT->setEnabled(false);
     m_panel.STOPEVENT->setEnabled(false);
 
     m_with.device->properties().saveFileName = m_with.files->testFileName();
     m_with.device->prepareToSnap();
-    m_display.setStatus(QStringLiteral("CAL: Snap Now!"));
+    run.setStatus(QStringLiteral("CAL: Snap Now!"));
     m_panel.SNAPNOW->setEnabled(false);
     emit pendingReplaceDropped();
+    run.beginSnap();
     m_display.lockControls();
-    m_display.setRunLamp(RunLamp::Red);
-    m_panel.Timersec->stop();
+    run.setLamp(RunLamp::Red);
+    run.countdownTimer().stop();
 
     // At once, without waiting for ReadyToSnap.
     m_with.device->snap();

@@ -1,5 +1,6 @@
 #include "schedule/interval_dialog.h"
 
+#include "core/run_state.h"
 #include "schedule/timing_rules.h"
 
 #include <QApplication>
@@ -29,9 +30,8 @@ template <typename Widget, typename... Args> Widget *named(const char *name, Arg
 
 } // namespace
 
-IntervalDialog::IntervalDialog(QLabel *interval, QTimer *countdownTimer, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_interval(interval), m_countdownTimer(countdownTimer) {
+IntervalDialog::IntervalDialog(RunState &run, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_run(run) {
     setObjectName(QStringLiteral("inter"));
     setWindowTitle(QStringLiteral("Set Interval"));
     setModal(false);
@@ -159,8 +159,8 @@ void IntervalDialog::okClicked() {
         acceptInterval(seti->text(), isExactMode(), calvalText());
     if (!accepted)
         return; // below the minimum: refused without a word, the dialog stays
-    m_interval->setText(*accepted);
-    m_countdownTimer->setInterval(1000);
+    m_run.setInterval(*accepted);
+    m_run.countdownTimer().setInterval(1000);
     hide();
 }
 
@@ -208,7 +208,7 @@ void IntervalDialog::focusMoved(QWidget *now) {
 }
 
 void IntervalDialog::refillFromInterval() {
-    seti->setText(m_interval->text());
+    seti->setText(m_run.interval());
 }
 
 } // namespace pixlo

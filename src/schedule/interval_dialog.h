@@ -9,18 +9,19 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTimer;
 
 namespace pixlo {
 
+class RunState;
+
 // The interval dialog `inter`: the interval, the quick-set buttons, the two
 // timing modes and the calibration's minimum interval. It is not modal and
-// has no control box; it is only shown and hidden. OK sets the main window's
-// interval label and the countdown timer's period.
+// has no control box; it is only shown and hidden. OK sets the run's interval
+// and its countdown timer's period.
 class IntervalDialog : public QDialog {
     Q_OBJECT
 public:
-    IntervalDialog(QLabel *interval, QTimer *countdownTimer, QWidget *parent);
+    IntervalDialog(RunState &run, QWidget *parent);
     ~IntervalDialog() override;
 
     // The timing mode in force, which the radio buttons and calval show; the
@@ -75,8 +76,7 @@ private:
     void refillFromInterval();
     void focusMoved(QWidget *now);
 
-    QLabel *const m_interval;
-    QTimer *const m_countdownTimer;
+    RunState &m_run;
     TimingMode m_mode;
     bool m_caltripdone = false;
     // The next activation refills seti: the focus was last in another window

@@ -1,7 +1,7 @@
 #include "settings/exit_handling.h"
 
 #include "app/message_presenter.h"
-#include "app/run_display.h"
+#include "core/run_state.h"
 #include "device/capture_device.h"
 #include "settings/settings_store.h"
 
@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 
 namespace pixlo {
 
@@ -27,7 +26,7 @@ bool ExitHandling::eventFilter(QObject *watched, QEvent *event) {
         const auto *key = static_cast<const QKeyEvent *>(event);
         if (QKeySequence(key->key() | int(key->modifiers())) == m_with.exit_pixlo->shortcut()) {
             // Left to the shortcut, as a menu command's key is everywhere
-            // else in the m_with.
+            // else in the window.
             event->ignore();
             return true;
         }
@@ -38,7 +37,7 @@ bool ExitHandling::eventFilter(QObject *watched, QEvent *event) {
 bool ExitHandling::isIdle() const {
     // A snap keeps the controls locked until its save step; aborting the
     // device under it would drop a picture the user asked for.
-    return !m_with.display->isRunActive() && m_with.MNU_file->menuAction()->isEnabled();
+    return m_with.run->isIdle();
 }
 
 void ExitHandling::exitWithoutSaving() {

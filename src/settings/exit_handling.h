@@ -9,27 +9,25 @@
 class QAction;
 class QCloseEvent;
 class QLineEdit;
-class QMenu;
 class QWidget;
 
 namespace pixlo {
 
 class CaptureDevice;
 class MessagePresenter;
-class RunDisplay;
+class RunState;
 class SettingsStore;
 
 // Leaving the program: "E&xit", "Exit + Save Setting" and closing the main
-// window, each only while idle (the red lamp showing and no snap under way). The program always
+// window, each only while idle (no automatic run and no snap under way). The program always
 // ends at once through one of these, never by an ordinary close.
 class ExitHandling : public QObject {
     Q_OBJECT
 public:
     struct Collaborators {
         QAction *exit_pixlo = nullptr, *MNU_ES = nullptr;
-        QMenu *MNU_file = nullptr; // enabled only while no snap is under way
         QLineEdit *AE_start = nullptr, *AE_stop = nullptr;
-        const RunDisplay *display = nullptr;
+        const RunState *run = nullptr;
         CaptureDevice *device = nullptr;
         MessagePresenter *messages = nullptr;
         SettingsStore *settingsStore = nullptr;

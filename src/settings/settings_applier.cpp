@@ -3,6 +3,7 @@
 #include "app/message_presenter.h"
 #include "app/post_snap_command.h"
 #include "app/snap_now_button.h"
+#include "core/run_state.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
@@ -73,7 +74,7 @@ void applyLine(const SettingsTargets &targets, const StoredSettings &s, Settings
         targets.JPG_QU->setText(s.jpegQualityText);
         break;
     case SettingsLine::Interval:
-        targets.interval->setText(s.interval);
+        targets.run->setInterval(s.interval);
         break;
     case SettingsLine::FileType:
         targets.fileTypeMenu->selectType(storedPictureType(s.fileType));

@@ -1,6 +1,7 @@
 #include "settings/settings_collector.h"
 
 #include "app/post_snap_command.h"
+#include "core/run_state.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
 #include "schedule/auto_events.h"
@@ -45,7 +46,7 @@ void collectLine(const Sources &from, StoredSettings &s, SettingsLine line) {
         s.jpegQuality = device.jpegQuality;
         break;
     case SettingsLine::Interval:
-        s.interval = targets.interval->text();
+        s.interval = targets.run->interval();
         break;
     case SettingsLine::FileType:
         s.fileType = device.saveFileType;

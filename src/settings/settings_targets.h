@@ -13,6 +13,7 @@ class FileTypeMenu;
 class IntervalDialog;
 class MessagePresenter;
 class PostSnapCommand;
+class RunState;
 class SnapNowButton;
 class SourceOptions;
 
@@ -23,9 +24,10 @@ class SourceOptions;
 struct SettingsTargets {
     QAction *MNU_VMOVING = nullptr, *MNU_ITAPE = nullptr, *MNU_BW = nullptr, *no_monitor = nullptr,
             *AE = nullptr, *MNU_SOS = nullptr, *MNU_SN_DONOT = nullptr;
-    QLabel *JPG_QU = nullptr, *interval = nullptr;
+    QLabel *JPG_QU = nullptr;
     QCheckBox *ae_autoload = nullptr, *ae_autosave = nullptr, *ae_autostart = nullptr;
 
+    RunState *run = nullptr; // the interval
     CaptureDevice *device = nullptr;
     FileNameDialog *fileNameDialog = nullptr;
     FileTypeMenu *fileTypeMenu = nullptr;

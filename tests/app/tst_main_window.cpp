@@ -2,6 +2,7 @@
 #include "app/message_presenter.h"
 #include "schedule/auto_run.h"
 #include "window_fixture.h"
+#include "windows/status_window.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -113,6 +114,36 @@ private slots:
         QVERIFY(w.windowTitle().contains(f.device.sourceDescription()));
         QCOMPARE(w.width(), twips(7480));
         QCOMPARE(w.centralWidget()->height(), twips(3810));
+    }
+
+    // The window and the status window show the run's state as it changes,
+    // whoever changes it; the window keeps none of it.
+    void windowsShowTheRunState() {
+        WindowFixture f;
+        MainWindow &w = f.w();
+        RunState &run = f.app().runState();
+        QCOMPARE(w.Timersec, &run.countdownTimer());
+        QCOMPARE(w.sdelay, &run.saveTimer());
+
+        run.setInterval(QStringLiteral("2.5"));
+        run.setCountdown(QStringLiteral("7"));
+        run.setLastSnap(QStringLiteral("12:34:56"));
+        run.setStatus(QStringLiteral("Taking Snap"));
+        QCOMPARE(w.interval->text(), QString("2.5"));
+        QCOMPARE(w.tonext->text(), QString("7"));
+        QCOMPARE(f.app().statusWindow().countdownText(), QString("7"));
+        QCOMPARE(w.LASTSNAP->text(), QString("12:34:56"));
+        QCOMPARE(w.windowTitle(), QString("Pixlo - Taking Snap"));
+
+        const QList<QPair<RunLamp, ClickableImage *>> lamps{
+            {RunLamp::Yellow, w.IY}, {RunLamp::Green, w.IG}, {RunLamp::Red, w.IR}};
+        for (const auto &[lamp, image] : lamps) {
+            run.setLamp(lamp);
+            for (ClickableImage *each : {w.IR, w.IY, w.IG})
+                QCOMPARE(each->isVisibleTo(&w), each == image);
+            QCOMPARE(w.windowIcon().pixmap(32).toImage(),
+                     QIcon(w.lampPicture(lamp)).pixmap(32).toImage());
+        }
     }
 
     void sourceOptionsReachTheDevice() {

@@ -99,10 +99,10 @@ private slots:
         if (running)
             app.autoRun().start();
         const auto snap = [&] {
-            w.tonext->setText(QStringLiteral("8"));
+            app.runState().setCountdown(QStringLiteral("8"));
             f.clock.set(100);
             if (timed) {
-                w.tonext->setText(QStringLiteral("1"));
+                app.runState().setCountdown(QStringLiteral("1"));
                 app.autoRun().tick();
             } else {
                 app.snapNow().press();

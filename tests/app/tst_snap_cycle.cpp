@@ -33,7 +33,7 @@ namespace {
 // Starts a run and lets the countdown run out, as the first tick after START does.
 void takeTimedSnap(PixloApp &app) {
     app.autoRun().start();
-    app.window().tonext->setText(QStringLiteral("1"));
+    app.runState().setCountdown(QStringLiteral("1"));
     app.autoRun().tick();
 }
 
@@ -402,13 +402,13 @@ private slots:
         QVERIFY(QFile::remove(f.path("CAM.PCX")));
         QVERIFY(QDir(f.dir.path()).mkpath("CAM.PCX/inside"));
         app.autoRun().start();
-        w.tonext->setText("1");
+        app.runState().setCountdown("1");
         app.autoRun().tick();
         f.saveSnappedPicture();
         QVERIFY(app.snapCycle().replacePending());
         QVERIFY(w.snd->isVisibleTo(&w));
         QVERIFY(QFile::exists(f.path("PIXLOZZZ.PCX")));
-        w.tonext->setText("5");
+        app.runState().setCountdown("5");
         app.autoRun().tick();
         QVERIFY(w.snd2->isVisibleTo(&w) && !w.snd->isVisibleTo(&w));
         QVERIFY(QDir(f.path("CAM.PCX")).removeRecursively());

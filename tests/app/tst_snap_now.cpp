@@ -54,7 +54,7 @@ private slots:
         PixloApp &app = f.app();
         f.device.autoDeliver = false;
         app.autoRun().start();
-        w.tonext->setText("8");
+        app.runState().setCountdown("8");
 
         app.snapNow().press();
         QCOMPARE(w.tonext->text(), QString());
@@ -96,7 +96,7 @@ private slots:
         w.MNU_SN_DONOT->trigger();
         QVERIFY(w.MNU_SN_DONOT->isChecked() && !w.MNU_SN_STOP->isChecked());
         app.autoRun().start();
-        w.tonext->setText("8");
+        app.runState().setCountdown("8");
 
         f.clock.set(pressedAt);
         app.snapNow().press();
@@ -307,7 +307,7 @@ private slots:
         if (delayOption)
             app.snapNow().selectDelayOption();
         app.autoRun().start();
-        w.tonext->setText("8");
+        app.runState().setCountdown("8");
         focusSnapNow(f);
         f.device.calls.clear();
         f.clock.set(100.0);

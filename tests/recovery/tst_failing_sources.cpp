@@ -109,7 +109,7 @@ private slots:
             QVERIFY(w.isRunActive());
             app.autoEvents().tick();
         } else {
-            w.tonext->setText("1");
+            app.runState().setCountdown("1");
             app.autoRun().tick();
             app.autoRun().stop();
         }

@@ -145,7 +145,7 @@ private slots:
         connect(&program.app().snapCycle(), &SnapCycle::pictureSaved, &w,
                 [&logged](const QString &path) { logged << QFileInfo(path).fileName(); });
         setHold(true);
-        w.tonext->setText("1");
+        program.app().runState().setCountdown("1");
         program.app().autoRun().tick();
         QTRY_COMPARE_WITH_TIMEOUT(heldSyncs(), 1, 15000);
 

@@ -145,11 +145,11 @@ private slots:
         // The stop waits while a timed snap is being grabbed (green lamp) and
         // comes on the first tick of the minute that finds the yellow lamp.
         w.STARTEVENT->click();
-        w.setRunLamp(RunLamp::Green);
+        app.runState().setLamp(RunLamp::Green);
         f.clock.setTime(17, 0, 0);
         events.tick();
         QCOMPARE(w.runLamp(), RunLamp::Green);
-        w.setRunLamp(RunLamp::Yellow);
+        app.runState().setLamp(RunLamp::Yellow);
         f.clock.setTime(17, 0, 5);
         events.tick();
         QCOMPARE(w.runLamp(), RunLamp::Red);

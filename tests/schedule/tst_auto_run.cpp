@@ -41,7 +41,7 @@ private slots:
         MainWindow &w = f.w();
         PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        w.interval->setText(interval);
+        app.runState().setInterval(interval);
         w.MNU_SOS->setChecked(noDelay);
 
         app.autoRun().start();
@@ -96,7 +96,7 @@ private slots:
         MainWindow &w = f.w();
         PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        w.interval->setText(interval);
+        app.runState().setInterval(interval);
         app.intervalDialog().setExactMode(exact);
         w.MNU_SOS->setChecked(true);
         f.clock.setTime(23, 59, 58.3); // the timetable knows no midnight
@@ -165,7 +165,7 @@ private slots:
         MainWindow &w = f.w();
         PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        w.interval->setText(QStringLiteral("5"));
+        app.runState().setInterval(QStringLiteral("5"));
         app.intervalDialog().setExactMode(true);
         w.MNU_SOS->setChecked(true);
         app.snapNow().selectDelayOption();

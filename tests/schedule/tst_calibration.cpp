@@ -75,7 +75,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = f.w();
         PixloApp &app = f.app();
-        w.interval->setText(interval);
+        app.runState().setInterval(interval);
         w.MNU_INTERVAL->trigger();
         IntervalDialog &dialog = app.intervalDialog();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -265,7 +265,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = f.w();
         f.showActive();
-        w.interval->setText(QStringLiteral("1"));
+        f.app().runState().setInterval(QStringLiteral("1"));
         w.MNU_INTERVAL->trigger();
         IntervalDialog &dialog = f.app().intervalDialog();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));

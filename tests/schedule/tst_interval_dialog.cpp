@@ -160,7 +160,7 @@ private slots:
         dialog.setAddMode(addMode);
         dialog.setExactMode(exactMode);
         dialog.setCalvalText(calval);
-        f.w().tonext->setText(QStringLiteral("7"));
+        f.app().runState().setCountdown(QStringLiteral("7"));
         f.w().Timersec->setInterval(250);
 
         dialog.seti->setText(typed);
@@ -209,7 +209,7 @@ private slots:
 
         // Typing, then going to the main window and back, shows the interval again.
         dialog.seti->setText(QStringLiteral("45"));
-        f.w().interval->setText(QStringLiteral("12"));
+        f.app().runState().setInterval(QStringLiteral("12"));
         activate(f.window);
         activate(&dialog);
         QCOMPARE(dialog.seti->text(), QStringLiteral("12"));

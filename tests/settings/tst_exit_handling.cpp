@@ -27,7 +27,7 @@ struct ExitFixture : WindowFixture {
     ExitFixture() {
         app().exitHandling().quitApplication = [this] { ++quits; };
         fileBefore = readFile(ini());
-        window->interval->setText(QStringLiteral("25"));
+        app().runState().setInterval(QStringLiteral("25"));
         device.calls.clear();
     }
     QString ini() const { return path(QStringLiteral("pixlo.ini")); }
@@ -64,11 +64,11 @@ private slots:
         MainWindow &w = f.w();
         PixloApp &app = f.app();
         if (state == QLatin1String("yellow"))
-            w.setRunLamp(RunLamp::Yellow);
+            app.runState().setLamp(RunLamp::Yellow);
         else if (state == QLatin1String("green"))
-            w.setRunLamp(RunLamp::Green);
+            app.runState().setLamp(RunLamp::Green);
         else
-            w.lockControls();
+            app.runState().beginSnap();
 
         bool accepted = false;
         if (way == QLatin1String("Exit"))

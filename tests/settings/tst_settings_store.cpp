@@ -119,7 +119,7 @@ private slots:
         aApp.sourceOptions().clickNoMonitor();
         aApp.device().properties().jpegQuality = 85;
         a.JPG_QU->setText(QStringLiteral("85"));
-        a.interval->setText(QStringLiteral("2.5"));
+        aApp.runState().setInterval(QStringLiteral("2.5"));
         aApp.fileTypeMenu().selectType(PictureType::Jpg);
         aApp.fileTypeMenu().selectSize(640);
         aApp.fileNameDialog().applyStoredNaming(0, QStringLiteral("camera"), 42);
@@ -600,7 +600,7 @@ private slots:
         QVERIFY(f.messages.notices.first().text.contains(f.startUpDirectory()));
 
         auto timedSnap = [&] {
-            w.tonext->setText(QStringLiteral("1"));
+            app.runState().setCountdown(QStringLiteral("1"));
             app.autoRun().tick();
             f.saveSnappedPicture();
         };
@@ -743,7 +743,7 @@ private slots:
         f.device.autoDeliver = false;
 
         app.autoRun().start();
-        w.tonext->setText(QStringLiteral("1"));
+        app.runState().setCountdown(QStringLiteral("1"));
         app.autoRun().tick();
         f.saveSnappedPicture();
 
@@ -810,7 +810,7 @@ private slots:
         w.ae_autosave->setChecked(true);
         f.device.autoDeliver = false;
         app.autoRun().start();
-        w.tonext->setText(QStringLiteral("1"));
+        app.runState().setCountdown(QStringLiteral("1"));
         app.autoRun().tick();
         f.saveSnappedPicture();
 

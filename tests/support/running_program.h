@@ -19,14 +19,14 @@ namespace pixlo::test {
 struct RunningProgram : WindowFixture {
     explicit RunningProgram(const QByteArray &source = QByteArray())
         : WindowFixture(true, Device::Real, source) {
-        window->interval->setText("1");
+        app().runState().setInterval("1");
         app().autoRun().start();
     }
 
     // One countdown tick that takes a snap; true once the cycle has ended
     // (window unlocked, countdown running again).
     bool snapAndWait() {
-        window->tonext->setText("1");
+        app().runState().setCountdown("1");
         app().autoRun().tick();
         return QTest::qWaitFor(
             [this] { return window->STARTEVENT->isEnabled() && window->Timersec->isActive(); },

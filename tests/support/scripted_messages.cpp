@@ -25,8 +25,8 @@ std::optional<QString> ScriptedMessages::askText(const QString &title, const QSt
     return std::nullopt;
 }
 
-void ScriptedMessages::notify(const QString &title, const QString &text, QMessageBox::Icon icon) {
-    notices.append({icon, title, text});
+void ScriptedMessages::notify(const QString &title, const QString &text, NoticeIcon icon) {
+    notices.append({messageBoxIcon(icon), title, text});
 }
 
 QStringList ScriptedMessages::titles() const {

@@ -31,7 +31,7 @@ public:
     std::optional<QString> askText(const QString &title, const QString &prompt,
                                    const QString &defaultText) override;
     void notify(const QString &title, const QString &text,
-                QMessageBox::Icon icon = QMessageBox::Warning) override;
+                NoticeIcon icon = NoticeIcon::Warning) override;
 
     QStringList titles() const;
     // The boxes with this title, in the order shown.
