@@ -2,7 +2,7 @@
 #include "app/main_window.h"
 #include "app/message_presenter.h"
 #include "app/pixlo_app.h"
-#include "app/single_instance.h"
+#include "core/single_instance.h"
 #include "app/termination_signals.h"
 #include "device/memory_reuse.h"
 #include "device/snappy.h"

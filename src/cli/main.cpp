@@ -2,11 +2,14 @@
 
 #include "cli/cli_options.h"
 #include "cli/snap_command.h"
+#include "core/single_instance.h"
 #include "device/memory_reuse.h"
 #include "device/snappy.h"
 #include "device/source_resolver.h"
 #include "text/clock.h"
+#include "text/one_line.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -54,6 +57,18 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("Pixlo"));
     // A closed pipe on standard output is an error to report, not a death.
     std::signal(SIGPIPE, SIG_IGN);
+
+    // Under the file name in force the picture takes the next counter
+    // number, which a Pixlo running in the same directory may be taking at
+    // the same moment: as two Pixlos, the two never run there at once.
+    pixlo::SingleInstance instance(parsed.snap->programDirectory);
+    if (parsed.snap->file.isEmpty()) {
+        QDir().mkpath(parsed.snap->programDirectory);
+        if (instance.claim() == pixlo::SingleInstance::Claim::AlreadyRunning) {
+            say(pixlo::oneLine(instance.message()));
+            return 1;
+        }
+    }
 
     pixlo::cli::SnapPlan plan;
     QString error;

@@ -1,3 +1,4 @@
+#include "core/single_instance.h"
 #include "settings/settings_format.h"
 #include "test_files.h"
 
@@ -418,6 +419,24 @@ private slots:
         QCOMPARE(outcome.err, QString());
         QVERIFY2(QString::fromLocal8Bit(outcome.out).contains(said), outcome.out.constData());
         QCOMPARE(entries(home.path()), QStringList());
+    }
+
+    // A Pixlo running in the program directory takes counter numbers of its
+    // own: a snap under the name in force waits for no race and is refused;
+    // one to a file of its own goes ahead.
+    void keepsOutOfARunningPixlosDirectory() {
+        QTemporaryDir home;
+        SingleInstance running(home.path());
+        QCOMPARE(running.claim(), SingleInstance::Claim::Held);
+        const Outcome refused = cli({"snap", "-d", home.path()}, home.path());
+        QCOMPARE(refused.status, 1);
+        QCOMPARE(refused.errLines().size(), 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("already running")), qPrintable(refused.err));
+        QCOMPARE(entries(home.path()), QStringList{SingleInstance::lockFileName()});
+
+        const Outcome toFile = cli({"snap", "-d", home.path(), "door.pcx"}, home.path());
+        QCOMPARE(toFile.status, 0);
+        QCOMPARE(readPicture(home.filePath(QStringLiteral("door.pcx"))).size, QSize(320, 240));
     }
 
     // Help or a version that cannot be written (a full disk) is an error.
