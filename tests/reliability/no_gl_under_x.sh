@@ -22,10 +22,6 @@ start_xvfb 1024x768 || true
 [ -n "$display" ] || { echo "FAIL: no Xvfb display would take a connection"; exit 1; }
 
 cd "$work"
-# Built with AddressSanitizer, the strict string check stops the program in
-# libxkbcommon-x11 as Qt connects (its strndup of a name that fills its whole
-# buffer), before any of the program's own code: relaxed for this one run.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
 env -u QT_XCB_GL_INTEGRATION DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
   PIXLO_SOURCE=videotestsrc "$program" >"$work/program.log" 2>&1 &
 pid=$!

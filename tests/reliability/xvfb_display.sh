@@ -7,6 +7,12 @@
 xvfb=""
 display=""
 
+# Built with AddressSanitizer, the strict string check stops the program in
+# libxkbcommon-x11 as Qt connects (its strndup of a name that fills its whole
+# buffer), before any of the program's own code: relaxed for programs run
+# under these servers.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
+
 stop_xvfb() {
   [ -n "$xvfb" ] || return 0
   kill "$xvfb" 2>/dev/null || true
