@@ -469,9 +469,11 @@ private slots:
         QTRY_COMPARE(log.events, (QStringList{"failed", "snapped", "picture"}));
         QVERIFY(!m_device->isSourceOpen()); // the built-in source pauses at once
 
-        // Any other live source lingers, then closes.
+        // Any other live source lingers, then closes. The linger is long
+        // enough that a busy machine (a sanitizer build) still sees the
+        // source open right after the abort.
         m_device->setSourceResolver(SourceResolver("videotestsrc is-live=true"));
-        m_device->setLinger(50);
+        m_device->setLinger(1000);
         m_device->snap();
         QTRY_COMPARE(log.events.count("picture"), 2);
         m_device->abort(); // nothing in flight: no event
