@@ -84,7 +84,7 @@ start_program() {
   shift
   mkdir -p "$home"
   (cd "$home" && exec env -u QT_XCB_GL_INTEGRATION QT_QPA_PLATFORM=xcb PIXLO_HOME="$home" \
-    PIXLO_SOURCE=videotestsrc "$@" "$program" >"$work/program.log" 2>&1) &
+    PIXLO_SOURCE=videotestsrc "$@" "$program" -d "$home" >"$work/program.log" 2>&1) &
   pid=$!
   wait_for "the program showed no window" xdotool search --onlyvisible --pid "$pid"
   window=$(xdotool search --onlyvisible --pid "$pid" | head -n 1)
