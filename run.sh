@@ -15,6 +15,6 @@ fi
 
 home="${PIXLO_HOME:-$HOME/Pixlo}"
 mkdir -p "$home"
+home="$(cd "$home" && pwd)"
 cp -u "$repo/pixlo.txt" "$home/pixlo.txt"
-cd "$home"
-exec "$repo/build/pixlo"
+exec "$repo/build/pixlo" --directory "$home"

@@ -28,7 +28,7 @@ cpu_of() {
 
 run_program() { # $1: live or idle
     mkdir -p "$work/$1"
-    (cd "$work/$1" && PIXLO_SOURCE="$source" exec "$program") >/dev/null 2>&1 &
+    (cd "$work/$1" && PIXLO_SOURCE="$source" exec "$program" -d .) >/dev/null 2>&1 &
     local pid=$!
     pids+=("$pid")
     local window

@@ -22,7 +22,7 @@ count() { find "$1" -maxdepth 1 -name "$2" | wc -l; }
 program_dir() {
   local dir="$work/$1" interval="$2" width="${3:-320}" height="${4:-240}"
   rm -rf "$dir" && mkdir -p "$dir"
-  (cd "$dir" && QT_QPA_PLATFORM=offscreen timeout 3 "$pixlo" >/dev/null 2>&1 || true)
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen timeout 3 "$pixlo" -d . >/dev/null 2>&1 || true)
   # Lines: 6 interval, 7 file type, 8 snap size, 12 directory, 18 start on load.
   sed -i -e "6s/.*/$interval\r/" -e "7s/.*/JPG\r/" -e "8s/.*/ $width, $height\r/" \
     -e "12s|.*|$dir/\r|" -e "18s/.*/1\r/" \
@@ -64,7 +64,7 @@ thread_split() { # before after pictures pid out
 
 pixlo_run() { # width height
   local dir; dir=$(program_dir pixlo 1 "$1" "$2")
-  (cd "$dir" && QT_QPA_PLATFORM=offscreen exec env -u PIXLO_SOURCE "$pixlo" >/dev/null 2>&1) &
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen exec env -u PIXLO_SOURCE "$pixlo" -d . >/dev/null 2>&1) &
   local pid=$!
   sleep 0.5
   local child; child=$(pgrep -P "$pid" || echo "$pid")
@@ -93,7 +93,7 @@ gst_run() { # width height
 
 countdown_run() {
   local dir; dir=$(program_dir countdown 60)
-  (cd "$dir" && QT_QPA_PLATFORM=offscreen exec env -u PIXLO_SOURCE "$pixlo" >/dev/null 2>&1) &
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen exec env -u PIXLO_SOURCE "$pixlo" -d . >/dev/null 2>&1) &
   local pid=$!
   sleep 0.5
   local child; child=$(pgrep -P "$pid" || echo "$pid")

@@ -90,7 +90,7 @@ void startProgram(QProcess &process, const Setup &setup, const QString &director
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(directory);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(setup.program, QStringList());
+    process.start(setup.program, {QStringLiteral("-d"), directory});
 }
 
 void stopProgram(QProcess &process) {

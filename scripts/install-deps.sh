@@ -5,7 +5,10 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qtbase5-dev qtbase5-dev-tools kimageformat-plugins libqt5svg5
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins
+  # TGA reading for the tests that read pictures back (PCX has a reader of the
+  # tests' own: no Qt 6 plug-in for it in Debian 12).
+  qt6-image-formats-plugins
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # Decoders for common files (H.264 in MP4) and network cameras (RTSP, H.265).

@@ -25,7 +25,7 @@ cp pixlo.txt "$work/"
 
 private_display
 
-(cd "$work" && exec "$repo/build/pixlo") >"$work/pixlo.log" 2>&1 &
+(cd "$work" && exec "$repo/build/pixlo" -d .) >"$work/pixlo.log" 2>&1 &
 pids+=($!)
 
 # Waits for a visible window whose title matches $1 and prints its id.

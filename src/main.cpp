@@ -5,8 +5,10 @@
 #include "core/single_instance.h"
 #include "app/termination_signals.h"
 #include "device/memory_reuse.h"
+#include "device/program_directory.h"
 #include "device/snappy.h"
 #include "text/clock.h"
+#include "windows/artwork.h"
 #include "windows/deferred_icon_style.h"
 
 #include <QApplication>
@@ -37,8 +39,21 @@ void tellUser(const QString &text) {
 
 int main(int argc, char *argv[]) {
     pixlo::keepFreedMemoryForReuse();
-    if (const std::optional<int> status = pixlo::handleCommandLine(argc, argv))
+    QString givenDirectory;
+    if (const std::optional<int> status = pixlo::handleCommandLine(argc, argv, &givenDirectory))
         return *status;
+    // The program directory, made when missing, becomes the current one: the
+    // main window, the log and the command run after each picture take it so.
+    const QString directory = pixlo::programDirectory(givenDirectory);
+    QString directoryError;
+    if (!pixlo::prepareProgramDirectory(directory, &directoryError) ||
+        !QDir::setCurrent(directory)) {
+        printOnStderr(QStringLiteral("cannot use %1 as the program directory: %2")
+                          .arg(directory, directoryError.isEmpty()
+                                              ? QStringLiteral("cannot enter it")
+                                              : directoryError));
+        return 1;
+    }
     // The program draws no GL. Under X, Qt would still load the GL stack
     // (Mesa's software renderer and LLVM: some 40 MB resident and a slower
     // first window); a user's own choice of integration stands.
@@ -52,7 +67,15 @@ int main(int argc, char *argv[]) {
     QApplication::setStyle(new pixlo::DeferredIconStyle(QApplication::style()->objectName()));
     QApplication::setApplicationName(QStringLiteral("Pixlo"));
 
-    // The program directory is the current one, as the main window takes it.
+    // The pictures that show the run state are part of the program: one that
+    // cannot be drawn would show that state as nothing.
+    const QStringList unreadable = pixlo::unreadableArtwork();
+    if (!unreadable.isEmpty()) {
+        tellUser(QStringLiteral("cannot draw the program's pictures (%1): this build is incomplete")
+                     .arg(unreadable.join(QStringLiteral(", "))));
+        return 1;
+    }
+
     pixlo::SingleInstance instance(QDir::currentPath());
     switch (instance.claim()) {
     case pixlo::SingleInstance::Claim::Held:

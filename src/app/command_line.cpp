@@ -12,7 +12,7 @@ namespace pixlo {
 
 namespace {
 
-const char kUsage[] = "Usage: pixlo [--help] [--version]";
+const char kUsage[] = "Usage: pixlo [--help] [--version] [--directory DIR]";
 
 // Options that Qt's application object reads itself, with and without a value.
 const QStringList &qtOptionsWithValue() {
@@ -47,21 +47,23 @@ QString helpText() {
                "on demand (SNAP NOW) or every few seconds between START and STOP.\n"
                "\n"
                "Options:\n"
-               "  -h, --help     show this help and exit\n"
-               "  -v, --version  show the version and exit\n"
+               "  -d, --directory DIR  use DIR as the program directory\n"
+               "  -h, --help           show this help and exit\n"
+               "  -v, --version        show the version and exit\n"
                "\n"
                "Environment:\n"
                "  PIXLO_SOURCE   a GStreamer source to snap from instead of the camera of\n"
                "                 the chosen port, read once at start-up; for example\n"
                "                 'v4l2src device=/dev/video1' or\n"
                "                 'filesrc location=tape.mp4 ! decodebin'\n"
-               "  PIXLO_HOME     the program directory that run.sh and pixlo-launch start\n"
-               "                 Pixlo in (default ~/Pixlo)\n"
+               "  PIXLO_HOME     the program directory when no --directory is given\n"
+               "                 (default ~/Pixlo)\n"
                "\n"
                "Program directory:\n"
-               "  The current directory at start-up. It holds pixlo.ini (the settings),\n"
-               "  pixlo-options.ini (further options), pixlo.txt (the guide), pixlo.log\n"
-               "  (when Options / Write Log File is on) and, while Pixlo runs, pixlo.lock;\n"
+               "  --directory DIR, else $PIXLO_HOME, else ~/Pixlo; made when missing. It\n"
+               "  holds pixlo.ini (the settings), pixlo-options.ini (further options),\n"
+               "  pixlo.txt (the guide), pixlo.log (when Options / Write Log File is on)\n"
+               "  and, while Pixlo runs, pixlo.lock;\n"
                "  the pictures go there until File / Set FileName names another directory.\n")
         .arg(QLatin1String(kUsage));
 }
@@ -91,9 +93,32 @@ void holdPlatformMessages(QtMsgType type, const QMessageLogContext &context,
 } // namespace
 
 std::optional<int> handleCommandLine(const QStringList &arguments, QTextStream &out,
-                                     QTextStream &err) {
+                                     QTextStream &err, QString *directory) {
     for (int i = 1; i < arguments.size(); ++i) {
         QString argument = arguments[i];
+        if (argument == QLatin1String("-d") || argument == QLatin1String("--directory")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+                err << "pixlo: option '" << argument << "' needs a directory; " << kUsage << '\n';
+                err.flush();
+                return 2;
+            }
+            if (directory)
+                *directory = arguments[++i];
+            else
+                ++i;
+            continue;
+        }
+        if (argument.startsWith(QLatin1String("--directory="))) {
+            const QString value = argument.mid(int(qstrlen("--directory=")));
+            if (value.isEmpty()) {
+                err << "pixlo: option '" << argument << "' needs a directory; " << kUsage << '\n';
+                err.flush();
+                return 2;
+            }
+            if (directory)
+                *directory = value;
+            continue;
+        }
         if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
             out << helpText();
             return finishPrinting(out, err, "pixlo", "help");
@@ -119,12 +144,12 @@ std::optional<int> handleCommandLine(const QStringList &arguments, QTextStream &
     return std::nullopt;
 }
 
-std::optional<int> handleCommandLine(int argc, char *argv[]) {
+std::optional<int> handleCommandLine(int argc, char *argv[], QString *directory) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QTextStream out(stdout), err(stderr);
-    return handleCommandLine(arguments, out, err);
+    return handleCommandLine(arguments, out, err, directory);
 }
 
 DisplayGuard::DisplayGuard() {

@@ -15,10 +15,12 @@ namespace pixlo {
 // program does not know gives a one-line usage on `err` and status 2.
 // std::nullopt: start the program. The options Qt reads itself (-platform,
 // -style, -display ...) pass. `arguments` includes the program name.
+// `directory` gets the program directory given with -d / --directory (empty
+// without one; the last one counts).
 std::optional<int> handleCommandLine(const QStringList &arguments, QTextStream &out,
-                                     QTextStream &err);
+                                     QTextStream &err, QString *directory = nullptr);
 // The same on the process's own arguments, standard output and error.
-std::optional<int> handleCommandLine(int argc, char *argv[]);
+std::optional<int> handleCommandLine(int argc, char *argv[], QString *directory = nullptr);
 
 // Held while the application object is built: when no display can be opened
 // Qt would abort with several lines about reinstalling; this says so in one

@@ -267,7 +267,7 @@ void MainWindow::buildMenus() {
     MNU_file->addSeparator();
     MNU_ES = item(MNU_file, "MNU_ES", QStringLiteral("Exit + Save Setting"));
     exit_pixlo = item(MNU_file, "exit_pixlo", QStringLiteral("E&xit"));
-    exit_pixlo->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_X));
+    exit_pixlo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
 
     Options = menu("Options", QStringLiteral("&Options"));
     MNU_INTERVAL = item(Options, "MNU_INTERVAL", QStringLiteral("Interval"));

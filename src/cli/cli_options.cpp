@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include "device/program_directory.h"
 #include "settings/device_settings_rules.h"
 #include "text/printed_text.h"
 #include "text/program_version.h"
@@ -93,15 +94,6 @@ std::optional<int> quality(const QString &text) {
 }
 
 } // namespace
-
-QString programDirectory(const QString &given) {
-    QString directory = given;
-    if (directory.isEmpty())
-        directory = qEnvironmentVariable("PIXLO_HOME");
-    if (directory.isEmpty())
-        directory = QDir::home().filePath(QStringLiteral("Pixlo"));
-    return QDir::cleanPath(QDir::current().absoluteFilePath(directory));
-}
 
 ParsedCommandLine parseCommandLine(const QStringList &arguments, QTextStream &out,
                                    QTextStream &err) {
@@ -200,7 +192,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments, QTextStream &ou
     if (haveFile && request.file.isEmpty())
         return refuse(err, QStringLiteral("the FILE given is empty"));
 
-    request.programDirectory = programDirectory(directory);
+    request.programDirectory = pixlo::programDirectory(directory);
     ParsedCommandLine parsed;
     parsed.snap = request;
     return parsed;

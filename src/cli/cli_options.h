@@ -37,8 +37,4 @@ struct ParsedCommandLine {
 ParsedCommandLine parseCommandLine(const QStringList &arguments, QTextStream &out,
                                    QTextStream &err);
 
-// The program directory: the one given with -d, else $PIXLO_HOME, else
-// ~/Pixlo, as the launcher and run.sh decide it.
-QString programDirectory(const QString &given);
-
 } // namespace pixlo::cli

@@ -11,6 +11,7 @@
 #include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -295,7 +296,7 @@ bool deflateRowBandsInOrder(int rows, int rowBytes, const RowMaker &makeRow, int
 }
 
 int deflateBandsFor(qint64 bytes) {
-    return int(qBound<qint64>(1, bytes / kBandBytes, kMaxBands));
+    return int(std::clamp<qint64>(bytes / kBandBytes, 1, kMaxBands));
 }
 
 } // namespace pixlo

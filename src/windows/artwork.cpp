@@ -2,7 +2,8 @@
 
 #include "windows/twips.h"
 
-#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
 
 // The resources live in a static library: registering them here pulls them
 // into every program that uses the artwork. Registering again is harmless.
@@ -44,14 +45,40 @@ QString artworkPath(Artwork which) {
     return QString();
 }
 
+QPixmap renderArtwork(const QString &path, const QSize &size) {
+    // Drawn by Qt SVG itself, linked in, not through an image plug-in that a
+    // system may lack without anyone noticing.
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid())
+        return QPixmap();
+    QImage image(size.isValid() ? size : renderer.defaultSize(),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return QPixmap();
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
 QPixmap artwork(Artwork which) {
     registerArtworkResources();
-    QImageReader reader(artworkPath(which));
     // Render the vector picture at the size it is shown at (480 twips, 32
     // pixels at 96 DPI), not scale a bitmap.
-    if (which != Artwork::NoPicture)
-        reader.setScaledSize(QSize(twips(480), twips(480)));
-    return QPixmap::fromImage(reader.read());
+    return renderArtwork(artworkPath(which),
+                         which == Artwork::NoPicture ? QSize() : QSize(twips(480), twips(480)));
+}
+
+QStringList unreadableArtwork() {
+    registerArtworkResources();
+    QStringList unreadable;
+    for (int i = 0; i <= int(Artwork::NoPicture); ++i) {
+        const QString path = artworkPath(Artwork(i));
+        if (!QSvgRenderer(path).isValid())
+            unreadable << path;
+    }
+    return unreadable;
 }
 
 } // namespace pixlo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QStringList>
 
 namespace pixlo {
 
@@ -18,7 +19,7 @@ enum class Artwork {
     Armed,        // auto-event time armed
     Unarmed,      // auto-event time not armed
     ProgramIcon,  // the window icon, a camera
-    NoPicture,    // the preview before the first snap, at its own size (329 x 241)
+    NoPicture,    // the preview before the first snap, at its own size (329 x 241); the last
 };
 
 // The resource path of a picture, for callers that want a QIcon or a style sheet.
@@ -28,5 +29,13 @@ QString artworkPath(Artwork which);
 // pixels at 96 DPI; NoPicture at its own size); callers keep the pixmaps
 // they need.
 QPixmap artwork(Artwork which);
+
+// Draws an SVG picture at `size` (its own size when that is invalid); a null
+// pixmap when it cannot be read.
+QPixmap renderArtwork(const QString &path, const QSize &size);
+
+// The resource paths of the pictures that cannot be drawn: the program says
+// so at start rather than show a state with nothing.
+QStringList unreadableArtwork();
 
 } // namespace pixlo

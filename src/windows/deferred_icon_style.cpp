@@ -35,7 +35,7 @@ public:
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
         return m_loaded ? real().actualSize(size, mode, state) : size;
     }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override {
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
         return real().availableSizes(mode, state);
     }
     QIconEngine *clone() const override {

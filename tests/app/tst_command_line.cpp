@@ -16,12 +16,37 @@ struct Outcome {
     QString out, err;
 };
 
-Outcome run(const QStringList &arguments) {
+Outcome run(const QStringList &arguments, QString *directory = nullptr) {
     Outcome outcome;
     QTextStream out(&outcome.out), err(&outcome.err);
-    outcome.status = handleCommandLine(QStringList{QStringLiteral("pixlo")} + arguments, out, err);
+    outcome.status =
+        handleCommandLine(QStringList{QStringLiteral("pixlo")} + arguments, out, err, directory);
     return outcome;
 }
+
+// The built program started in `workingDirectory` with `arguments`, HOME and
+// PIXLO_HOME as given (unset when empty), on the test source.
+struct Started {
+    QProcess process;
+    Started(const QString &workingDirectory, const QStringList &arguments, const QString &home,
+            const QString &pixloHome) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("PIXLO_SOURCE"), QStringLiteral("videotestsrc"));
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.remove(QStringLiteral("PIXLO_HOME"));
+        if (!pixloHome.isEmpty())
+            environment.insert(QStringLiteral("PIXLO_HOME"), pixloHome);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(workingDirectory);
+        process.start(qEnvironmentVariable("PIXLO_BUILD_DIR") + QStringLiteral("/pixlo"),
+                      arguments);
+    }
+    ~Started() {
+        process.kill();
+        process.waitForFinished();
+    }
+};
 
 QString builtProgram() {
     return qEnvironmentVariable("PIXLO_BUILD_DIR") + QStringLiteral("/pixlo");
@@ -63,6 +88,10 @@ private slots:
         QTest::newRow("an argument") << QStringList{"picture.jpg"};
         QTest::newRow("Qt's option without its value") << QStringList{"-platform"};
         QTest::newRow("after a good one") << QStringList{"-style", "Fusion", "--bogus"};
+        QTest::newRow("directory without its value") << QStringList{"-d"};
+        QTest::newRow("long directory without its value")
+            << QStringList{"-style", "Fusion", "--directory"};
+        QTest::newRow("empty directory") << QStringList{"--directory="};
     }
     void refusedWithOneLine() {
         QFETCH(QStringList, arguments);
@@ -70,7 +99,8 @@ private slots:
         QCOMPARE(outcome.status, std::optional<int>(2));
         QVERIFY(outcome.out.isEmpty());
         QCOMPARE(outcome.err.count(QLatin1Char('\n')), 1);
-        QVERIFY(outcome.err.endsWith(QLatin1String("Usage: pixlo [--help] [--version]\n")));
+        QVERIFY(outcome.err.endsWith(
+            QLatin1String("Usage: pixlo [--help] [--version] [--directory DIR]\n")));
         QVERIFY(outcome.err.contains(arguments.last()));
     }
 
@@ -86,6 +116,95 @@ private slots:
         const Outcome outcome = run(arguments);
         QVERIFY(!outcome.status);
         QVERIFY(outcome.out.isEmpty() && outcome.err.isEmpty());
+    }
+
+    void directoryGiven_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("directory");
+        QTest::newRow("none") << QStringList{"-style", "Fusion"} << QString();
+        QTest::newRow("short") << QStringList{"-d", "pictures"} << "pictures";
+        QTest::newRow("long") << QStringList{"--directory", "/tmp/a b"} << "/tmp/a b";
+        QTest::newRow("long with =") << QStringList{"--directory=x"} << "x";
+        QTest::newRow("last counts, among Qt's")
+            << QStringList{"-d", "one", "-platform", "offscreen", "--directory", "two"} << "two";
+        QTest::newRow("a name like an option") << QStringList{"-d", "-v"} << "-v";
+    }
+    void directoryGiven() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, directory);
+        QString given;
+        const Outcome outcome = run(arguments, &given);
+        QVERIFY2(!outcome.status, qPrintable(outcome.err));
+        QCOMPARE(given, directory);
+    }
+
+    // The built program makes its program directory and keeps its files
+    // there, wherever it is started from: -d, else $PIXLO_HOME, else ~/Pixlo.
+    void builtProgramUsesItsDirectory_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("pixloHome");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("default") << QStringList() << QString() << "home/Pixlo";
+        QTest::newRow("PIXLO_HOME") << QStringList() << "elsewhere/a b"
+                                    << "elsewhere/a b";
+        QTest::newRow("-d wins") << QStringList{"-d", "given/new"} << "elsewhere"
+                                 << "given/new";
+        QTest::newRow("--directory= wins") << QStringList{"--directory=given"} << "elsewhere"
+                                           << "given";
+    }
+    void builtProgramUsesItsDirectory() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, pixloHome);
+        QFETCH(QString, expected);
+        if (!QFileInfo(builtProgram()).isExecutable())
+            QSKIP("The built program is missing: set PIXLO_BUILD_DIR to the build directory.");
+        QTemporaryDir scratch;
+        QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("cwd")));
+        QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("home")));
+        // Relative paths are taken from the directory the program starts in.
+        const QString cwd = scratch.filePath(QStringLiteral("cwd"));
+        const QString home = scratch.filePath(QStringLiteral("home"));
+        for (QString &argument : arguments)
+            argument.replace(QLatin1String("given"), cwd + QLatin1String("/given"));
+        Started pixlo(cwd, arguments, home,
+                      pixloHome.isEmpty() ? QString() : scratch.filePath(pixloHome));
+        QVERIFY(pixlo.process.waitForStarted());
+        const QString where = expected.startsWith(QLatin1String("given"))
+                                  ? cwd + QLatin1Char('/') + expected
+                                  : scratch.filePath(expected);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(where + QStringLiteral("/pixlo.lock")), 30000);
+        QCOMPARE(pixlo.process.state(), QProcess::Running);
+        if (!expected.startsWith(QLatin1String("given")))
+            QCOMPARE(QDir(cwd).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A program directory that cannot be made or used: one line, status 1,
+    // and nothing made.
+    void builtProgramRefusesAnUnusableDirectory_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("pixloHome");
+        QTest::newRow("a file in its place") << QStringList{"-d", "file"} << QString();
+        QTest::newRow("under a file") << QStringList{"-d", "file/sub"} << QString();
+        QTest::newRow("PIXLO_HOME under a file") << QStringList() << "file/sub";
+    }
+    void builtProgramRefusesAnUnusableDirectory() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, pixloHome);
+        if (!QFileInfo(builtProgram()).isExecutable())
+            QSKIP("The built program is missing: set PIXLO_BUILD_DIR to the build directory.");
+        QTemporaryDir scratch;
+        QFile file(scratch.filePath(QStringLiteral("file")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        Started pixlo(scratch.path(), arguments, scratch.path(),
+                      pixloHome.isEmpty() ? QString() : scratch.filePath(pixloHome));
+        QVERIFY(pixlo.process.waitForFinished(60000));
+        const QByteArray err = pixlo.process.readAllStandardError();
+        QCOMPARE(pixlo.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(pixlo.process.exitCode(), 1);
+        QVERIFY2(err.count('\n') == 1 && err.contains("program directory"), err.constData());
+        QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"file"});
     }
 
     // The built program: the exits, one line each on the error stream, and
@@ -119,6 +238,7 @@ private slots:
         QTemporaryDir programDirectory;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PIXLO_SOURCE"), QStringLiteral("videotestsrc"));
+        environment.insert(QStringLiteral("PIXLO_HOME"), programDirectory.path());
         if (display) {
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         } else {

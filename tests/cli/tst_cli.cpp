@@ -1,6 +1,7 @@
 #include "core/single_instance.h"
 #include "settings/settings_format.h"
 #include "test_files.h"
+#include "test_pictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -78,9 +79,8 @@ struct Picture {
 };
 
 Picture readPicture(QIODevice *device) {
-    QImageReader reader(device);
-    const QByteArray format = reader.format(); // from the content, before reading
-    const QImage image = reader.read();
+    QByteArray format;
+    const QImage image = readBack(device, &format);
     return {image.isNull() ? QByteArray() : format, image.size()};
 }
 
@@ -509,7 +509,7 @@ private slots:
         window.setProcessEnvironment(env);
         window.setWorkingDirectory(home.path());
         window.setProcessChannelMode(QProcess::ForwardedChannels);
-        window.start(buildDir() + QStringLiteral("/pixlo"), QStringList());
+        window.start(buildDir() + QStringLiteral("/pixlo"), {QStringLiteral("-d"), home.path()});
         QVERIFY(window.waitForStarted(kRunTimeoutMs));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(windowPicture), kRunTimeoutMs);
         window.kill(); // an automatic run is going: Exit would not end it

@@ -98,9 +98,9 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("PX_00001.") + type);
         QString error;
         QVERIFY2(writePicture(gradient(320, 240), path, type, 60, &error), qPrintable(error));
-        QImageReader reader(path, readFormat);
-        const QImage back = reader.read();
-        QVERIFY2(!back.isNull(), qPrintable(reader.errorString()));
+        QString readError;
+        const QImage back = readBack(path, readFormat, &readError);
+        QVERIFY2(!back.isNull(), qPrintable(readError));
         QCOMPARE(back.size(), QSize(320, 240));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
     }
@@ -176,7 +176,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("PICT.") + type);
         QString error;
         QVERIFY2(writePicture(indexed, path, type, 60, &error), qPrintable(error));
-        const QImage back = QImage(path);
+        const QImage back = readBack(path);
         QCOMPARE(back.format(), QImage::Format_Indexed8);
         QCOMPARE(back.colorCount(), colours);
         QCOMPARE(back.convertToFormat(QImage::Format_RGB32),
@@ -221,12 +221,12 @@ private slots:
         QTest::newRow("TGA, odd width") << "TGA" << awkwardPicture(203, 7) << QImage::Format_RGB32;
         QTest::newRow("TGA, 1x1") << "TGA" << awkwardPicture(1, 1) << QImage::Format_RGB32;
         QTest::newRow("TGA 8 bit, odd width")
-            << "TGA" << indexedPicture(301, 4, 256) << QImage::Format_RGB32;
+            << "TGA" << indexedPicture(301, 4, 256) << QImage::Format_Indexed8;
         QTest::newRow("TGA 4 bit, odd width")
-            << "TGA" << indexedPicture(157, 5, 16) << QImage::Format_RGB32;
+            << "TGA" << indexedPicture(157, 5, 16) << QImage::Format_Indexed8;
         QTest::newRow("TGA from mono")
             << "TGA" << indexedPicture(21, 3, 2).convertToFormat(QImage::Format_Mono)
-            << QImage::Format_RGB32;
+            << QImage::Format_Indexed8;
         QTest::newRow("PNG 24 bit, odd width")
             << "PNG" << awkwardPicture(203, 7) << QImage::Format_RGB32;
         QTest::newRow("PNG 24 bit, 1x1") << "PNG" << awkwardPicture(1, 1) << QImage::Format_RGB32;
@@ -246,9 +246,9 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("EXACT.") + type);
         QString error;
         QVERIFY2(writePicture(image, path, type, 60, &error), qPrintable(error));
-        QImageReader reader(path, imageFormatForType(type));
-        const QImage back = reader.read();
-        QVERIFY2(!back.isNull(), qPrintable(reader.errorString()));
+        QString readError;
+        const QImage back = readBack(path, imageFormatForType(type), &readError);
+        QVERIFY2(!back.isNull(), qPrintable(readError));
         QCOMPARE(back.format(), readFormat);
         QCOMPARE(back.size(), image.size());
         QCOMPARE(back.convertToFormat(QImage::Format_RGB32),
@@ -295,7 +295,7 @@ private slots:
         QCOMPARE(little16(file, 14), 480);
         QCOMPARE(int(file[16]), pixelBits);
         QCOMPARE(int(file[17]), 0x20); // top-left origin, no alpha
-        const QImage back = QImageReader(path, "tga").read();
+        const QImage back = readBack(path, "tga");
         QCOMPARE(back.convertToFormat(QImage::Format_RGB32),
                  image.convertToFormat(QImage::Format_RGB32));
     }
@@ -358,7 +358,7 @@ private slots:
         const bool written = writePicture(gradient(32, 24), path, "TGA", 60, &error);
         ::umask(umask);
         QVERIFY2(written, qPrintable(error));
-        QCOMPARE(QImage(path).size(), QSize(32, 24));
+        QCOMPARE(readBack(path).size(), QSize(32, 24));
         struct stat status {};
         QCOMPARE(::lstat(QFile::encodeName(path).constData(), &status), 0);
         QVERIFY(S_ISREG(status.st_mode));
@@ -425,9 +425,7 @@ private slots:
         QString error;
         QVERIFY2(onTheRightThread([&] { return writePicture(image, path, type, 60, &error); }),
                  qPrintable(error));
-        QCOMPARE(QImageReader(path, imageFormatForType(type))
-                     .read()
-                     .convertToFormat(QImage::Format_RGB32),
+        QCOMPARE(readBack(path, imageFormatForType(type)).convertToFormat(QImage::Format_RGB32),
                  image.convertToFormat(QImage::Format_RGB32));
         QByteArray inMemory;
         QVERIFY(

@@ -3,6 +3,7 @@
 #include "device/picture_writer.h"
 #include "device/snappy.h"
 #include "fake_clock.h"
+#include "test_pictures.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -21,6 +22,7 @@
 
 using namespace pixlo;
 using pixlo::test::FakeClock;
+using pixlo::test::readBack;
 
 namespace {
 
@@ -237,9 +239,9 @@ private slots:
         qInfo("cold snap and save of %s %dx%d: %lld ms", qPrintable(type), size.width(),
               size.height(), timer.elapsed());
 
-        QImageReader reader(p.saveFileName);
-        const QImage back = reader.read();
-        QVERIFY2(!back.isNull(), qPrintable(reader.errorString()));
+        QString readError;
+        const QImage back = readBack(p.saveFileName, {}, &readError);
+        QVERIFY2(!back.isNull(), qPrintable(readError));
         QCOMPARE(back.size(), size);
     }
 

@@ -35,10 +35,11 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(programDirectory);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        const QStringList arguments{QStringLiteral("-d"), programDirectory};
         if (wrapper.isEmpty())
-            m_process.start(binary(), QStringList());
+            m_process.start(binary(), arguments);
         else
-            m_process.start(wrapper, {binary()});
+            m_process.start(wrapper, QStringList{binary()} + arguments);
     }
     ~RunningPixlo() { stop(); }
 
@@ -179,7 +180,7 @@ private slots:
         environment.insert(QStringLiteral("PIXLO_SOURCE"), QStringLiteral("videotestsrc"));
         second.setProcessEnvironment(environment);
         second.setWorkingDirectory(programDirectory.path());
-        second.start(RunningPixlo::binary(), QStringList());
+        second.start(RunningPixlo::binary(), {QStringLiteral("-d"), programDirectory.path()});
         const bool ended = second.waitForFinished(kStartTimeoutMs);
         if (!ended)
             second.kill();

@@ -22,6 +22,8 @@ for f in bin/pixlo bin/pixlo-cli bin/pixlo-launch share/applications/pixlo.deskt
 done
 [ -x "$root/bin/pixlo" ] && [ -x "$root/bin/pixlo-cli" ] && [ -x "$root/bin/pixlo-launch" ] || fail "bin/ holds a file that cannot run"
 grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/pixlo.svg" || fail "the icon is no SVG"
+# The lamps and bulbs are drawn by Qt SVG: linked, so packaging tools see it.
+readelf -d "$root/bin/pixlo" | grep -q 'NEEDED.*libQt6Svg' || fail "pixlo does not link Qt SVG"
 
 desktop="$root/share/applications/pixlo.desktop"
 [ "$(head -n 1 "$desktop")" = "[Desktop Entry]" ] || fail "the desktop entry lacks its group header"
@@ -49,10 +51,11 @@ for section in OPTIONS ENVIRONMENT FILES; do
     grep -q "^\.SH $section" "$root/share/man/man1/pixlo.1" || fail "the man page lacks $section"
 done
 
-# The launcher, with a stand-in for the program that reports where it runs.
+# The launcher, with a stand-in for the program that reports the program
+# directory it is given.
 cat >"$root/bin/pixlo" <<'STUB'
 #!/bin/sh
-pwd
+[ "$1" = --directory ] && printf '%s\n' "$2"
 STUB
 home="$scratch/home with blank"
 started_in=$(env -u PIXLO_HOME HOME="$home" "$root/bin/pixlo-launch")

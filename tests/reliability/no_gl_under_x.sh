@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Under an X server the program shows its window without loading a GL
 # driver: it draws no GL, and Mesa's software renderer with LLVM would double
-# its resident memory. Nor has it loaded an image format plugin other than
-# the SVG one its artwork needs: asked about one image file of unknown
+# its resident memory. Nor has it loaded any image format plugin (its artwork
+# is drawn by Qt SVG, linked in): asked about one image file of unknown
 # format, Qt loads every plugin installed (KImageFormats has a score of them,
 # with their codec libraries), which delayed the first window by some 40 ms.
 #
@@ -23,7 +23,7 @@ start_xvfb 1024x768 || true
 
 cd "$work"
 env -u QT_XCB_GL_INTEGRATION DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
-  PIXLO_SOURCE=videotestsrc "$program" >"$work/program.log" 2>&1 &
+  PIXLO_SOURCE=videotestsrc "$program" -d "$work" >"$work/program.log" 2>&1 &
 pid=$!
 # Until its window is shown (20 s at most).
 shown=no
@@ -47,10 +47,10 @@ if grep -qE '_dri\.so|libLLVM|libgallium' "/proc/$pid/maps"; then
   grep -oE '[^ ]*(_dri\.so|libLLVM|libgallium)[^ ]*' "/proc/$pid/maps" | sort -u
   exit 1
 fi
-plugins=$(grep -oE '[^ ]*/imageformats/[^ ]*' "/proc/$pid/maps" | grep -v 'libqsvg' | sort -u || true)
+plugins=$(grep -oE '[^ ]*/imageformats/[^ ]*' "/proc/$pid/maps" | sort -u || true)
 if [ -n "$plugins" ]; then
   echo "FAIL: image format plugins loaded before the first window:"
   echo "$plugins"
   exit 1
 fi
-echo "PASS: window shown, no GL driver and no image plugin but SVG's loaded"
+echo "PASS: window shown, no GL driver and no image plugin loaded"

@@ -160,7 +160,7 @@ private slots:
         ExitFixture f;
         MainWindow &w = f.w();
         PixloApp &app = f.app();
-        QCOMPARE(w.exit_pixlo->shortcut(), QKeySequence(Qt::CTRL + Qt::Key_X));
+        QCOMPARE(w.exit_pixlo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         if (before == QLatin1String("SNAP NOW")) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
+
+class QIODevice;
 
 namespace pixlo::test {
 
@@ -12,5 +15,15 @@ QImage noisyPicture(int width, int height);
 // An 8-bit indexed picture of `colours` colours: even rows in runs of 70
 // pixels, odd rows changing at every pixel.
 QImage indexedPicture(int width, int height, int colours);
+
+// Reads a saved picture back: Targa through the tests' own reader (format
+// "targa"), since Qt's Targa plug-in, asked first for "tga", refuses the
+// program's files; every other type through Qt's readers, PCX included (the
+// tests' own). `format` as for QImageReader: empty, from the file's suffix or
+// content. On failure a null image, and `error` says why.
+QImage readBack(const QString &path, const QByteArray &format = {}, QString *error = nullptr);
+// The same from a device, the type found in the content; `format` gets it
+// ("tga" for Targa), empty when nothing could be read.
+QImage readBack(QIODevice *device, QByteArray *format, QString *error = nullptr);
 
 } // namespace pixlo::test

@@ -250,7 +250,15 @@ private slots:
         WindowFixture f;
         MainWindow &w = f.w();
         const QRect available = w.screen()->availableGeometry();
-        if (twipsToPixels(9550, 96) > available.width())
+        // The smallest layout is at 96 logical DPI, where the style's frames
+        // and check boxes, which grow with a high-DPI scale and not with the
+        // font, still fit the text; a screen of fewer logical pixels than the
+        // window and its frame at that size has no room for it.
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int frame = w.frameGeometry().width() - w.width();
+        w.hide();
+        if (twipsToPixels(9550, 96) + frame > available.width())
             QSKIP("The screen is narrower than the window at 96 DPI.");
         w.move(available.topLeft() + QPoint(1, 0));
         w.show();
@@ -269,6 +277,28 @@ private slots:
         w.AE->trigger();
         QCOMPARE(w.size(), narrow);
         QVERIFY(available.contains(w.frameGeometry()));
+    }
+
+    // The window is 7480 x 3810 twips at the DPI Qt gives the fonts, and in
+    // the screen's own pixels it grows with the font's DPI or the scale
+    // (Qt 6 scales the logical pixels by the device pixel ratio).
+    void windowSizeInTwips() {
+        WindowFixture f;
+        MainWindow &w = f.w();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.centralWidget()->size(), QSize(twips(7480), twips(3810)));
+        int asked = 96;
+        if (qEnvironmentVariableIsSet("QT_FONT_DPI"))
+            asked = qEnvironmentVariableIntValue("QT_FONT_DPI");
+        else if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+            asked = qRound(96 * qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+        const qreal ratio = w.devicePixelRatioF();
+        QCOMPARE(qRound(screenDotsPerInch() * ratio), asked);
+        QVERIFY2(qAbs(w.centralWidget()->width() * ratio - twipsToPixels(7480, asked)) <= ratio,
+                 qPrintable(QStringLiteral("%1 logical px at a ratio of %2")
+                                .arg(w.centralWidget()->width())
+                                .arg(ratio)));
     }
 
     // The same at each DPI and at a scale factor, each in a process of its
@@ -294,7 +324,8 @@ private slots:
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("nothingClippedOrOverlapping"),
+                    {QStringLiteral("windowSizeInTwips"),
+                     QStringLiteral("nothingClippedOrOverlapping"),
                      QStringLiteral("widenedWindowStaysOnItsScreen")});
         QVERIFY(child.waitForFinished(120000));
         const QByteArray output = child.readAll();

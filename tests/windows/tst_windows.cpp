@@ -4,9 +4,11 @@
 #include "windows/text_viewer.h"
 #include "windows/twips.h"
 
+#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -248,6 +250,40 @@ private slots:
             for (int x = 0; x < image.width() && !drawn; ++x)
                 drawn = qAlpha(image.pixel(x, y)) == 255;
         QVERIFY(drawn);
+    }
+
+    // Drawn by the linked Qt SVG, not an image plug-in a system may lack
+    // (run in a process of its own, which loads no plug-in but the screen's).
+    void artworkDrawnWithoutImagePlugins() {
+        if (!qEnvironmentVariableIsSet("PIXLO_TEST_WITHOUT_PLUGINS")) {
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("PIXLO_TEST_WITHOUT_PLUGINS"), QStringLiteral("1"));
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("artworkDrawnWithoutImagePlugins")});
+            QVERIFY(child.waitForFinished(120000));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                     child.readAll().constData());
+            return;
+        }
+        QCoreApplication::setLibraryPaths({});
+        QVERIFY(!QImageReader::supportedImageFormats().contains("svg"));
+        QCOMPARE(unreadableArtwork(), QStringList());
+        QVERIFY(!artwork(Artwork::LampGreen).isNull());
+        QVERIFY(!artwork(Artwork::NoPicture).isNull());
+    }
+
+    // A picture that cannot be read is said, not drawn as nothing.
+    void unreadablePictureIsNull() {
+        QTemporaryDir dir;
+        QFile notSvg(dir.filePath(QStringLiteral("lamp.svg")));
+        QVERIFY(notSvg.open(QIODevice::WriteOnly));
+        notSvg.write("not a picture");
+        notSvg.close();
+        QVERIFY(renderArtwork(notSvg.fileName(), QSize(32, 32)).isNull());
+        QVERIFY(renderArtwork(dir.filePath(QStringLiteral("missing.svg")), QSize()).isNull());
     }
 
     void lampPicturesDiffer() {
