@@ -60,12 +60,7 @@ start_program() {
   local home="$work/$1"
   shift
   mkdir -p "$home"
-  # Under AddressSanitizer: Qt 6's X connection has libxkbcommon-x11 strndup()
-  # the names in the X server's replies, which end at their length, not at a
-  # NUL; the strict string check reads on to a NUL and reports that bounded
-  # copy as an overflow. Only that check is off, and only for the program.
   (cd "$home" && exec env -u QT_XCB_GL_INTEGRATION QT_QPA_PLATFORM=xcb PIXLO_HOME="$home" \
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0" \
     PIXLO_SOURCE=videotestsrc "$@" "$program" -d "$home" >"$work/program.log" 2>&1) &
   pid=$!
   wait_for "the program showed no window" xdotool search --onlyvisible --pid "$pid"
