@@ -19,8 +19,9 @@ class Clock;
 
 // The real capture device: frames from GStreamer (the built-in test source, a
 // V4L2 camera chosen by the printer port, or the user's override), processed
-// in software and written with QImageWriter. Every signal is emitted on the
-// GUI thread, later, through the event loop.
+// in software and encoded by the picture writer (the project's own PCX, BMP,
+// Targa and PNG encoders, libjpeg-turbo for JPEG) on the worker thread. Every
+// signal is emitted on the GUI thread, later, through the event loop.
 //
 //  - The source is decided by the SourceResolver it is given, again whenever
 //    the printer port or the input (camera or tape) differ from the last
