@@ -5,7 +5,7 @@
 // from drifting or failing.
 
 #include "fuzz_check.h"
-#include "schedule/timing_rules.h"
+#include "core/timing_rules.h"
 #include "text/numeric_text.h"
 
 #include <QRegularExpression>

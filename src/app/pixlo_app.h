@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schedule/snap_timing.h"
+#include "core/snap_timing.h"
 
 #include <QObject>
 #include <QString>

@@ -1,15 +1,15 @@
 #include "app/snap_cycle.h"
 
-#include "app/fixed_name_replace.h"
 #include "app/message_presenter.h"
 #include "app/post_snap_command.h"
 #include "app/snap_destination.h"
 #include "app/snap_files.h"
+#include "core/fixed_name_replace.h"
 #include "core/run_display.h"
 #include "core/run_state.h"
+#include "core/timing_rules.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
-#include "schedule/timing_rules.h"
 #include "text/clock.h"
 
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 
 #include "app/message_presenter.h"
 #include "app/snap_files.h"
+#include "core/file_name_rules.h"
+#include "core/timing_rules.h"
 #include "options/file_name_dialog.h"
-#include "options/file_name_rules.h"
-#include "schedule/timing_rules.h"
 #include "text/numeric_text.h"
 
 #include <QFile>

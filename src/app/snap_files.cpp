@@ -1,8 +1,8 @@
 #include "app/snap_files.h"
 
 #include "app/snap_destination.h"
+#include "core/file_name_rules.h"
 #include "options/file_name_dialog.h"
-#include "options/file_name_rules.h"
 #include "options/file_type_menu.h"
 
 namespace pixlo {

@@ -3,8 +3,8 @@
 #include "app/snap_files.h"
 #include "core/run_display.h"
 #include "core/run_state.h"
+#include "core/snap_timing.h"
 #include "device/capture_device.h"
-#include "schedule/snap_timing.h"
 #include "text/clock.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "cli/snap_plan.h"
 
-#include "options/file_name_rules.h"
-#include "schedule/timing_rules.h"
+#include "core/file_name_rules.h"
+#include "core/timing_rules.h"
 #include "settings/device_settings_rules.h"
 #include "settings/settings_format.h"
 #include "text/numeric_text.h"
@@ -35,9 +35,8 @@ ReadSettings readProgramSettings(const QString &programDirectory, QStringList *n
     // Of a file too large to be settings only its first part was read: that,
     // rather than where the part happens to end, is what is wrong with it.
     const QString failure =
-        content.whole
-            ? read.failure
-            : QStringLiteral("it is larger than %1 bytes").arg(kMaxSettingsFileBytes);
+        content.whole ? read.failure
+                      : QStringLiteral("it is larger than %1 bytes").arg(kMaxSettingsFileBytes);
     if (!read.complete || !content.whole)
         *notices << QStringLiteral("%1 is damaged (%2): its lines from %3 on are not used")
                         .arg(path, failure)

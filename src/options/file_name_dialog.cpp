@@ -1,6 +1,6 @@
 #include "options/file_name_dialog.h"
 
-#include "options/file_name_rules.h"
+#include "core/file_name_rules.h"
 #include "options/limited_line_edit.h"
 
 #include <QCloseEvent>

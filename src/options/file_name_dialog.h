@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options/file_name_rules.h"
+#include "core/file_name_rules.h"
 
 #include <QDialog>
 #include <QHash>

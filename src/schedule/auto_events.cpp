@@ -1,7 +1,7 @@
 #include "schedule/auto_events.h"
 
 #include "core/run_state.h"
-#include "schedule/timing_rules.h"
+#include "core/timing_rules.h"
 #include "text/clock.h"
 #include "windows/artwork.h"
 

@@ -4,10 +4,10 @@
 #include "app/snap_files.h"
 #include "core/run_display.h"
 #include "core/run_state.h"
+#include "core/timing_rules.h"
 #include "device/capture_device.h"
 #include "options/file_type_menu.h"
 #include "schedule/interval_dialog.h"
-#include "schedule/timing_rules.h"
 #include "text/clock.h"
 #include "text/numeric_text.h"
 

@@ -1,7 +1,7 @@
 #include "schedule/interval_dialog.h"
 
 #include "core/run_state.h"
-#include "schedule/timing_rules.h"
+#include "core/timing_rules.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schedule/timing_rules.h"
+#include "core/timing_rules.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 #include "app/message_presenter.h"
-#include "schedule/auto_run.h"
+#include "core/auto_run.h"
 #include "window_fixture.h"
 #include "windows/status_window.h"
 

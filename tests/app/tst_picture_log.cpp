@@ -1,5 +1,5 @@
-#include "app/picture_log.h"
 #include "app/snap_cycle.h"
+#include "core/picture_log.h"
 #include "settings/extra_options.h"
 #include "test_files.h"
 #include "window_fixture.h"

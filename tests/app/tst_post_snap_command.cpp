@@ -2,7 +2,7 @@
 #include "app/post_snap_command.h"
 #include "app/snap_cycle.h"
 #include "app/snap_now_button.h"
-#include "schedule/auto_run.h"
+#include "core/auto_run.h"
 #include "test_files.h"
 #include "window_fixture.h"
 

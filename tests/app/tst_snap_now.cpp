@@ -2,8 +2,8 @@
 #include "app/main_window.h"
 #include "app/snap_cycle.h"
 #include "app/snap_now_button.h"
-#include "schedule/auto_run.h"
-#include "schedule/snap_timing.h"
+#include "core/auto_run.h"
+#include "core/snap_timing.h"
 #include "window_fixture.h"
 #include "windows/artwork.h"
 

@@ -1,6 +1,6 @@
 // Faults the fuzz targets found, each kept as the smallest case that shows it.
 
-#include "schedule/timing_rules.h"
+#include "core/timing_rules.h"
 #include "settings/settings_format.h"
 #include "text/numeric_text.h"
 

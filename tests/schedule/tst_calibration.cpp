@@ -1,6 +1,6 @@
-#include "app/picture_log.h"
+#include "core/auto_run.h"
+#include "core/picture_log.h"
 #include "options/file_name_dialog.h"
-#include "schedule/auto_run.h"
 #include "schedule/interval_dialog.h"
 #include "test_files.h"
 #include "window_fixture.h"

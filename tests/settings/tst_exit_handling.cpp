@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "schedule/auto_run.h"
+#include "core/auto_run.h"
 #include "settings/exit_handling.h"
 #include "test_files.h"
 #include "window_fixture.h"

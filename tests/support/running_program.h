@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/snap_cycle.h"
+#include "core/auto_run.h"
 #include "options/file_name_dialog.h"
-#include "schedule/auto_run.h"
 #include "window_fixture.h"
 
 #include <QDir>

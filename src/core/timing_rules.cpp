@@ -1,4 +1,4 @@
-#include "schedule/timing_rules.h"
+#include "core/timing_rules.h"
 
 #include "text/numeric_text.h"
 

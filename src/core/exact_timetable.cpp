@@ -1,7 +1,7 @@
-#include "schedule/exact_timetable.h"
+#include "core/exact_timetable.h"
 
-#include "schedule/snap_timing.h"
-#include "schedule/timing_rules.h"
+#include "core/snap_timing.h"
+#include "core/timing_rules.h"
 #include "text/clock.h"
 #include "text/numeric_text.h"
 

@@ -1,13 +1,13 @@
-#include "schedule/auto_run.h"
+#include "core/auto_run.h"
 
+#include "core/exact_timetable.h"
 #include "core/notices.h"
 #include "core/run_display.h"
 #include "core/run_naming.h"
 #include "core/run_state.h"
+#include "core/snap_timing.h"
+#include "core/timing_rules.h"
 #include "device/capture_device.h"
-#include "schedule/exact_timetable.h"
-#include "schedule/snap_timing.h"
-#include "schedule/timing_rules.h"
 #include "text/clock.h"
 #include "text/numeric_text.h"
 

@@ -1,4 +1,4 @@
-#include "app/fixed_name_replace.h"
+#include "core/fixed_name_replace.h"
 
 #include <QFile>
 

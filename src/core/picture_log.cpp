@@ -1,4 +1,4 @@
-#include "app/picture_log.h"
+#include "core/picture_log.h"
 
 #include "device/directory_file.h"
 #include "device/file_replacement.h"
