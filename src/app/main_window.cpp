@@ -62,6 +62,8 @@ void MainWindow::showRunState() {
     if (m_run.lamp() != RunLamp::Red)
         showRunLamp(m_run.lamp());
     connect(&m_run, &RunState::lampChanged, this, &MainWindow::showRunLamp);
+    connect(&m_run, &RunState::snapLampChanged, this, &MainWindow::showSnapLamp);
+    connect(&m_run, &RunState::replaceLampChanged, this, &MainWindow::showReplaceLamp);
     connect(&m_run, &RunState::intervalChanged, interval, &QLabel::setText);
     connect(&m_run, &RunState::countdownChanged, tonext, &QLabel::setText);
     connect(&m_run, &RunState::lastSnapChanged, LASTSNAP, &QLabel::setText);
@@ -442,6 +444,18 @@ void MainWindow::showRunLamp(RunLamp lamp) {
     const QPixmap picture = lampPicture(lamp);
     setWindowIcon(QIcon(picture));
     emit runLampChanged(picture);
+}
+
+void MainWindow::showSnapLamp(SnapLamp lamp) {
+    SNOFF->setVisible(lamp == SnapLamp::Off);
+    SNON->setVisible(lamp == SnapLamp::On);
+    isnapped->setVisible(lamp == SnapLamp::Snapped);
+    isave->setVisible(lamp == SnapLamp::Saving);
+}
+
+void MainWindow::showReplaceLamp(ReplaceLamp lamp) {
+    snd->setVisible(lamp == ReplaceLamp::Pending);
+    snd2->setVisible(lamp == ReplaceLamp::Retried);
 }
 
 void MainWindow::lockControls() {

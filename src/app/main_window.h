@@ -121,6 +121,8 @@ private:
     void buildMenus();
     void showRunState();
     void showRunLamp(RunLamp lamp);
+    void showSnapLamp(SnapLamp lamp);
+    void showReplaceLamp(ReplaceLamp lamp);
 
     qreal m_layoutDpi = screenDotsPerInch();
     bool m_wide = false;

@@ -5,12 +5,13 @@
 #include "app/main_window.h"
 #include "app/message_presenter.h"
 #include "app/post_snap_command.h"
-#include "app/snap_cycle.h"
-#include "app/snap_files.h"
 #include "app/snap_now_button.h"
 #include "core/auto_run.h"
+#include "core/naming_model.h"
 #include "core/picture_log.h"
 #include "core/run_state.h"
+#include "core/snap_controller.h"
+#include "core/snap_files.h"
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
 #include "options/adjustments_dialog.h"
@@ -81,7 +82,8 @@ PixloApp::~PixloApp() = default;
 void PixloApp::buildParts() {
     MainWindow &w = *m_window;
     const RunPanel panel = w.runPanel();
-    m_fileNameDialog = new FileNameDialog(&w);
+    m_naming = std::make_unique<NamingModel>();
+    m_fileNameDialog = new FileNameDialog(&w, FileNameDialog::mountedDriveRoots(), m_naming.get());
     m_intervalDialog = new IntervalDialog(*m_runState, &w);
 
     FileTypeMenu::Controls typeControls;
@@ -111,20 +113,38 @@ void PixloApp::buildParts() {
     sourceControls.dialogParent = &w;
     m_sourceOptions = std::make_unique<SourceOptions>(sourceControls, m_device);
 
-    m_files = std::make_unique<SnapFiles>(*m_fileNameDialog, *m_fileTypeMenu);
+    m_files = std::make_unique<SnapFiles>(
+        *m_naming, [types = m_fileTypeMenu.get()] { return pictureTypeText(types->type()); });
     m_postSnapCommand =
         std::make_unique<PostSnapCommand>(w.MNU_CAS, *m_runState, m_device, *m_messages);
 
-    SnapCycle::Collaborators cycle;
-    cycle.panel = panel;
-    cycle.ae_autosave = w.ae_autosave;
-    cycle.device = &m_device;
-    cycle.clock = &m_clock;
-    cycle.messages = m_messages;
-    cycle.naming = m_fileNameDialog;
-    cycle.files = m_files.get();
-    cycle.postSnapCommand = m_postSnapCommand.get();
-    m_snapCycle = std::make_unique<SnapCycle>(cycle);
+    SnapController::Collaborators snaps;
+    snaps.run = m_runState.get();
+    snaps.display = &w;
+    snaps.device = &m_device;
+    snaps.clock = &m_clock;
+    snaps.notices = m_messages;
+    snaps.naming = m_naming.get();
+    snaps.files = m_files.get();
+    snaps.autoSave = [autosave = w.ae_autosave] { return autosave->isChecked(); };
+    snaps.runPostSnapCommand = [command = m_postSnapCommand.get()](const QString &) {
+        return command->runAfterSnap();
+    };
+    m_snapController = std::make_unique<SnapController>(snaps);
+    // The picture box's size, so that the device hands over pictures already
+    // scaled to it rather than the box rescaling each one while painting.
+    QLabel *box = w.PXP;
+    auto showPreviewSize = [this, box] {
+        m_device.setPreviewSize(box->contentsRect().size() * box->devicePixelRatioF());
+    };
+    showPreviewSize();
+    connect(m_snapController.get(), &SnapController::previewReady, box,
+            [box, showPreviewSize](const QImage &preview) {
+                box->setPixmap(QPixmap::fromImage(preview));
+                showPreviewSize();
+            });
+    connect(m_snapController.get(), &SnapController::saveStepFinished, w.SNAPNOW,
+            [button = w.SNAPNOW] { button->setEnabled(true); });
 
     m_snapNow = std::make_unique<SnapNowButton>(panel, w.MNU_SN_STOP, w.MNU_SN_DONOT, m_device,
                                                 m_clock, m_snapTiming, *m_files);
@@ -220,28 +240,28 @@ void PixloApp::wireParts() {
     connect(m_fileNameDialog, &FileNameDialog::fileNameChanged, w.FILEN, &QLabel::setText, direct);
     connect(&m_device, &CaptureDevice::sourceChanged, this, &PixloApp::showSource, direct);
 
-    SnapCycle *cycle = m_snapCycle.get();
-    connect(cycle, &SnapCycle::runMustStop, m_autoRun.get(), &AutoRun::stop, direct);
+    SnapController *cycle = m_snapController.get();
+    connect(cycle, &SnapController::runMustStop, m_autoRun.get(), &AutoRun::stop, direct);
     connect(
-        cycle, &SnapCycle::autoSaveDue, m_settingsStore.get(),
+        cycle, &SnapController::autoSaveDue, m_settingsStore.get(),
         [this] { m_settingsStore->saveSettings(SaveReport::Notify); }, direct);
     connect(
-        cycle, &SnapCycle::calibrationSnapEnded, this, [this] { setCaltrip(false); }, direct);
+        cycle, &SnapController::calibrationSnapEnded, this, [this] { setCaltrip(false); }, direct);
 
-    connect(cycle, &SnapCycle::snapEnded, m_autoRun.get(), &AutoRun::snapEnded, direct);
-    connect(cycle, &SnapCycle::snapNowPauseEnded, m_autoRun.get(), &AutoRun::applySnapNowDelay,
+    connect(cycle, &SnapController::snapEnded, m_autoRun.get(), &AutoRun::snapEnded, direct);
+    connect(cycle, &SnapController::snapNowPauseEnded, m_autoRun.get(), &AutoRun::applySnapNowDelay,
             direct);
     connect(m_autoRun.get(), &AutoRun::pendingReplaceDropped, cycle,
-            &SnapCycle::clearPendingReplace, direct);
+            &SnapController::clearPendingReplace, direct);
     connect(m_snapNow.get(), &SnapNowButton::pendingReplaceDropped, cycle,
-            &SnapCycle::clearPendingReplace, direct);
+            &SnapController::clearPendingReplace, direct);
     connect(m_snapNow.get(), &SnapNowButton::holdCancelled, m_liveView.get(),
             &LiveView::snapNowCancelled, direct);
     connect(m_snapNow.get(), &SnapNowButton::snapNowPauseEnded, m_autoRun.get(),
             &AutoRun::applySnapNowDelay, direct);
     connect(m_calibration.get(), &Calibration::pendingReplaceDropped, cycle,
-            &SnapCycle::clearPendingReplace, direct);
-    connect(m_autoRun.get(), &AutoRun::countdownTicked, cycle, &SnapCycle::retryPendingReplace,
+            &SnapController::clearPendingReplace, direct);
+    connect(m_autoRun.get(), &AutoRun::countdownTicked, cycle, &SnapController::retryPendingReplace,
             direct);
 
     connect(
@@ -308,13 +328,14 @@ void PixloApp::wireLog() {
     // The calibration's test picture is deleted as soon as it is measured:
     // the log lists only pictures that are kept.
     connect(
-        m_snapCycle.get(), &SnapCycle::pictureSaved, log,
+        m_snapController.get(), &SnapController::pictureSaved, log,
         [this, log](const QString &path) {
-            if (!m_snapCycle->isCalibrationSnap())
+            if (!m_snapController->isCalibrationSnap())
                 log->pictureSaved(path);
         },
         direct);
-    connect(m_snapCycle.get(), &SnapCycle::saveFailed, log, &PictureLog::snapFailed, direct);
+    connect(m_snapController.get(), &SnapController::saveFailed, log, &PictureLog::snapFailed,
+            direct);
     QString problem;
     w.MNU_LOG->setChecked(ExtraOptions(m_programDir).writeLogFile(&problem));
     if (!problem.isEmpty())
@@ -368,7 +389,7 @@ void PixloApp::setCaltrip(bool checked) {
     if (m_caltrip == checked)
         return;
     m_caltrip = checked;
-    m_snapCycle->setCalibrationSnap(checked);
+    m_snapController->setCalibrationSnap(checked);
     m_calibration->caltripChanged(checked);
 }
 

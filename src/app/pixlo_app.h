@@ -26,7 +26,8 @@ class PictureLog;
 class PostSnapCommand;
 class RunState;
 class SettingsStore;
-class SnapCycle;
+class NamingModel;
+class SnapController;
 class SnapFiles;
 class SnapNowButton;
 class SourceOptions;
@@ -73,7 +74,8 @@ public:
     FileTypeMenu &fileTypeMenu() const { return *m_fileTypeMenu; }
     SourceOptions &sourceOptions() const { return *m_sourceOptions; }
     PostSnapCommand &postSnapCommand() const { return *m_postSnapCommand; }
-    SnapCycle &snapCycle() const { return *m_snapCycle; }
+    SnapController &snapController() const { return *m_snapController; }
+    NamingModel &naming() const { return *m_naming; }
     SnapNowButton &snapNow() const { return *m_snapNow; }
     AutoRun &autoRun() const { return *m_autoRun; }
     Calibration &calibration() const { return *m_calibration; }
@@ -124,7 +126,8 @@ private:
     std::unique_ptr<SourceOptions> m_sourceOptions;
     std::unique_ptr<SnapFiles> m_files;
     std::unique_ptr<PostSnapCommand> m_postSnapCommand;
-    std::unique_ptr<SnapCycle> m_snapCycle;
+    std::unique_ptr<NamingModel> m_naming;
+    std::unique_ptr<SnapController> m_snapController;
     std::unique_ptr<SnapNowButton> m_snapNow;
     std::unique_ptr<AutoRun> m_autoRun;
     std::unique_ptr<Calibration> m_calibration;

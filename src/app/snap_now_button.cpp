@@ -1,6 +1,6 @@
 #include "app/snap_now_button.h"
 
-#include "app/snap_files.h"
+#include "core/snap_files.h"
 #include "core/run_display.h"
 #include "core/run_state.h"
 #include "core/snap_timing.h"

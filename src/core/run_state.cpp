@@ -74,6 +74,19 @@ void RunState::setLastSnap(const QString &text) {
     emit lastSnapChanged(text);
 }
 
+// Each set is told, changed or not: the SNAP NOW hold also shows and hides
+// the lamps on the window for the time it is held, and a set shows the
+// model's lamp again.
+void RunState::setSnapLamp(SnapLamp lamp) {
+    m_snapLamp = lamp;
+    emit snapLampChanged(lamp);
+}
+
+void RunState::setReplaceLamp(ReplaceLamp lamp) {
+    m_replaceLamp = lamp;
+    emit replaceLampChanged(lamp);
+}
+
 void RunState::setStatus(const QString &text) {
     if (text == m_status)
         return;

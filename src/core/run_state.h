@@ -16,6 +16,14 @@ enum class RunLamp { Red, Yellow, Green };
 // it (the countdown, SNAP NOW, the calibration); its save step ends it.
 enum class RunPhase { Idle, CountingDown, Grabbing, Saving };
 
+// The snap lamp: off, on (the source is ready), snapped (the picture is
+// in), saving; none while the save step ends.
+enum class SnapLamp { None, Off, On, Snapped, Saving };
+
+// A Same Filename picture that could not be moved onto its name waits for a
+// retry: none, waiting, or waiting after a retry failed too.
+enum class ReplaceLamp { None, Pending, Retried };
+
 // The state of the run, held in one place that no widget owns: the lamp,
 // the phase, the countdown and the interval (as texts, in the form the
 // window shows and the settings file stores, with their numeric values),
@@ -54,6 +62,11 @@ public:
     QString lastSnap() const { return m_lastSnap; }
     void setLastSnap(const QString &text);
 
+    SnapLamp snapLamp() const { return m_snapLamp; }
+    void setSnapLamp(SnapLamp lamp);
+    ReplaceLamp replaceLamp() const { return m_replaceLamp; }
+    void setReplaceLamp(ReplaceLamp lamp);
+
     // What the program is doing, in the words the caption shows.
     QString status() const { return m_status; }
     void setStatus(const QString &text);
@@ -70,6 +83,8 @@ signals:
     void intervalChanged(const QString &interval);
     void lastSnapChanged(const QString &lastSnap);
     void statusChanged(const QString &status);
+    void snapLampChanged(SnapLamp lamp);
+    void replaceLampChanged(ReplaceLamp lamp);
 
 private:
     void setPhase(RunPhase phase);
@@ -80,6 +95,8 @@ private:
     QString m_interval;
     QString m_lastSnap = QStringLiteral("none");
     QString m_status;
+    SnapLamp m_snapLamp = SnapLamp::Off;
+    ReplaceLamp m_replaceLamp = ReplaceLamp::None;
     QTimer *m_countdownTimer;
     QTimer *m_saveTimer;
 };

@@ -1,6 +1,7 @@
 #include "options/file_name_dialog.h"
 
 #include "core/file_name_rules.h"
+#include "core/naming_model.h"
 #include "options/limited_line_edit.h"
 
 #include <QCloseEvent>
@@ -44,8 +45,9 @@ QStringList FileNameDialog::mountedDriveRoots() {
     return roots;
 }
 
-FileNameDialog::FileNameDialog(QWidget *parent, const QStringList &driveRoots)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+FileNameDialog::FileNameDialog(QWidget *parent, const QStringList &driveRoots, NamingModel *naming)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_naming(naming ? naming : new NamingModel(this)) {
     setObjectName(QStringLiteral("SET_NAME"));
     setWindowTitle(QStringLiteral("Set FileName"));
 
@@ -60,6 +62,11 @@ FileNameDialog::FileNameDialog(QWidget *parent, const QStringList &driveRoots)
     };
 
     buildWidgets(driveRoots);
+    connect(m_naming, &NamingModel::fileNameChanged, this, &FileNameDialog::fileNameChanged);
+    connect(m_naming, &NamingModel::directoryChanged, this, &FileNameDialog::directoryChanged);
+    // The counter advance of a snap shows in the counter box.
+    connect(m_naming, &NamingModel::counterChanged, m_fstart, &QLineEdit::setText);
+    connect(m_naming, &NamingModel::directoryChanged, this, &FileNameDialog::showDirectory);
 
     // First load: the current drive shows the current directory (the program
     // directory), Counter mode, the default prefix; that drive becomes the
@@ -174,43 +181,44 @@ void FileNameDialog::setFstart(const QString &text) {
 }
 
 QString FileNameDialog::filepath() const {
-    return m_inForce.directory;
+    return m_naming->directory();
 }
 
 QString FileNameDialog::directoryPath() const {
-    return m_awaitedDirectory.isEmpty() ? m_directory : m_awaitedDirectory;
+    const QString awaited = m_naming->awaitedDirectory();
+    return awaited.isEmpty() ? m_directory : awaited;
+}
+
+const naming::Naming &FileNameDialog::namingInForce() const {
+    return m_naming->naming();
 }
 
 bool FileNameDialog::isCounterMode() const {
-    return m_inForce.counterMode;
+    return m_naming->isCounterMode();
 }
 
 bool FileNameDialog::isSameFilename() const {
-    return !m_inForce.counterMode;
+    return !m_naming->isCounterMode();
 }
 
 QString FileNameDialog::composedFileName() const {
-    return naming::composedFileName(m_inForce);
+    return m_naming->composedFileName();
 }
 
 void FileNameDialog::advanceCounter(const QString &counterText) {
-    m_inForce = naming::withCounter(m_inForce, counterText);
-    m_fstart->setText(m_inForce.counter);
-    emit fileNameChanged(composedFileName());
+    m_naming->advanceCounter(counterText);
 }
 
 void FileNameDialog::putBoxesInForce() {
-    m_inForce.counterMode = m_counterOption->isChecked();
-    m_inForce.name = finput();
-    m_inForce.counter = fstart();
-    emit fileNameChanged(composedFileName());
+    m_naming->setFileName(m_counterOption->isChecked(), finput(), fstart());
 }
 
 void FileNameDialog::showNamingInForce() {
-    (m_inForce.counterMode ? m_counterOption : m_sameOption)->setChecked(true);
-    m_finput->setLimit(naming::nameLimit(m_inForce.counterMode));
-    m_finput->setText(m_inForce.name);
-    m_fstart->setText(m_inForce.counter);
+    const naming::Naming &inForce = m_naming->naming();
+    (inForce.counterMode ? m_counterOption : m_sameOption)->setChecked(true);
+    m_finput->setLimit(naming::nameLimit(inForce.counterMode));
+    m_finput->setText(inForce.name);
+    m_fstart->setText(inForce.counter);
 }
 
 void FileNameDialog::applyStoredNaming(double modeFlag, const QString &nameLine, double counter) {
@@ -235,11 +243,15 @@ bool FileNameDialog::selectStoredDirectory(const QString &path) {
 }
 
 void FileNameDialog::awaitStoredDirectory(const QString &path) {
-    m_awaitedDirectory = path;
+    m_naming->awaitDirectory(path);
+}
+
+QString FileNameDialog::awaitedDirectory() const {
+    return m_naming->awaitedDirectory();
 }
 
 bool FileNameDialog::restoreStoredDirectory() {
-    return !m_awaitedDirectory.isEmpty() && selectStoredDirectory(m_awaitedDirectory);
+    return m_naming->restoreAwaitedDirectory();
 }
 
 void FileNameDialog::reject() {
@@ -337,18 +349,18 @@ void FileNameDialog::onDirectoryPicked(const QModelIndex &current) {
 }
 
 void FileNameDialog::setDirectory(const QString &path) {
-    m_awaitedDirectory.clear(); // a directory chosen replaces the awaited one
-    m_directory = QDir::cleanPath(path);
+    // In force at once, whether the dialog is then left with OK or Cancel;
+    // the model's change shows it here (showDirectory).
+    m_naming->setDirectory(path);
+}
+
+void FileNameDialog::showDirectory(const QString &directory) {
+    m_directory = QDir::cleanPath(directory);
     m_shownDrive = driveHolding(m_directory);
     m_lastPicked.insert(m_shownDrive, m_directory);
     showDriveSilently(m_shownDrive);
-
     showDirectoryInTree();
-
-    // In force at once, whether the dialog is then left with OK or Cancel.
-    m_inForce.directory = naming::directoryWithSeparator(m_directory);
-    m_filepath->setText(m_inForce.directory);
-    emit directoryChanged(m_inForce.directory);
+    m_filepath->setText(directory);
 }
 
 QString FileNameDialog::driveHolding(const QString &path) const {

@@ -19,6 +19,7 @@ class QTreeView;
 namespace pixlo {
 
 class LimitedLineEdit;
+class NamingModel;
 
 // The file-name dialog: naming mode, name, counter and output directory.
 // Loaded once, hidden, at start-up and afterwards only shown (modally) and
@@ -32,8 +33,10 @@ public:
     // driveRoots: the mount points offered in the drive list; by default the
     // mounted volumes. The first load runs here: the current directory,
     // Counter mode, the name "PX_".
+    // naming: the model it shows and edits (one of its own when null).
     explicit FileNameDialog(QWidget *parent = nullptr,
-                            const QStringList &driveRoots = mountedDriveRoots());
+                            const QStringList &driveRoots = mountedDriveRoots(),
+                            NamingModel *naming = nullptr);
 
     static QStringList mountedDriveRoots();
 
@@ -55,7 +58,8 @@ public:
     // naming and the counter advance; what is typed or chosen in the open
     // dialog is not in force, and Cancel puts the naming in force back into
     // the boxes. Its directory changes as soon as one is picked.
-    const naming::Naming &namingInForce() const { return m_inForce; }
+    const naming::Naming &namingInForce() const;
+    NamingModel &namingModel() const { return *m_naming; }
     bool isCounterMode() const;
     bool isSameFilename() const;
     // Name + counter in Counter mode, the name alone otherwise.
@@ -79,7 +83,7 @@ public:
     // the stored one, and restoreStoredDirectory() takes it back once it is
     // there again. Picking any directory ends the wait.
     void awaitStoredDirectory(const QString &path);
-    QString awaitedDirectory() const { return m_awaitedDirectory; }
+    QString awaitedDirectory() const;
     // True when the awaited directory has come back and is now in force.
     bool restoreStoredDirectory();
 
@@ -123,6 +127,7 @@ private:
     void showDirectoryInTree();
     DriveOutcome applyDrive(const QString &root);
     void setDirectory(const QString &path);
+    void showDirectory(const QString &directory);
     QString driveHolding(const QString &path) const;
     QString currentDirectoryOfDrive(const QString &root) const;
     int ensureDriveEntry(const QString &root);
@@ -138,12 +143,11 @@ private:
     QFileSystemModel *m_dirModel = nullptr;
     QLabel *m_filepath = nullptr;
 
-    naming::Naming m_inForce;
+    NamingModel *const m_naming;
 
     QString m_directory;  // the path of the directory list
     QString m_shownDrive; // the drive whose directory is in force
     QString m_loadDrive;
-    QString m_awaitedDirectory;
     QHash<QString, QString> m_lastPicked; // drive root -> directory last picked on it
     bool m_settingDirectory = false;
     bool m_modelRemovingRows = false;

@@ -1,7 +1,7 @@
 #include "schedule/calibration.h"
 
 #include "app/message_presenter.h"
-#include "app/snap_files.h"
+#include "core/snap_files.h"
 #include "core/run_display.h"
 #include "core/run_state.h"
 #include "core/timing_rules.h"

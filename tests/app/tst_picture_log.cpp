@@ -1,4 +1,4 @@
-#include "app/snap_cycle.h"
+#include "core/snap_controller.h"
 #include "core/picture_log.h"
 #include "settings/extra_options.h"
 #include "test_files.h"

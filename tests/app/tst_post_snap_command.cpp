@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 #include "app/post_snap_command.h"
-#include "app/snap_cycle.h"
+#include "core/snap_controller.h"
 #include "app/snap_now_button.h"
 #include "core/auto_run.h"
 #include "test_files.h"

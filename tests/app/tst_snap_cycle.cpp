@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 #include "app/post_snap_command.h"
-#include "app/snap_cycle.h"
-#include "app/snap_files.h"
+#include "core/snap_controller.h"
+#include "core/snap_files.h"
 #include "app/snap_now_button.h"
 #include "core/auto_run.h"
 #include "core/fixed_name_replace.h"
@@ -80,8 +80,8 @@ private slots:
         f.device.sendPendingPicture();
         QVERIFY(w.isave->isVisibleTo(&w));
         QVERIFY(w.sdelay->isActive());
-        app.snapCycle().saveStep();
-        QTRY_VERIFY(!app.snapCycle().isSaving());
+        app.snapController().saveStep();
+        QTRY_VERIFY(!app.snapController().isSaving());
 
         const QString saved = f.path("PX_00000.PCX");
         QCOMPARE(f.device.savedFiles, QStringList{saved});
@@ -320,8 +320,8 @@ private slots:
         f.device.deliverPicture();
         f.device.sendPendingPicture();
         f.messages.whileAsking = [&app] { takeTimedSnap(app); };
-        app.snapCycle().saveStep();
-        QTRY_VERIFY(!app.snapCycle().isSaving());
+        app.snapController().saveStep();
+        QTRY_VERIFY(!app.snapController().isSaving());
         f.messages.whileAsking = nullptr;
         QCOMPARE(f.messages.titles(), QStringList{"COMMAND NOT FOUND"});
         QCOMPARE(f.device.calls.last(), QString("Snap"));
@@ -405,7 +405,7 @@ private slots:
         app.runState().setCountdown("1");
         app.autoRun().tick();
         f.saveSnappedPicture();
-        QVERIFY(app.snapCycle().replacePending());
+        QVERIFY(app.snapController().replacePending());
         QVERIFY(w.snd->isVisibleTo(&w));
         QVERIFY(QFile::exists(f.path("PIXLOZZZ.PCX")));
         app.runState().setCountdown("5");
@@ -413,7 +413,7 @@ private slots:
         QVERIFY(w.snd2->isVisibleTo(&w) && !w.snd->isVisibleTo(&w));
         QVERIFY(QDir(f.path("CAM.PCX")).removeRecursively());
         app.autoRun().tick();
-        QVERIFY(!app.snapCycle().replacePending());
+        QVERIFY(!app.snapController().replacePending());
         QVERIFY(!w.snd2->isVisibleTo(&w));
         QVERIFY(QFile(f.path("CAM.PCX")).size() > 0);
     }

@@ -1,6 +1,6 @@
 #include "app/key_repeat_filter.h"
 #include "app/main_window.h"
-#include "app/snap_cycle.h"
+#include "core/snap_controller.h"
 #include "app/snap_now_button.h"
 #include "core/auto_run.h"
 #include "core/snap_timing.h"
@@ -141,11 +141,11 @@ private slots:
         MainWindow &w = f.w();
         PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        app.snapCycle().setReplacePending(true);
+        app.snapController().setReplacePending(true);
         w.snd->show();
         w.snd2->show();
         app.snapNow().release();
-        QVERIFY(!app.snapCycle().replacePending());
+        QVERIFY(!app.snapController().replacePending());
         QVERIFY(!w.snd->isVisibleTo(&w));
         QVERIFY(!w.snd2->isVisibleTo(&w));
     }

@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/snap_cycle.h"
+#include "core/snap_controller.h"
 #include "options/file_name_dialog.h"
 #include "test_files.h"
 #include "window_fixture.h"

@@ -142,7 +142,7 @@ private slots:
         MainWindow &w = *program.window;
         watch(program.dir.path());
         QStringList logged;
-        connect(&program.app().snapCycle(), &SnapCycle::pictureSaved, &w,
+        connect(&program.app().snapController(), &SnapController::pictureSaved, &w,
                 [&logged](const QString &path) { logged << QFileInfo(path).fileName(); });
         setHold(true);
         program.app().runState().setCountdown("1");

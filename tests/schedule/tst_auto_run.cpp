@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/snap_cycle.h"
+#include "core/snap_controller.h"
 #include "app/snap_now_button.h"
 #include "core/auto_run.h"
 #include "options/file_name_dialog.h"
@@ -285,7 +285,7 @@ private slots:
         PixloApp &app = f.app();
         app.autoRun().start();
         app.autoRun().tick();
-        app.snapCycle().setReplacePending(true);
+        app.snapController().setReplacePending(true);
         w.snd->show();
         w.snd2->show();
         app.autoRun().stop();
@@ -294,7 +294,7 @@ private slots:
         QVERIFY(w.IR->isVisibleTo(&w));
         QVERIFY(!w.Timersec->isActive());
         QVERIFY(w.MNU_SETNAME->isEnabled());
-        QVERIFY(!app.snapCycle().replacePending());
+        QVERIFY(!app.snapController().replacePending());
         QVERIFY(!w.snd->isVisibleTo(&w) && !w.snd2->isVisibleTo(&w));
     }
 
@@ -304,11 +304,11 @@ private slots:
         PixloApp &app = f.app();
         w.MNU_SOS->setChecked(false);
         app.autoRun().start();
-        app.snapCycle().setReplacePending(
+        app.snapController().setReplacePending(
             true); // the temporary file is missing, so the retry fails
         app.autoRun().tick();
         QVERIFY(w.snd2->isVisibleTo(&w));
-        QVERIFY(app.snapCycle().replacePending());
+        QVERIFY(app.snapController().replacePending());
     }
 
     // The status window gives way to the main window on a click on its lamp,

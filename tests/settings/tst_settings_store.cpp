@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 #include "app/post_snap_command.h"
-#include "app/snap_cycle.h"
+#include "core/snap_controller.h"
 #include "core/auto_run.h"
 #include "device/capture_device.h"
 #include "file_size_limit.h"

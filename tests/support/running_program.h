@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/snap_cycle.h"
+#include "core/snap_controller.h"
 #include "core/auto_run.h"
 #include "options/file_name_dialog.h"
 #include "window_fixture.h"

@@ -1,6 +1,6 @@
 #include "window_fixture.h"
 
-#include "app/snap_cycle.h"
+#include "core/snap_controller.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,13 +50,13 @@ void WindowFixture::useSource(const QByteArray &source) {
 void WindowFixture::saveSnappedPicture() {
     device.deliverPicture();
     device.sendPendingPicture();
-    root->snapCycle().saveStep();
+    root->snapController().saveStep();
     // The fake device reports the end of its save through one posted call:
     // deliver just that, so that no real timer of the window runs meanwhile
     // (a countdown lined up with the timetable may be due at once).
     if (!snappy)
         QCoreApplication::sendPostedEvents(&device, QEvent::MetaCall);
-    QTRY_VERIFY(!root->snapCycle().isSaving());
+    QTRY_VERIFY(!root->snapController().isSaving());
 }
 
 void WindowFixture::showActive() {

@@ -2,7 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/pixlo_app.h"
-#include "app/snap_files.h"
+#include "core/snap_files.h"
 #include "device/snappy.h"
 #include "fake_clock.h"
 #include "fake_device.h"

@@ -4,16 +4,17 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace pixlo {
 
-class FileNameDialog;
-class FileTypeMenu;
+class NamingModel;
 
-// The files a snap is written to, from the naming in force (the Set FileName
-// dialog's) and the picture type chosen in the File type menu.
+// The files a snap is written to, from the naming in force and the picture
+// type chosen (its extension, given by typeText).
 class SnapFiles : public RunNaming {
 public:
-    SnapFiles(const FileNameDialog &naming, const FileTypeMenu &types);
+    SnapFiles(const NamingModel &naming, std::function<QString()> typeText);
 
     QString finalFileName() const;
     QString temporaryFileName() const;
@@ -25,10 +26,11 @@ public:
     QString counterUsedUpNotice(bool runStopped) const override;
     // The picture type's text: the extension and the device's SaveFileType.
     QString typeText() const;
+    const NamingModel &naming() const { return m_naming; }
 
 private:
-    const FileNameDialog &m_naming;
-    const FileTypeMenu &m_types;
+    const NamingModel &m_naming;
+    std::function<QString()> m_typeText;
 };
 
 } // namespace pixlo

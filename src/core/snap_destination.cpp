@@ -1,15 +1,14 @@
-#include "app/snap_destination.h"
+#include "core/snap_destination.h"
 
-#include "app/message_presenter.h"
-#include "app/snap_files.h"
 #include "core/file_name_rules.h"
+#include "core/naming_model.h"
+#include "core/notices.h"
+#include "core/snap_files.h"
 #include "core/timing_rules.h"
-#include "options/file_name_dialog.h"
 #include "text/numeric_text.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QObject>
 
 #include <sys/stat.h>
@@ -24,19 +23,18 @@ QString counterText(int counter) {
     return naming::paddedCounter(QString::number(counter));
 }
 
-void restoreAwaitedDirectory(FileNameDialog &naming, MessagePresenter &messages) {
-    const QString meanwhile = naming.filepath();
-    if (!naming.restoreStoredDirectory())
+void restoreAwaitedDirectory(NamingModel &naming, Notices &messages) {
+    const QString meanwhile = naming.directory();
+    if (!naming.restoreAwaitedDirectory())
         return;
     messages.notify(kTitle, QObject::tr("The output directory\r%1\ris available again: pictures "
                                         "are saved there from now on. Those taken meanwhile are "
                                         "in\r%2")
-                                .arg(naming.filepath(), meanwhile));
+                                .arg(naming.directory(), meanwhile));
 }
 
-void skipExistingPictures(FileNameDialog &naming, const SnapFiles &files,
-                          MessagePresenter &messages) {
-    const naming::Naming inForce = naming.namingInForce();
+void skipExistingPictures(NamingModel &naming, const SnapFiles &files, Notices &messages) {
+    const naming::Naming inForce = naming.naming();
     const QString type = files.typeText();
     auto fileFor = [&](int counter) {
         return naming::finalFileName(naming::withCounter(inForce, counterText(counter)), type);
@@ -62,9 +60,8 @@ void skipExistingPictures(FileNameDialog &naming, const SnapFiles &files,
 
 } // namespace
 
-bool counterUsedUp(const FileNameDialog &naming, const SnapFiles &files) {
-    return naming.isCounterMode() &&
-           counterAtLimit(naming::composedFileName(naming.namingInForce())) &&
+bool counterUsedUp(const NamingModel &naming, const SnapFiles &files) {
+    return naming.isCounterMode() && counterAtLimit(naming::composedFileName(naming.naming())) &&
            naming::isNameTaken(files.finalFileName());
 }
 
@@ -75,8 +72,8 @@ QString counterUsedUpNotice(const SnapFiles &files, bool runStopped) {
              runStopped ? QObject::tr(": the automatic run has stopped") : QString());
 }
 
-void settleSnapDestination(FileNameDialog &naming, const SnapFiles &files,
-                           MessagePresenter &messages, bool calibrationSnap) {
+void settleSnapDestination(NamingModel &naming, const SnapFiles &files, Notices &messages,
+                           bool calibrationSnap) {
     restoreAwaitedDirectory(naming, messages);
     if (calibrationSnap || !naming.isCounterMode())
         return;

@@ -4,8 +4,8 @@
 
 namespace pixlo {
 
-class FileNameDialog;
-class MessagePresenter;
+class NamingModel;
+class Notices;
 class SnapFiles;
 
 // Settles where a grabbed picture goes, just before its name is handed to
@@ -18,12 +18,12 @@ class SnapFiles;
 //   and no save fails on what is there. At the last number there is nowhere further
 //   to go, and the save step refuses to write over it.
 // Each change is told once, by a notice.
-void settleSnapDestination(FileNameDialog &naming, const SnapFiles &files,
-                           MessagePresenter &messages, bool calibrationSnap);
+void settleSnapDestination(NamingModel &naming, const SnapFiles &files, Notices &notices,
+                           bool calibrationSnap);
 
 // Counter mode with the counter at its last number, whose picture is there
 // already: no further picture can be saved without replacing that one.
-bool counterUsedUp(const FileNameDialog &naming, const SnapFiles &files);
+bool counterUsedUp(const NamingModel &naming, const SnapFiles &files);
 // What the user is told then; runStopped adds that the automatic run ended.
 QString counterUsedUpNotice(const SnapFiles &files, bool runStopped);
 
