@@ -3,7 +3,7 @@
 #include "app/message_presenter.h"
 #include "app/pixlo_app.h"
 #include "core/single_instance.h"
-#include "app/termination_signals.h"
+#include "core/termination_signals.h"
 #include "device/memory_reuse.h"
 #include "device/program_directory.h"
 #include "device/snappy.h"

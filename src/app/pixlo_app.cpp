@@ -22,7 +22,7 @@
 #include "schedule/calibration.h"
 #include "schedule/interval_dialog.h"
 #include "settings/exit_handling.h"
-#include "settings/extra_options.h"
+#include "core/extra_options.h"
 #include "settings/settings_store.h"
 #include "settings/settings_targets.h"
 #include "text/clock.h"

@@ -13,6 +13,7 @@ namespace pixlo::cli {
 namespace {
 
 const char kUsage[] = "Usage: pixlo-cli snap [OPTION]... [FILE | -]";
+const char kRunUsage[] = "   or: pixlo-cli run [OPTION]...";
 
 QString typeList() {
     QStringList texts;
@@ -35,11 +36,19 @@ QString sizeList() {
 QString helpText() {
     return QStringLiteral(
                "%1\n"
-               "Takes one picture with the settings of pixlo.ini in the program directory,\n"
-               "with no window and no display, and writes it whole to FILE, to standard\n"
-               "output for '-', or, with no FILE, under the file name in force (the next\n"
-               "free counter number in the output directory, or the fixed name).\n"
+               "%6\n"
+               "snap: takes one picture with the settings of pixlo.ini in the program\n"
+               "directory, with no window and no display, and writes it whole to FILE, to\n"
+               "standard output for '-', or, with no FILE, under the file name in force (the\n"
+               "next free counter number in the output directory, or the fixed name).\n"
                "pixlo.ini is only read; when it is missing the default settings are used.\n"
+               "\n"
+               "run: the stored automatic run with no window: a picture every interval\n"
+               "(plain or exact timing), between the stored Auto Event start and stop times\n"
+               "when they are set, under the file name in force, with the post-snap command\n"
+               "and Auto Save as stored; each picture and failure is logged as by pixlo.\n"
+               "It runs until SIGTERM or SIGINT, which end it once the save under way is\n"
+               "done. pixlo and pixlo-cli run never run in one directory at once.\n"
                "\n"
                "Options (each wins over pixlo.ini):\n"
                "  -d, --directory DIR  the program directory (default $PIXLO_HOME, else\n"
@@ -56,12 +65,14 @@ QString helpText() {
                "                 the stored port; for example 'v4l2src device=/dev/video1'\n"
                "  PIXLO_HOME     the program directory when -d is not given\n"
                "\n"
-               "Exit status: 0 when the picture is whole on disk (or fully written to\n"
-               "standard output), 1 when it could not be taken or written, 2 for a wrong\n"
-               "command line.\n")
+               "Exit status: snap: 0 when the picture is whole on disk (or fully written\n"
+               "to standard output), 1 when it could not be taken or written; run: 128 plus\n"
+               "the number of the signal that ended it, 1 when it could not start; 2 for a\n"
+               "wrong command line.\n")
         .arg(QLatin1String(kUsage), typeList(), sizeList())
         .arg(kLowestJpegQuality)
-        .arg(kHighestJpegQuality);
+        .arg(kHighestJpegQuality)
+        .arg(QLatin1String(kRunUsage));
 }
 
 // A refused command line: one line naming the cause, and the usage.
@@ -122,8 +133,11 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments, QTextStream &ou
         if (!isOption) {
             if (command.isEmpty()) {
                 command = argument;
-                if (command != QLatin1String("snap"))
+                if (command != QLatin1String("snap") && command != QLatin1String("run"))
                     return refuse(err, QStringLiteral("unknown command '%1'").arg(command));
+                request.run = command == QLatin1String("run");
+            } else if (request.run) {
+                return refuse(err, QStringLiteral("run takes no FILE, '%1' is one").arg(argument));
             } else if (!haveFile) {
                 request.file = argument;
                 haveFile = true;

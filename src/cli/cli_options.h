@@ -14,6 +14,8 @@ namespace pixlo::cli {
 // What `pixlo-cli snap` was asked for. Each override is empty when pixlo.ini
 // decides.
 struct SnapRequest {
+    // `pixlo-cli run`: the stored automatic run, rather than one snap.
+    bool run = false;
     QString programDirectory; // absolute
     // Where the picture goes: a path, "-" for standard output, or empty for
     // the file name in force.

@@ -1,8 +1,10 @@
 // pixlo-cli: Pixlo's pictures with no window and no display.
 
 #include "cli/cli_options.h"
+#include "cli/run_command.h"
 #include "cli/snap_command.h"
 #include "core/single_instance.h"
+#include "core/termination_signals.h"
 #include "device/memory_reuse.h"
 #include "device/snappy.h"
 #include "device/source_resolver.h"
@@ -34,6 +36,40 @@ void sayQtMessage(QtMsgType type, const QMessageLogContext &, const QString &mes
     say(message.simplified());
 }
 
+// The stored automatic run, until a signal ends it as Exit ends pixlo.
+int runAutomatically(const pixlo::cli::SnapRequest &request) {
+    if (!QDir().mkpath(request.programDirectory)) {
+        say(QStringLiteral("the program directory %1 cannot be made")
+                .arg(request.programDirectory));
+        return 1;
+    }
+    pixlo::SingleInstance instance(request.programDirectory);
+    if (instance.claim() == pixlo::SingleInstance::Claim::AlreadyRunning) {
+        say(pixlo::oneLine(instance.message()));
+        return 1;
+    }
+    pixlo::TerminationSignals caught;
+    pixlo::SystemClock clock;
+    const pixlo::SourceResolver resolver = request.source
+                                               ? pixlo::SourceResolver(*request.source)
+                                               : pixlo::SourceResolver::fromEnvironment();
+    pixlo::Snappy device(resolver, &clock);
+    pixlo::cli::RunCommand run(device, clock, request);
+    QObject::connect(&run, &pixlo::cli::RunCommand::notice, &run, say);
+    QObject::connect(&run, &pixlo::cli::RunCommand::finished, &run,
+                     [](int status) { QCoreApplication::exit(status); });
+    QObject::connect(&caught, &pixlo::TerminationSignals::received, &run, [&run](int number) {
+        run.end(pixlo::TerminationSignals::exitStatusFor(number));
+    });
+    QString error;
+    if (!run.prepare(&error)) {
+        say(error);
+        return 1;
+    }
+    run.start();
+    return QGuiApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -57,6 +93,9 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("Pixlo"));
     // A closed pipe on standard output is an error to report, not a death.
     std::signal(SIGPIPE, SIG_IGN);
+
+    if (parsed.snap->run)
+        return runAutomatically(*parsed.snap);
 
     // Under the file name in force the picture takes the next counter
     // number, which a Pixlo running in the same directory may be taking at

@@ -12,13 +12,6 @@
 
 namespace pixlo::cli {
 
-namespace {
-
-struct ReadSettings {
-    StoredSettings values;
-    int lastLine = 0; // the lines up to it are in force
-};
-
 ReadSettings readProgramSettings(const QString &programDirectory, QStringList *notices) {
     const QString path = QDir(programDirectory).filePath(QStringLiteral("pixlo.ini"));
     ReadSettings settings;
@@ -43,6 +36,8 @@ ReadSettings readProgramSettings(const QString &programDirectory, QStringList *n
                         .arg(read.lastLineApplied + 1);
     return settings;
 }
+
+namespace {
 
 // The stored output directory when it is there (the whole line first, as the
 // window tries it), else the program directory.
@@ -97,11 +92,10 @@ bool fileNameInForce(const ReadSettings &settings, const QString &programDirecto
 
 } // namespace
 
-bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error) {
-    const ReadSettings settings = readProgramSettings(request.programDirectory, &plan->notices);
+DeviceProperties plannedProperties(const SnapRequest &request, const ReadSettings &settings) {
     // The device's start-up values, then the file's, then the command line's.
-    DeviceProperties &p = plan->properties;
-    p = devicePropertiesFromSettings(settings.values, settings.lastLine, DeviceProperties());
+    DeviceProperties p =
+        devicePropertiesFromSettings(settings.values, settings.lastLine, DeviceProperties());
     if (request.type)
         p.saveFileType = pictureTypeText(*request.type);
     if (request.snapWidth) {
@@ -111,6 +105,13 @@ bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error) {
     }
     if (request.jpegQuality)
         p.jpegQuality = *request.jpegQuality;
+    return p;
+}
+
+bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error) {
+    const ReadSettings settings = readProgramSettings(request.programDirectory, &plan->notices);
+    DeviceProperties &p = plan->properties;
+    p = plannedProperties(request, settings);
 
     if (request.file == QLatin1String("-")) {
         plan->toStandardOutput = true;

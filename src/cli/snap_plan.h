@@ -2,6 +2,7 @@
 
 #include "cli/cli_options.h"
 #include "device/capture_device.h"
+#include "settings/settings_line_format.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,21 @@ struct SnapPlan {
     // output directory that is not there).
     QStringList notices;
 };
+
+// pixlo.ini as read: its values, the defaults for lines it lacks.
+struct ReadSettings {
+    StoredSettings values;
+    int lastLine = 0; // the lines up to it are in force
+};
+
+// Reads pixlo.ini in the program directory, only reads it: a missing or
+// unreadable file gives the defaults, a damaged one its lines up to the
+// damage, as the window's start-up takes them; each problem is a notice.
+ReadSettings readProgramSettings(const QString &programDirectory, QStringList *notices);
+
+// The device's properties from the settings read and the command line's
+// overrides.
+DeviceProperties plannedProperties(const SnapRequest &request, const ReadSettings &settings);
 
 // Reads pixlo.ini in the request's program directory (only reads it: a
 // missing or unreadable file means the defaults, a damaged one its lines up to

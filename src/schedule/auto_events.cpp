@@ -1,5 +1,6 @@
 #include "schedule/auto_events.h"
 
+#include "core/auto_event_rules.h"
 #include "core/run_state.h"
 #include "core/timing_rules.h"
 #include "text/clock.h"
@@ -141,15 +142,11 @@ void AutoEvents::tick() {
     m_ui.AE_time->setText(timeOfDayText(now));
     const QString minute = hourMinuteText(now);
 
-    if (m_startArmed && m_run.lamp() == RunLamp::Red && minute == m_ui.AE_start->text() &&
-        m_latch != Latch::Started) {
+    if (autoEventStartDue(m_ui.AE_start->text(), m_latch == Latch::Started, m_run.lamp(), minute)) {
         emit startDue();
         setLatch(Latch::Started);
     }
-    // Not while a timed snap is being grabbed (green): a later tick of the
-    // same minute stops the run once the save has turned the lamp yellow.
-    if (m_stopArmed && m_run.lamp() == RunLamp::Yellow && minute == m_ui.AE_stop->text() &&
-        m_latch != Latch::Stopped) {
+    if (autoEventStopDue(m_ui.AE_stop->text(), m_latch == Latch::Stopped, m_run.lamp(), minute)) {
         emit stopDue();
         if (m_run.lamp() == RunLamp::Red)
             setLatch(Latch::Stopped);

@@ -1,6 +1,6 @@
 #include "core/snap_controller.h"
 #include "core/picture_log.h"
-#include "settings/extra_options.h"
+#include "core/extra_options.h"
 #include "test_files.h"
 #include "window_fixture.h"
 

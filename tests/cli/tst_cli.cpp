@@ -1,3 +1,4 @@
+#include "core/extra_options.h"
 #include "core/single_instance.h"
 #include "settings/settings_format.h"
 #include "test_files.h"
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace pixlo;
 using namespace pixlo::test;
@@ -89,6 +92,24 @@ Picture readPicture(const QString &path) {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return readPicture(&file);
+}
+
+// A built program started and left running, with no display, as run() starts it.
+std::unique_ptr<QProcess> startProgram(const QString &program, const QStringList &arguments,
+                                       const QString &home,
+                                       const QMap<QString, QString> &environment = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PIXLO_HOME"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("PIXLO_SOURCE"), QStringLiteral("videotestsrc"));
+    for (auto it = environment.begin(); it != environment.end(); ++it)
+        env.insert(it.key(), it.value());
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(env);
+    process->setWorkingDirectory(home);
+    process->start(buildDir() + QLatin1Char('/') + program, arguments);
+    return process;
 }
 
 QStringList entries(const QString &directory) {
@@ -312,7 +333,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("said");
         QTest::newRow("no command") << QStringList() << 2 << "no command given";
-        QTest::newRow("unknown command") << QStringList{"run"} << 2 << "unknown command 'run'";
+        QTest::newRow("unknown command") << QStringList{"shoot"} << 2 << "unknown command 'shoot'";
+        QTest::newRow("run with a FILE") << QStringList{"run", "a.pcx"} << 2 << "run takes no FILE";
         QTest::newRow("unknown option")
             << QStringList{"snap", "--bogus"} << 2 << "unknown option '--bogus'";
         QTest::newRow("no value") << QStringList{"snap", "--type"} << 2
@@ -439,6 +461,78 @@ private slots:
         QCOMPARE(readPicture(home.filePath(QStringLiteral("door.pcx"))).size, QSize(320, 240));
     }
 
+    // The stored automatic run with no window: a picture a second under the
+    // counter's names, each logged, the counter kept by Auto Save; SIGTERM
+    // ends it with its status, the save under way finished and nothing
+    // half written left behind.
+    void runTakesPicturesUntilSignalled() {
+        QTemporaryDir home;
+        StoredSettings settings;
+        settings.interval = QStringLiteral("1");
+        settings.autoSave = true;
+        settings.name = QStringLiteral("RUN");
+        QVERIFY(writeSettings(home.path(), settings));
+        QString error;
+        QVERIFY2(ExtraOptions(home.path() + QLatin1Char('/')).setWriteLogFile(true, &error),
+                 qPrintable(error));
+
+        const auto run =
+            startProgram(QStringLiteral("pixlo-cli"), {"run", "-d", home.path()}, home.path());
+        QVERIFY(run->waitForStarted(kRunTimeoutMs));
+        const QString third = home.filePath(QStringLiteral("RUN00002.PCX"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(third), kRunTimeoutMs);
+        run->terminate();
+        QVERIFY(run->waitForFinished(kRunTimeoutMs));
+        QCOMPARE(run->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run->exitCode(), 128 + SIGTERM);
+
+        QStringList pictures = QDir(home.path()).entryList({"RUN*.PCX"}, QDir::Files, QDir::Name);
+        QVERIFY(pictures.size() >= 3);
+        const QString log = QString::fromUtf8(readFile(home.filePath(QStringLiteral("pixlo.log"))));
+        for (int i = 0; i < pictures.size(); ++i) {
+            QCOMPARE(pictures[i], QStringLiteral("RUN%1.PCX").arg(i, 5, 10, QLatin1Char('0')));
+            QCOMPARE(readPicture(home.filePath(pictures[i])).size, QSize(320, 240));
+            QVERIFY2(log.contains(QStringLiteral("saved ") + home.filePath(pictures[i])),
+                     qPrintable(log));
+        }
+        // Nothing else: no temporary file, the lock let go.
+        QCOMPARE(entries(home.path()).size(), pictures.size() + 3);
+        QVERIFY(!QFileInfo::exists(home.filePath(SingleInstance::lockFileName())));
+        const QByteArray ini = readFile(home.filePath(QStringLiteral("pixlo.ini")));
+        QVERIFY2(ini.contains(QStringLiteral("\r\n%1\r\n").arg(pictures.size()).toLatin1()) ||
+                     ini.contains(QStringLiteral("\r\n%1\r\n")
+                                      .arg(pictures.size(), 5, 10, QLatin1Char('0'))
+                                      .toLatin1()),
+                 ini.constData());
+    }
+
+    // pixlo-cli run and pixlo never run in one directory at once: with a run
+    // going, a second run and the window's program are refused in one line.
+    void runKeepsOthersOut_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("pixlo-cli run") << "pixlo-cli" << QStringList{"run"};
+        QTest::newRow("pixlo") << "pixlo" << QStringList{};
+    }
+    void runKeepsOthersOut() {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QTemporaryDir home;
+        StoredSettings settings;
+        settings.interval = QStringLiteral("1");
+        QVERIFY(writeSettings(home.path(), settings));
+        const auto first =
+            startProgram(QStringLiteral("pixlo-cli"), {"run", "-d", home.path()}, home.path());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(home.filePath(QStringLiteral("PX_00000.PCX"))),
+                                 kRunTimeoutMs);
+        const Outcome second = run(program, arguments << "-d" << home.path(), home.path(),
+                                   {{"QT_QPA_PLATFORM", "offscreen"}});
+        first->terminate();
+        QVERIFY(first->waitForFinished(kRunTimeoutMs));
+        QCOMPARE(second.status, 1);
+        QVERIFY2(second.err.contains(QStringLiteral("already running")), qPrintable(second.err));
+    }
+
     // Help or a version that cannot be written (a full disk) is an error.
     void unwrittenHelpIsAnError_data() {
         QTest::addColumn<QString>("option");
@@ -520,6 +614,18 @@ private slots:
         const QByteArray fromWindow = readFile(windowPicture);
         QVERIFY(!fromWindow.isEmpty());
         QVERIFY(readFile(home.filePath("cli." + type)) == fromWindow);
+
+        // The automatic run with no window, from the same settings.
+        settings.directory = home.filePath(QStringLiteral("run"));
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("run")));
+        QVERIFY(writeSettings(home.path(), settings));
+        const auto run = startProgram(QStringLiteral("pixlo-cli"), {"run", "-d", home.path()},
+                                      home.path(), still);
+        const QString runPicture = home.filePath("run/PX_00000." + type);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(runPicture), kRunTimeoutMs);
+        run->terminate();
+        QVERIFY(run->waitForFinished(kRunTimeoutMs));
+        QVERIFY(readFile(runPicture) == fromWindow);
     }
 };
 

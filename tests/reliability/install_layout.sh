@@ -17,7 +17,8 @@ root="$scratch/root$prefix"
 
 metainfo=share/metainfo/io.github.pixlo.pixlo.metainfo.xml
 for f in bin/pixlo bin/pixlo-cli bin/pixlo-launch share/applications/pixlo.desktop "$metainfo" \
-    share/man/man1/pixlo.1 share/icons/hicolor/scalable/apps/pixlo.svg share/pixlo/pixlo.txt; do
+    share/man/man1/pixlo.1 share/icons/hicolor/scalable/apps/pixlo.svg share/pixlo/pixlo.txt \
+    lib/systemd/user/pixlo.service; do
     [ -s "$root/$f" ] || fail "$f is not installed"
 done
 [ -x "$root/bin/pixlo" ] && [ -x "$root/bin/pixlo-cli" ] && [ -x "$root/bin/pixlo-launch" ] || fail "bin/ holds a file that cannot run"
@@ -50,6 +51,19 @@ fi
 for section in OPTIONS ENVIRONMENT FILES; do
     grep -q "^\.SH $section" "$root/share/man/man1/pixlo.1" || fail "the man page lacks $section"
 done
+
+# The user service runs the automatic run with no display, ended by SIGTERM.
+unit="$root/lib/systemd/user/pixlo.service"
+for key in 'Type=simple' "ExecStart=$prefix/bin/pixlo-cli run" 'KillSignal=SIGTERM' \
+    'Restart=on-failure' 'WantedBy=default.target'; do
+    grep -qxF "$key" "$unit" || fail "pixlo.service lacks $key"
+done
+if command -v systemd-analyze >/dev/null; then
+    # Checked as it names the program installed here rather than under $prefix.
+    sed "s#^ExecStart=$prefix/bin/#ExecStart=$root/bin/#" "$unit" >"$scratch/pixlo.service"
+    said=$(systemd-analyze verify --man=no "$scratch/pixlo.service" 2>&1) ||
+        fail "systemd-analyze rejects pixlo.service: $said"
+fi
 
 # The launcher, with a stand-in for the program that reports the program
 # directory it is given.

@@ -1,4 +1,4 @@
-#include "settings/extra_options.h"
+#include "core/extra_options.h"
 
 #include "device/directory_file.h"
 #include "device/file_replacement.h"

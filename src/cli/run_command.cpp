@@ -1,0 +1,244 @@
+#include "cli/run_command.h"
+
+#include "core/auto_event_rules.h"
+#include "core/extra_options.h"
+#include "core/file_name_rules.h"
+#include "core/notices.h"
+#include "core/post_snap_launch.h"
+#include "core/run_display.h"
+#include "device/capture_device.h"
+#include "device/file_replacement.h"
+#include "settings/settings_format.h"
+#include "text/clock.h"
+#include "text/numeric_text.h"
+#include "text/one_line.h"
+#include "text/program_version.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace pixlo::cli {
+
+// What the window shows in its notice box is one line here.
+class RunNotices : public Notices {
+public:
+    explicit RunNotices(RunCommand &run) : m_run(run) {}
+    void notify(const QString &, const QString &text, NoticeIcon) override {
+        emit m_run.notice(oneLine(text));
+    }
+
+private:
+    RunCommand &m_run;
+};
+
+// No controls to lock.
+class NoDisplay : public RunDisplay {
+public:
+    void lockControls() override {}
+    void unlockControls() override {}
+    void setNamingEnabled(bool) override {}
+};
+
+RunCommand::RunCommand(CaptureDevice &device, const Clock &clock, const SnapRequest &request,
+                       QObject *parent)
+    : QObject(parent), m_device(device), m_clock(clock), m_request(request),
+      m_files(m_naming, [this] { return m_type; }), m_notices(std::make_unique<RunNotices>(*this)),
+      m_display(std::make_unique<NoDisplay>()) {}
+
+RunCommand::~RunCommand() = default;
+
+bool RunCommand::prepare(QString *error) {
+    QStringList notices;
+    m_settings = readProgramSettings(m_request.programDirectory, &notices);
+    for (const QString &line : qAsConst(notices))
+        emit notice(line);
+    const StoredSettings &s = m_settings.values;
+    const auto has = [this](SettingsLine line) { return m_settings.lastLine >= lineNumber(line); };
+
+    m_device.properties() = plannedProperties(m_request, m_settings);
+    m_type = m_device.properties().saveFileType;
+    m_device.reviewSource();
+
+    // The naming as the window's start-up applies it.
+    const QString programDirectory = QDir::cleanPath(m_request.programDirectory);
+    m_naming.setDirectory(programDirectory);
+    if (has(SettingsLine::Counter)) {
+        const naming::StoredNaming stored =
+            naming::storedNaming(s.counterMode ? 1 : 0, s.name, numericValue(s.counter));
+        m_naming.setFileName(stored.counterMode, stored.name, stored.counter);
+    }
+    if (has(SettingsLine::Directory) && !s.directory.isEmpty()) {
+        const QDir base(programDirectory);
+        bool found = false;
+        for (const QString &stored : {s.directoryLine, s.directory}) {
+            const QFileInfo info(base.absoluteFilePath(stored));
+            if (!found && !stored.isEmpty() && info.isDir()) {
+                m_naming.setDirectory(info.absoluteFilePath());
+                found = true;
+            }
+        }
+        if (!found) {
+            m_naming.awaitDirectory(s.directoryLine);
+            emit notice(QStringLiteral("the output directory %1 is not available (is its disk "
+                                       "mounted?): until it is, pictures are saved in %2")
+                            .arg(s.directoryLine, programDirectory));
+        }
+    }
+    if (!QFileInfo(m_naming.directory()).isDir()) {
+        *error = QStringLiteral("the output directory %1 is not there").arg(m_naming.directory());
+        return false;
+    }
+    removeStaleTemporaries(m_naming.directory());
+
+    m_run.setInterval(has(SettingsLine::Interval) ? s.interval : QStringLiteral("10"));
+    m_timingMode.exact = has(SettingsLine::ExactMode) && s.exactMode;
+    m_timingMode.calibratedMinimum = has(SettingsLine::Calval) ? s.calval : QStringLiteral("0");
+
+    SnapController::Collaborators snaps;
+    snaps.run = &m_run;
+    snaps.display = m_display.get();
+    snaps.device = &m_device;
+    snaps.clock = &m_clock;
+    snaps.notices = m_notices.get();
+    snaps.naming = &m_naming;
+    snaps.files = &m_files;
+    const bool autoSave = has(SettingsLine::AutoSave) && s.autoSave;
+    snaps.autoSave = [autoSave] { return autoSave; };
+    snaps.runPostSnapCommand = [this](const QString &path) { return runPostSnapCommand(path); };
+    m_controller = std::make_unique<SnapController>(snaps);
+
+    AutoRun::Collaborators run;
+    run.run = &m_run;
+    run.display = m_display.get();
+    const bool noDelay = !has(SettingsLine::NoDelayOnStart) || s.noDelayOnStart;
+    run.noDelayOnStart = [noDelay] { return noDelay; };
+    run.device = &m_device;
+    run.clock = &m_clock;
+    run.notices = m_notices.get();
+    run.timing = &m_timing;
+    run.timingMode = &m_timingMode;
+    run.naming = &m_files;
+    m_autoRun = std::make_unique<AutoRun>(run);
+
+    SnapController *controller = m_controller.get();
+    connect(controller, &SnapController::snapEnded, m_autoRun.get(), &AutoRun::snapEnded);
+    connect(controller, &SnapController::snapNowPauseEnded, m_autoRun.get(),
+            &AutoRun::applySnapNowDelay);
+    connect(m_autoRun.get(), &AutoRun::pendingReplaceDropped, controller,
+            &SnapController::clearPendingReplace);
+    connect(m_autoRun.get(), &AutoRun::countdownTicked, controller,
+            &SnapController::retryPendingReplace);
+    connect(controller, &SnapController::autoSaveDue, this, &RunCommand::saveSettings);
+    // The counter is used up: no later picture can be saved.
+    connect(controller, &SnapController::runMustStop, this, [this] {
+        m_autoRun->stop();
+        end(1);
+    });
+
+    // The log, as the window's program keeps it.
+    QString problem;
+    const QString programDirectoryPath = naming::directoryWithSeparator(programDirectory);
+    m_log = std::make_unique<PictureLog>(programDirectoryPath);
+    m_log->setWriteToFile(ExtraOptions(programDirectoryPath).writeLogFile(&problem));
+    if (!problem.isEmpty())
+        emit notice(oneLine(problem));
+    connect(&m_device, &CaptureDevice::snapFailed, m_log.get(), &PictureLog::snapFailed);
+    connect(controller, &SnapController::pictureSaved, m_log.get(), &PictureLog::pictureSaved);
+    connect(controller, &SnapController::saveFailed, m_log.get(), &PictureLog::snapFailed);
+
+    // An end asked for while a snap was under way comes once it is over.
+    connect(controller, &SnapController::saveStepFinished, this, &RunCommand::endWhenIdle,
+            Qt::QueuedConnection);
+    connect(
+        controller, &SnapController::snapEnded, this, [this] { endWhenIdle(); },
+        Qt::QueuedConnection);
+    m_autoEventClock.setInterval(1000);
+    connect(&m_autoEventClock, &QTimer::timeout, this, &RunCommand::tickAutoEvents);
+    return true;
+}
+
+void RunCommand::start() {
+    const StoredSettings &s = m_settings.values;
+    const bool startSet = isValidTime(s.aeStart);
+    const bool stopSet = isValidTime(s.aeStop);
+    if (startSet || stopSet)
+        m_autoEventClock.start();
+    // A start time alone waits for its minute; with a stop time too, a run
+    // that would be under way now starts at once, as Start on Load does.
+    const bool startNow =
+        !startSet ||
+        (stopSet && startOnLoadWithinPeriod(minutesOfTime(hourMinuteText(m_clock.timeOfDay())),
+                                            minutesOfTime(s.aeStart), minutesOfTime(s.aeStop)));
+    m_lastEventWasStart = startNow;
+    if (startNow)
+        startRun();
+    else
+        emit notice(QStringLiteral("waiting for the start time %1").arg(s.aeStart));
+}
+
+void RunCommand::startRun() {
+    m_autoRun->start();
+    // The counter's last number is taken: AutoRun said so and stayed stopped.
+    if (!m_run.isRunActive())
+        end(1);
+}
+
+void RunCommand::tickAutoEvents() {
+    const QString minute = hourMinuteText(m_clock.timeOfDay());
+    const StoredSettings &s = m_settings.values;
+    if (autoEventStartDue(s.aeStart, m_lastEventWasStart, m_run.lamp(), minute)) {
+        m_lastEventWasStart = true;
+        startRun();
+    }
+    if (autoEventStopDue(s.aeStop, !m_lastEventWasStart, m_run.lamp(), minute)) {
+        m_autoRun->stop();
+        m_lastEventWasStart = false;
+    }
+}
+
+// Auto Save: the settings as read, with the naming in force now.
+void RunCommand::saveSettings() {
+    StoredSettings s = m_settings.values;
+    const naming::Naming &inForce = m_naming.naming();
+    s.counterMode = inForce.counterMode;
+    s.name = inForce.name;
+    s.counter = inForce.counter;
+    const QString awaited = m_naming.awaitedDirectory();
+    s.directory = awaited.isEmpty() ? QDir::cleanPath(inForce.directory) : awaited;
+    const QString path = QDir(m_request.programDirectory).filePath(QStringLiteral("pixlo.ini"));
+    QString error;
+    if (!writeSettingsFileAtomically(path, formatSettings(s, programVersionCaption()), &error))
+        emit notice(
+            QStringLiteral("the settings could not be saved in %1: %2").arg(path, oneLine(error)));
+}
+
+bool RunCommand::runPostSnapCommand(const QString &path) {
+    const QString commandLine = m_settings.values.command;
+    if (commandLine.isEmpty())
+        return true;
+    QString error;
+    if (launchPostSnapCommand(commandLine, path, &error))
+        return true;
+    emit notice(QStringLiteral("the command line to run after each snap, %1, cannot be run: %2")
+                    .arg(commandLine, oneLine(error)));
+    return false;
+}
+
+void RunCommand::end(int status) {
+    if (!m_endStatus)
+        m_endStatus = status;
+    m_autoEventClock.stop();
+    // No new snap: the run is over, so the snap's end starts no countdown.
+    m_run.countdownTimer().stop();
+    m_run.setLamp(RunLamp::Red);
+    if (m_run.phase() == RunPhase::Grabbing)
+        m_device.abort(); // no picture yet: the snap ends with a failure
+    endWhenIdle();
+}
+
+void RunCommand::endWhenIdle() {
+    if (m_endStatus && m_run.isIdle() && !m_controller->isSaving())
+        emit finished(*m_endStatus);
+}
+
+} // namespace pixlo::cli
