@@ -1,9 +1,9 @@
 #include "schedule/calibration.h"
 
 #include "app/message_presenter.h"
-#include "core/snap_files.h"
 #include "core/run_display.h"
 #include "core/run_state.h"
+#include "core/snap_files.h"
 #include "core/timing_rules.h"
 #include "device/capture_device.h"
 #include "options/file_type_menu.h"
@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -83,9 +82,8 @@ void Calibration::takeCalibrationSnap() {
     m_with.device->abort();
     RunState &run = *m_panel.run;
     run.setStatus(QStringLiteral("CAL (turn on)"));
-    m_panel.snd->hide();
-    m_panel.snd2->hide();
-    m_panel.SNOFF->show();
+    run.setReplaceLamp(ReplaceLamp::None);
+    run.setSnapLamp(SnapLamp::Off);
 
     // Any automatic run stops here.
     run.setLamp(RunLamp::Red);
