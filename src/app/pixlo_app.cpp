@@ -9,13 +9,16 @@
 #include "app/snap_cycle.h"
 #include "app/snap_files.h"
 #include "app/snap_now_button.h"
+#include "app/storage_keeper.h"
 #include "core/run_state.h"
+#include "core/storage_guard_reporter.h"
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
 #include "options/adjustments_dialog.h"
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
 #include "options/source_options.h"
+#include "options/storage_dialog.h"
 #include "schedule/auto_events.h"
 #include "schedule/auto_run.h"
 #include "schedule/calibration.h"
@@ -24,7 +27,9 @@
 #include "settings/extra_options.h"
 #include "settings/settings_store.h"
 #include "settings/settings_targets.h"
+#include "settings/storage_options.h"
 #include "text/clock.h"
+#include "text/numeric_text.h"
 #include "windows/about_box.h"
 #include "windows/status_window.h"
 #include "windows/text_viewer.h"
@@ -72,6 +77,7 @@ PixloApp::PixloApp(Clock &clock, CaptureDevice &device, MessagePresenter *messag
     wireParts();
     wireMenus();
     wireLog();
+    wireStorage();
     m_keyRepeatFilter = std::make_unique<KeyRepeatFilter>();
     qApp->installEventFilter(m_keyRepeatFilter.get());
 }
@@ -115,6 +121,8 @@ void PixloApp::buildParts() {
     m_postSnapCommand =
         std::make_unique<PostSnapCommand>(w.MNU_CAS, *m_runState, m_device, *m_messages);
 
+    m_storageGuard = std::make_unique<StorageGuardReporter>();
+    m_storageKeeper = std::make_unique<StorageKeeper>();
     SnapCycle::Collaborators cycle;
     cycle.panel = panel;
     cycle.ae_autosave = w.ae_autosave;
@@ -124,6 +132,7 @@ void PixloApp::buildParts() {
     cycle.naming = m_fileNameDialog;
     cycle.files = m_files.get();
     cycle.postSnapCommand = m_postSnapCommand.get();
+    cycle.storageGuard = m_storageGuard.get();
     m_snapCycle = std::make_unique<SnapCycle>(cycle);
 
     m_snapNow = std::make_unique<SnapNowButton>(panel, w.MNU_SN_STOP, w.MNU_SN_DONOT, m_device,
@@ -328,6 +337,89 @@ void PixloApp::wireLog() {
     });
 }
 
+// The free-space guard and the retention rule, kept in pixlo-options.ini;
+// what they do goes to the log.
+void PixloApp::wireStorage() {
+    const StorageOptions options = StorageOptions::read(ExtraOptions(m_programDir));
+    m_device.properties().freeSpaceGuardMb = options.freeSpaceGuardMb;
+    StorageKeeper *keeper = m_storageKeeper.get();
+    keeper->setFreeSpaceGuardMb(options.freeSpaceGuardMb);
+    keeper->setRule(options.retention);
+    PictureLog *log = m_pictureLog.get();
+    const auto direct = Qt::DirectConnection;
+    connect(
+        m_storageGuard.get(), &StorageGuardReporter::savingResumed, log,
+        [log](int skipped) {
+            log->storageNote(
+                QStringLiteral("saving resumed: there is room above the free-space "
+                               "guard again (%1 %2 skipped)")
+                    .arg(skipped)
+                    .arg(skipped == 1 ? QStringLiteral("picture") : QStringLiteral("pictures")));
+        },
+        direct);
+    connect(
+        m_snapCycle.get(), &SnapCycle::pictureSaved, keeper,
+        [this](const QString &path) {
+            if (!m_snapCycle->isCalibrationSnap())
+                keepStorage(path);
+        },
+        direct);
+    connect(keeper, &StorageKeeper::pictureRemoved, log, &PictureLog::pictureRemoved, direct);
+    connect(keeper, &StorageKeeper::forecastReady, log, &PictureLog::storageNote, direct);
+    connect(
+        keeper, &StorageKeeper::retentionProblem, this,
+        [this, log](const QString &reason) {
+            log->storageNote(reason);
+            m_messages->notify(QStringLiteral("Pixlo"),
+                               tr("Old pictures could not be removed:\r%1").arg(reason));
+        },
+        direct);
+    // At START: the free space and how long it lasts the run.
+    connect(
+        m_runState.get(), &RunState::lampChanged, keeper,
+        [this, keeper, wasActive = false](RunLamp lamp) mutable {
+            const bool active = lamp != RunLamp::Red;
+            if (active && !wasActive) {
+                const DeviceProperties &p = m_device.properties();
+                keeper->requestForecast(m_fileNameDialog->namingInForce().directory,
+                                        {p.snapWidth, p.snapHeight, p.colorDepth,
+                                         m_files->typeText(), m_runState->intervalValue()});
+            }
+            wasActive = active;
+        },
+        direct);
+    connect(m_window->MNU_STORAGE, &QAction::triggered, this, &PixloApp::openStorageDialog);
+}
+
+void PixloApp::keepStorage(const QString &savedPath) {
+    const naming::Naming &naming = m_fileNameDialog->namingInForce();
+    // With a fixed name there is one picture, replaced at each snap.
+    m_storageKeeper->keep(naming.directory, naming.name, savedPath, naming.counterMode);
+}
+
+void PixloApp::openStorageDialog() {
+    const naming::Naming &naming = m_fileNameDialog->namingInForce();
+    const DeviceProperties &p = m_device.properties();
+    StorageDialog::Context context;
+    context.directory = naming.directory;
+    context.prefix = naming.name;
+    context.counterMode = naming.counterMode;
+    context.rule = m_storageKeeper->rule();
+    context.freeSpaceGuardMb = m_storageKeeper->freeSpaceGuardMb();
+    context.lastPictureBytes = m_storageKeeper->lastPictureBytes();
+    context.sizing = {p.snapWidth, p.snapHeight, p.colorDepth, m_files->typeText(),
+                      m_runState->intervalValue()};
+    StorageDialog dialog(context, m_window.get());
+    if (dialog.exec() != QDialog::Accepted || dialog.rule() == m_storageKeeper->rule())
+        return;
+    m_storageKeeper->setRule(dialog.rule());
+    ExtraOptions options(m_programDir);
+    QString error;
+    if (!StorageOptions::writeRetention(options, dialog.rule(), &error))
+        m_messages->notify(QStringLiteral("Pixlo"), error);
+    keepStorage(QString());
+}
+
 void PixloApp::startUp() {
     MainWindow &w = *m_window;
     m_device.abort();
@@ -361,6 +453,8 @@ void PixloApp::startUp() {
     m_statusWindow->hide();
     if (w.ae_autoload->isChecked())
         m_autoEvents->loadTimes();
+    // The retention rule, before any snap of this start.
+    keepStorage(QString());
     m_autoEvents->startOnLoadCheck();
 }
 

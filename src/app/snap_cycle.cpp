@@ -7,6 +7,7 @@
 #include "app/snap_files.h"
 #include "core/run_display.h"
 #include "core/run_state.h"
+#include "core/storage_guard_reporter.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
 #include "schedule/timing_rules.h"
@@ -123,15 +124,17 @@ void SnapCycle::finishSave(bool saved, const QString &saveError, bool counterExh
     if (!skipAutoSave && m_with.ae_autosave->isChecked())
         emit autoSaveDue();
 
+    // A full volume's refusals are told once, not at every snap.
+    const bool report = !m_with.storageGuard || m_with.storageGuard->shouldReport(saved, saveError);
     if (saved)
         emit pictureSaved(m_savingName);
-    else
+    else if (report)
         emit saveFailed(saveError);
 
     m_panel.isave->hide();
     m_panel.SNAPNOW->setEnabled(true);
     m_run.setStatus(QStringLiteral("Idle"));
-    if (!saved)
+    if (!saved && report)
         m_with.messages->notify(QStringLiteral("Pixlo"),
                                 tr("The picture could not be saved:\r%1").arg(saveError));
 

@@ -14,6 +14,7 @@ class FileNameDialog;
 class MessagePresenter;
 class PostSnapCommand;
 class SnapFiles;
+class StorageGuardReporter;
 
 // Every snap ends here, whoever started it: the device events move the snap
 // lamps and the run's status, PictureReady arms the run's one-shot save
@@ -34,6 +35,7 @@ public:
         FileNameDialog *naming = nullptr;
         const SnapFiles *files = nullptr;
         PostSnapCommand *postSnapCommand = nullptr;
+        StorageGuardReporter *storageGuard = nullptr; // null: every failure reported
     };
     explicit SnapCycle(const Collaborators &with);
 
