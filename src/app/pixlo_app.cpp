@@ -364,6 +364,11 @@ void PixloApp::wireStorage() {
                 keepStorage(path);
         },
         direct);
+    // A full volume may be the retention rule's to free: a rule of days
+    // frees more as time passes, while no save gets through to run it.
+    connect(
+        m_storageGuard.get(), &StorageGuardReporter::saveRefused, keeper,
+        [this] { keepStorage(QString()); }, direct);
     connect(keeper, &StorageKeeper::pictureRemoved, log, &PictureLog::pictureRemoved, direct);
     connect(keeper, &StorageKeeper::forecastReady, log, &PictureLog::storageNote, direct);
     connect(

@@ -16,6 +16,7 @@ bool StorageGuardReporter::shouldReport(bool saved, const QString &error) {
     if (!free_space::isRefusal(error))
         return true; // a disk error says something new each time it happens
     ++m_skipped;
+    emit saveRefused();
     if (m_refusing)
         return false;
     m_refusing = true;

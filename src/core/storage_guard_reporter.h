@@ -22,6 +22,8 @@ public:
     bool isRefusing() const { return m_refusing; }
 
 signals:
+    // The guard refused a save (every time, told or not).
+    void saveRefused();
     // Saving goes on after `skipped` pictures the guard refused.
     void savingResumed(int skipped);
 

@@ -98,10 +98,13 @@ private slots:
     // the next ones, and the first save that fits says that saving resumed.
     void guardRefusalToldOnceAndRunGoesOn() {
         RunningProgram program;
-        restartWithOptions(program, "FreeSpaceGuardMB=1000000000\n");
+        restartWithOptions(program, "FreeSpaceGuardMB=1000000000\nKeep=days\nKeepAmount=1\n");
         const QString log = program.path(PictureLog::fileName());
+        // Aged past the rule since the start: a refused save runs the rule.
+        QVERIFY(plantPicture(program.path("PX_00050.PCX"), 2));
         for (int snap = 0; snap < 3; ++snap)
             QVERIFY(program.snapAndWait());
+        QTRY_VERIFY(!QFileInfo::exists(program.path("PX_00050.PCX")));
         QVERIFY(program.app().runState().isRunActive());
         QCOMPARE(program.messages.notices.size(), 1);
         QVERIFY(program.messages.notices.first().text.contains("free-space guard"));

@@ -157,6 +157,7 @@ private slots:
     void guardRefusalsReportedOnce() {
         StorageGuardReporter reporter;
         QSignalSpy resumed(&reporter, &StorageGuardReporter::savingResumed);
+        QSignalSpy refusals(&reporter, &StorageGuardReporter::saveRefused);
         const QString refused = QStringLiteral("Cannot write /v/PX_00003.PCX: ") +
                                 free_space::refusalReason(MB, MB, 4 * MB);
         const QString diskError = QStringLiteral("Cannot write /v/PX_00003.PCX: I/O error");
@@ -168,6 +169,7 @@ private slots:
         QVERIFY(reporter.shouldReport(false, diskError));
         QVERIFY(!reporter.shouldReport(false, refused));
         QCOMPARE(resumed.size(), 0);
+        QCOMPARE(refusals.size(), 3);
         QVERIFY(reporter.shouldReport(true, {}));
         QCOMPARE(resumed.size(), 1);
         QCOMPARE(resumed.first().first().toInt(), 3);
