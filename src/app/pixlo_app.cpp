@@ -29,7 +29,6 @@
 #include "settings/settings_targets.h"
 #include "settings/storage_options.h"
 #include "text/clock.h"
-#include "text/numeric_text.h"
 #include "windows/about_box.h"
 #include "windows/status_window.h"
 #include "windows/text_viewer.h"
