@@ -298,6 +298,7 @@ void MainWindow::buildMenus() {
     Options->addSeparator();
     MNU_LIVE = item(Options, "MNU_LIVE", QStringLiteral("Live View"), true);
     MNU_LOG = item(Options, "MNU_LOG", QStringLiteral("Write Log File"), true);
+    MNU_STORAGE = item(Options, "MNU_STORAGE", QStringLiteral("&Storage..."));
 
     MNU_type = menu("MNU_type", QStringLiteral("File t&ype"));
     for (const PictureTypeRow &row : pictureTypes())

@@ -6,25 +6,29 @@
 #include "app/message_presenter.h"
 #include "app/post_snap_command.h"
 #include "app/snap_now_button.h"
+#include "app/storage_keeper.h"
 #include "core/auto_run.h"
+#include "core/extra_options.h"
 #include "core/naming_model.h"
 #include "core/picture_log.h"
 #include "core/run_state.h"
 #include "core/snap_controller.h"
 #include "core/snap_files.h"
+#include "core/storage_guard_reporter.h"
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
 #include "options/adjustments_dialog.h"
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
 #include "options/source_options.h"
+#include "options/storage_dialog.h"
 #include "schedule/auto_events.h"
 #include "schedule/calibration.h"
 #include "schedule/interval_dialog.h"
 #include "settings/exit_handling.h"
-#include "core/extra_options.h"
 #include "settings/settings_store.h"
 #include "settings/settings_targets.h"
+#include "settings/storage_options.h"
 #include "text/clock.h"
 #include "windows/about_box.h"
 #include "windows/status_window.h"
@@ -73,6 +77,7 @@ PixloApp::PixloApp(Clock &clock, CaptureDevice &device, MessagePresenter *messag
     wireParts();
     wireMenus();
     wireLog();
+    wireStorage();
     m_keyRepeatFilter = std::make_unique<KeyRepeatFilter>();
     qApp->installEventFilter(m_keyRepeatFilter.get());
 }
@@ -118,6 +123,8 @@ void PixloApp::buildParts() {
     m_postSnapCommand =
         std::make_unique<PostSnapCommand>(w.MNU_CAS, *m_runState, m_device, *m_messages);
 
+    m_storageGuard = std::make_unique<StorageGuardReporter>();
+    m_storageKeeper = std::make_unique<StorageKeeper>();
     SnapController::Collaborators snaps;
     snaps.run = m_runState.get();
     snaps.display = &w;
@@ -130,6 +137,7 @@ void PixloApp::buildParts() {
     snaps.runPostSnapCommand = [command = m_postSnapCommand.get()](const QString &) {
         return command->runAfterSnap();
     };
+    snaps.storageGuard = m_storageGuard.get();
     m_snapController = std::make_unique<SnapController>(snaps);
     // The picture box's size, so that the device hands over pictures already
     // scaled to it rather than the box rescaling each one while painting.
@@ -349,6 +357,94 @@ void PixloApp::wireLog() {
     });
 }
 
+// The free-space guard and the retention rule, kept in pixlo-options.ini;
+// what they do goes to the log.
+void PixloApp::wireStorage() {
+    const StorageOptions options = StorageOptions::read(ExtraOptions(m_programDir));
+    m_device.properties().freeSpaceGuardMb = options.freeSpaceGuardMb;
+    StorageKeeper *keeper = m_storageKeeper.get();
+    keeper->setFreeSpaceGuardMb(options.freeSpaceGuardMb);
+    keeper->setRule(options.retention);
+    PictureLog *log = m_pictureLog.get();
+    const auto direct = Qt::DirectConnection;
+    connect(
+        m_storageGuard.get(), &StorageGuardReporter::savingResumed, log,
+        [log](int skipped) {
+            log->storageNote(
+                QStringLiteral("saving resumed: there is room above the free-space "
+                               "guard again (%1 %2 skipped)")
+                    .arg(skipped)
+                    .arg(skipped == 1 ? QStringLiteral("picture") : QStringLiteral("pictures")));
+        },
+        direct);
+    connect(
+        m_snapController.get(), &SnapController::pictureSaved, keeper,
+        [this](const QString &path) {
+            if (!m_snapController->isCalibrationSnap())
+                keepStorage(path);
+        },
+        direct);
+    // A full volume may be the retention rule's to free: a rule of days
+    // frees more as time passes, while no save gets through to run it.
+    connect(
+        m_storageGuard.get(), &StorageGuardReporter::saveRefused, keeper,
+        [this] { keepStorage(QString()); }, direct);
+    connect(keeper, &StorageKeeper::pictureRemoved, log, &PictureLog::pictureRemoved, direct);
+    connect(keeper, &StorageKeeper::forecastReady, log, &PictureLog::storageNote, direct);
+    connect(
+        keeper, &StorageKeeper::retentionProblem, this,
+        [this, log](const QString &reason) {
+            log->storageNote(reason);
+            m_messages->notify(QStringLiteral("Pixlo"),
+                               tr("Old pictures could not be removed:\r%1").arg(reason));
+        },
+        direct);
+    // At START: the free space and how long it lasts the run.
+    connect(
+        m_runState.get(), &RunState::lampChanged, keeper,
+        [this, keeper, wasActive = false](RunLamp lamp) mutable {
+            const bool active = lamp != RunLamp::Red;
+            if (active && !wasActive) {
+                const DeviceProperties &p = m_device.properties();
+                keeper->requestForecast(m_naming->naming().directory,
+                                        {p.snapWidth, p.snapHeight, p.colorDepth,
+                                         m_files->typeText(), m_runState->intervalValue()});
+            }
+            wasActive = active;
+        },
+        direct);
+    connect(m_window->MNU_STORAGE, &QAction::triggered, this, &PixloApp::openStorageDialog);
+}
+
+void PixloApp::keepStorage(const QString &savedPath) {
+    const naming::Naming &naming = m_naming->naming();
+    // With a fixed name there is one picture, replaced at each snap.
+    m_storageKeeper->keep(naming.directory, naming.name, savedPath, naming.counterMode);
+}
+
+void PixloApp::openStorageDialog() {
+    const naming::Naming &naming = m_naming->naming();
+    const DeviceProperties &p = m_device.properties();
+    StorageDialog::Context context;
+    context.directory = naming.directory;
+    context.prefix = naming.name;
+    context.counterMode = naming.counterMode;
+    context.rule = m_storageKeeper->rule();
+    context.freeSpaceGuardMb = m_storageKeeper->freeSpaceGuardMb();
+    context.lastPictureBytes = m_storageKeeper->lastPictureBytes();
+    context.sizing = {p.snapWidth, p.snapHeight, p.colorDepth, m_files->typeText(),
+                      m_runState->intervalValue()};
+    StorageDialog dialog(context, m_window.get());
+    if (dialog.exec() != QDialog::Accepted || dialog.rule() == m_storageKeeper->rule())
+        return;
+    m_storageKeeper->setRule(dialog.rule());
+    ExtraOptions options(m_programDir);
+    QString error;
+    if (!StorageOptions::writeRetention(options, dialog.rule(), &error))
+        m_messages->notify(QStringLiteral("Pixlo"), error);
+    keepStorage(QString());
+}
+
 void PixloApp::startUp() {
     MainWindow &w = *m_window;
     m_device.abort();
@@ -382,6 +478,8 @@ void PixloApp::startUp() {
     m_statusWindow->hide();
     if (w.ae_autoload->isChecked())
         m_autoEvents->loadTimes();
+    // The retention rule, before any snap of this start.
+    keepStorage(QString());
     m_autoEvents->startOnLoadCheck();
 }
 

@@ -32,6 +32,8 @@ class SnapFiles;
 class SnapNowButton;
 class SourceOptions;
 class StatusWindow;
+class StorageGuardReporter;
+class StorageKeeper;
 
 // The program's root: it owns the clock, the device, the message presenter,
 // the windows and every part, builds them in order and wires them. The
@@ -85,6 +87,10 @@ public:
     LiveView &liveView() const { return *m_liveView; }
     KeyRepeatFilter &keyRepeatFilter() const { return *m_keyRepeatFilter; }
     PictureLog &pictureLog() const { return *m_pictureLog; }
+    StorageKeeper &storageKeeper() const { return *m_storageKeeper; }
+    StorageGuardReporter &storageGuard() const { return *m_storageGuard; }
+    // Options / Storage...: the dialog, and the rule it leaves in force.
+    void openStorageDialog();
 
     // The hidden caltrip flag, ticked while the calibration snap is under
     // way, and its change handler.
@@ -96,6 +102,10 @@ private:
     void wireParts();
     void wireMenus();
     void wireLog();
+    void wireStorage();
+    // Applies the retention rule to the output directory; savedPath: the
+    // picture just saved, empty at start.
+    void keepStorage(const QString &savedPath);
     void showStatusWindowInstead();
     void showMainWindowInstead();
     void showSource(const QString &description);
@@ -137,6 +147,8 @@ private:
     std::unique_ptr<LiveView> m_liveView;
     std::unique_ptr<KeyRepeatFilter> m_keyRepeatFilter; // on the whole application
     std::unique_ptr<PictureLog> m_pictureLog;
+    std::unique_ptr<StorageGuardReporter> m_storageGuard;
+    std::unique_ptr<StorageKeeper> m_storageKeeper;
 };
 
 } // namespace pixlo

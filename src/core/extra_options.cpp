@@ -67,6 +67,14 @@ bool readOptions(const QString &path, QByteArray *bytes, QString *reason) {
 ExtraOptions::ExtraOptions(const QString &programDir) : m_path(programDir + fileName()) {}
 
 bool ExtraOptions::writeLogFile(QString *problem) const {
+    return value(kWriteLogFile, false, problem).toBool();
+}
+
+bool ExtraOptions::setWriteLogFile(bool on, QString *error) {
+    return setValues({{kWriteLogFile, on}}, error);
+}
+
+QVariant ExtraOptions::value(const QString &key, const QVariant &fallback, QString *problem) const {
     if (problem)
         problem->clear();
     QByteArray bytes;
@@ -76,16 +84,15 @@ bool ExtraOptions::writeLogFile(QString *problem) const {
             *problem = QStringLiteral("%1 cannot be read: %2. The options are off, and the file "
                                       "is left as it is.")
                            .arg(m_path, reason);
-        return false;
+        return fallback;
     }
-    bool on = false;
+    QVariant read = fallback;
     throughPrivateCopy(
-        bytes, [&on](QSettings &settings) { on = settings.value(kWriteLogFile, false).toBool(); },
-        nullptr);
-    return on;
+        bytes, [&](QSettings &settings) { read = settings.value(key, fallback); }, nullptr);
+    return read;
 }
 
-bool ExtraOptions::setWriteLogFile(bool on, QString *error) {
+bool ExtraOptions::setValues(const QVariantMap &values, QString *error) {
     const auto fail = [&](const QString &why) {
         if (error)
             *error = QStringLiteral("%1 could not be written: %2").arg(m_path, why);
@@ -98,8 +105,15 @@ bool ExtraOptions::setWriteLogFile(bool on, QString *error) {
     if (!readOptions(m_path, &bytes, &reason))
         return fail(reason);
     QByteArray changed;
-    if (!throughPrivateCopy(
-            bytes, [on](QSettings &settings) { settings.setValue(kWriteLogFile, on); }, &changed))
+    const auto change = [&values](QSettings &settings) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (it.value().isNull())
+                settings.remove(it.key());
+            else
+                settings.setValue(it.key(), it.value());
+        }
+    };
+    if (!throughPrivateCopy(bytes, change, &changed))
         return fail(QStringLiteral("no temporary copy could be made"));
     if (!replaceFileWith(m_path, changed, &reason))
         return fail(reason);

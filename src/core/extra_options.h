@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
 
 namespace pixlo {
 
@@ -26,6 +28,13 @@ public:
     bool writeLogFile(QString *problem = nullptr) const;
     // False with a reason when the file could not be written.
     bool setWriteLogFile(bool on, QString *error = nullptr);
+
+    // Any option by its key ("Group/Name"): its value, or fallback when it
+    // is not set or the file cannot be used (the reason then in *problem).
+    QVariant value(const QString &key, const QVariant &fallback, QString *problem = nullptr) const;
+    // Sets each key of `values` (a null value removes the key), keeping the
+    // other options; false with a reason when the file could not be written.
+    bool setValues(const QVariantMap &values, QString *error = nullptr);
 
 private:
     QString m_path;

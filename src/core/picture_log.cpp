@@ -39,6 +39,14 @@ void PictureLog::snapFailed(const QString &reason) {
     record(QStringLiteral("failed: %1").arg(oneLine(reason)));
 }
 
+void PictureLog::pictureRemoved(const QString &path, const QString &rule) {
+    record(QStringLiteral("removed %1 (%2)").arg(path, rule));
+}
+
+void PictureLog::storageNote(const QString &text) {
+    record(QStringLiteral("storage: %1").arg(oneLine(text)));
+}
+
 void PictureLog::record(const QString &what) {
     const QString line = m_now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + what;
     m_errors(QStringLiteral("pixlo: ") + line);

@@ -30,6 +30,11 @@ public slots:
     void setWriteToFile(bool on);
     void pictureSaved(const QString &path);
     void snapFailed(const QString &reason);
+    // A picture the retention rule removed, and the rule.
+    void pictureRemoved(const QString &path, const QString &rule);
+    // What the storage side has to say: the free space at START, saving
+    // resumed after the free-space guard, a retention problem.
+    void storageNote(const QString &text);
 
 private:
     void record(const QString &what);

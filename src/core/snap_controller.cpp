@@ -8,6 +8,7 @@
 #include "core/run_state.h"
 #include "core/snap_destination.h"
 #include "core/snap_files.h"
+#include "core/storage_guard_reporter.h"
 #include "core/timing_rules.h"
 #include "device/capture_device.h"
 #include "text/clock.h"
@@ -103,15 +104,17 @@ void SnapController::finishSave(bool saved, const QString &saveError, bool count
     if (!skipAutoSave && m_with.autoSave && m_with.autoSave())
         emit autoSaveDue();
 
+    // A full volume's refusals are told once, not at every snap.
+    const bool report = !m_with.storageGuard || m_with.storageGuard->shouldReport(saved, saveError);
     if (saved)
         emit pictureSaved(m_savingName);
-    else
+    else if (report)
         emit saveFailed(saveError);
 
     m_run.setSnapLamp(SnapLamp::None);
     emit saveStepFinished();
     m_run.setStatus(QStringLiteral("Idle"));
-    if (!saved)
+    if (!saved && report)
         m_with.notices->notify(QStringLiteral("Pixlo"),
                                tr("The picture could not be saved:\r%1").arg(saveError));
 

@@ -14,6 +14,7 @@ class Notices;
 class RunDisplay;
 class RunState;
 class SnapFiles;
+class StorageGuardReporter;
 
 // Every snap ends here, whoever started it (the automatic run, SNAP NOW, the
 // calibration): the device events move the snap lamp and the run's status,
@@ -39,6 +40,7 @@ public:
         // Starts the post-snap command for the picture at path, when one is
         // set; false when it could not be started (the user has been told).
         std::function<bool(const QString &path)> runPostSnapCommand;
+        StorageGuardReporter *storageGuard = nullptr; // null: every failure reported
     };
     explicit SnapController(const Collaborators &with);
 

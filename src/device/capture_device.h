@@ -25,7 +25,8 @@ struct DeviceProperties {
     int red = 0, green = 0, blue = 0; // each -50..50
     int monitorConnected = 0;         // 1 monitor present, 0 none
     int snapWidth = 320, snapHeight = 240;
-    int colorDepth = 24; // 24, 16, 8 or 4
+    int colorDepth = 24;       // 24, 16, 8 or 4
+    int freeSpaceGuardMb = -1; // free_space::kAutomatic, kOff (0) or MB kept free
 };
 
 // The capture device the main window drives: grabs one frame per Snap, holds

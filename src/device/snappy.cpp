@@ -1,10 +1,12 @@
 #include "device/snappy.h"
 
 #include "device/file_replacement.h"
+#include "device/free_space_guard.h"
 #include "device/picture_writer.h"
 #include "text/clock.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 
 #include <gst/gst.h>
@@ -210,15 +212,40 @@ struct Snappy::SaveJob {
     QString name;
     QString type;
     int quality = 0;
+    int guardMb = free_space::kAutomatic;
 };
 
 Snappy::SaveJob Snappy::takeSaveJob() {
     const DeviceProperties &p = properties();
-    SaveJob job{m_finished, p.saveFileName, p.saveFileType, p.jpegQuality};
+    SaveJob job{m_finished, p.saveFileName, p.saveFileType, p.jpegQuality, p.freeSpaceGuardMb};
     // Used once: its temporary file is gone whatever comes of this save.
     m_finished.staged.reset();
     return job;
 }
+
+namespace {
+
+// Whether writing pictureBytes more to the volume of path leaves the guard
+// free; false with the refusal in *error when it does not. A volume that
+// cannot be asked is left to the write itself to report on.
+bool guardAllows(const QString &path, int guardMb, qint64 lastPictureBytes, qint64 pictureBytes,
+                 QString *error) {
+    if (guardMb == free_space::kOff)
+        return true;
+    free_space::Volume volume;
+    if (!free_space::volumeOf(free_space::directoryOf(path), &volume, nullptr))
+        return true;
+    const qint64 guard = free_space::guardBytes(guardMb, lastPictureBytes, volume.totalBytes);
+    if (free_space::leavesEnough(volume.freeBytes, pictureBytes, guard))
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot write %1: %2")
+                     .arg(QDir::toNativeSeparators(path),
+                          free_space::refusalReason(volume.freeBytes, pictureBytes, guard));
+    return false;
+}
+
+} // namespace
 
 bool Snappy::save(SaveJob job, QString *error) {
     const FinishedPicture &f = job.finished;
@@ -227,15 +254,47 @@ bool Snappy::save(SaveJob job, QString *error) {
             *error = QStringLiteral("There is no picture to save yet.");
         return false;
     }
+    const qint64 last = m_lastPictureBytes.load();
+    const auto remember = [this](bool saved, qint64 bytes) {
+        if (saved)
+            m_lastPictureBytes.store(bytes);
+        return saved;
+    };
     // Encoded on the worker already unless the type or quality has changed
     // since the snap; written there too unless the name has changed since.
     if (!f.encoded.isEmpty() && f.encodedType == job.type && f.encodedQuality == job.quality) {
+        const qint64 bytes = f.encoded.size();
         const std::shared_ptr<FileReplacement> staged = std::move(job.finished.staged);
-        if (staged && staged->path() == job.name)
-            return commitStagedPicture(*staged, job.name, error);
-        return writeEncodedPicture(f.encoded, job.name, error);
+        if (staged && staged->path() == job.name) {
+            // The staged file's bytes are on the volume already: the free
+            // space counts them. Refused, the file goes with its last copy.
+            if (!guardAllows(job.name, job.guardMb, last, 0, error))
+                return false;
+            return remember(commitStagedPicture(*staged, job.name, error), bytes);
+        }
+        if (!guardAllows(job.name, job.guardMb, last, bytes, error))
+            return false;
+        return remember(writeEncodedPicture(f.encoded, job.name, error), bytes);
     }
-    return writePicture(f.picture, job.name, job.type, job.quality, error);
+    if (job.guardMb == free_space::kOff)
+        return writePicture(f.picture, job.name, job.type, job.quality, error);
+    // The guard needs the picture's size before anything is written.
+    QByteArray encoded;
+    QString reason;
+    if (job.name.isEmpty() || !encodePicture(f.picture, job.type, job.quality, &encoded, &reason))
+        return writePicture(f.picture, job.name, job.type, job.quality, error); // says why
+    if (!guardAllows(job.name, job.guardMb, last, encoded.size(), error))
+        return false;
+    return remember(writeEncodedPicture(encoded, job.name, error), encoded.size());
+}
+
+bool Snappy::roomToStage(const DeviceProperties &p) const {
+    if (p.freeSpaceGuardMb == free_space::kOff || p.saveFileName.isEmpty())
+        return true;
+    // Before the first save, the picture unpacked stands in for its size.
+    const qint64 last = m_lastPictureBytes.load();
+    const qint64 estimate = last > 0 ? last : qint64(p.snapWidth) * p.snapHeight * 3 + 4096;
+    return guardAllows(p.saveFileName, p.freeSpaceGuardMb, last, estimate, nullptr);
 }
 
 bool Snappy::savePicture(QString *error) {
@@ -340,7 +399,12 @@ void Snappy::finishGrab() {
     const qint64 captureTimeUs = grab.captureTimeUs;
     m_worker.start([this, generation, frames = grab.frames, stampTime, p = properties(),
                     captureTimeUs, previewSize = previewSize()] {
-        const FinishedPicture finished = finishPicture(frames, stampTime, p);
+        // Written ahead of the save only while there is room for it: a
+        // picture the guard refuses never takes the volume below it.
+        DeviceProperties staging = p;
+        if (!roomToStage(p))
+            staging.saveFileName.clear();
+        const FinishedPicture finished = finishPicture(frames, stampTime, staging);
         // The window's copy, scaled here once rather than on each paint.
         const QImage preview = previewSize.isEmpty() || finished.picture.isNull()
                                    ? finished.picture

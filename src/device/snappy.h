@@ -11,6 +11,7 @@
 #include <QTime>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 namespace pixlo {
@@ -40,6 +41,11 @@ class Clock;
 //    result and pictureReady() follows.
 //  - startSave() does the save's disk work on that worker thread, in order
 //    with the pictures, and saveFinished() follows.
+//  - A save that would leave less free space on the volume than the
+//    free-space guard (DeviceProperties::freeSpaceGuardMb) writes nothing and
+//    fails with a reason free_space::isRefusal() recognises; a picture is
+//    written ahead of its save only while there is room for it above the
+//    guard.
 //    No frame within the grab time-out (kGrabTimeoutMs unless set; counted
 //    again from each frame a "Still Video" grab takes), or a source that
 //    cannot start or fails, gives snapFailed(reason) instead.
@@ -104,7 +110,10 @@ private:
     enum class Prepare { None, Waiting, Ready };
     struct SaveJob;
     SaveJob takeSaveJob();
-    static bool save(SaveJob job, QString *error);
+    bool save(SaveJob job, QString *error);
+    // Whether a picture of about pictureBytes may be written beside name
+    // ahead of its save without taking the volume below the free-space guard.
+    bool roomToStage(const DeviceProperties &p) const;
     struct Grab {
         bool pending = false;
         int needed = 1;
@@ -157,6 +166,9 @@ private:
     FinishedPicture m_finished;  // picture() and, ahead of the save, its encoding
     QImage m_preview;            // the picture at the preview size
     qint64 m_pictureCaptureTimeUs = 0;
+    // The size of the last picture saved, which the free-space guard keeps
+    // twice over; written by the worker.
+    std::atomic<qint64> m_lastPictureBytes{0};
     QThreadPool m_worker;
     // Live frames have a thread of their own, so that a grab never waits
     // behind one; one frame at a time, the newest, so they never queue up.

@@ -242,7 +242,8 @@ private slots:
     void windowLogsItsSnaps() {
         WindowFixture f;
         MainWindow &w = f.w();
-        QCOMPARE(w.Options->actions().last(), w.MNU_LOG);
+        const QList<QAction *> options = w.Options->actions();
+        QCOMPARE(options.indexOf(w.MNU_LOG), options.indexOf(w.MNU_STORAGE) - 1);
         QCOMPARE(w.MNU_LOG->text(), QStringLiteral("Write Log File"));
         QVERIFY(w.MNU_LOG->isCheckable() && !w.MNU_LOG->isChecked());
         w.MNU_LOG->trigger();

@@ -313,8 +313,11 @@ private slots:
         app.autoRun().tick();
         QTRY_COMPARE(f.device.savedFiles.size(), 2);
 
-        const QStringList lines = QString::fromUtf8(readFile(app.pictureLog().filePath()))
-                                      .split('\n', Qt::SkipEmptyParts);
+        // The free space told at START aside.
+        const QStringList lines =
+            QString::fromUtf8(readFile(app.pictureLog().filePath()))
+                .split('\n', Qt::SkipEmptyParts)
+                .filter(QRegularExpression(QStringLiteral("^(?!.* storage: )")));
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().endsWith(QStringLiteral(" saved ") + f.path("PX_00000.PCX")),
                  qPrintable(lines.first()));

@@ -1,0 +1,98 @@
+#include "device/own_pictures.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pixlo {
+
+namespace {
+
+// The directory's path without a trailing "/", which would have a link
+// there followed.
+QByteArray withoutSlash(const QString &directory) {
+    QByteArray path = QFile::encodeName(directory);
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path;
+}
+
+// The directory itself, never a link put in its place, never waited on.
+int openDirectory(const QString &directory, QString *reason) {
+    const int fd = ::open(withoutSlash(directory).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && reason)
+        *reason = QStringLiteral("%1 cannot be opened: %2")
+                      .arg(directory, errno == ELOOP || errno == ENOTDIR
+                                          ? QStringLiteral("it is not a directory but a link")
+                                          : qt_error_string(errno));
+    return fd;
+}
+
+qint64 modifiedMs(const struct stat &status) {
+    return qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+}
+
+} // namespace
+
+bool scanOwnPictures(const QString &directory, const QString &prefix,
+                     QList<StoredPicture> *pictures, QString *reason) {
+    pictures->clear();
+    const int directoryFd = openDirectory(directory, reason);
+    if (directoryFd < 0)
+        return false;
+    DIR *listing = ::fdopendir(::dup(directoryFd));
+    if (!listing) {
+        if (reason)
+            *reason =
+                QStringLiteral("%1 cannot be read: %2").arg(directory, qt_error_string(errno));
+        ::close(directoryFd);
+        return false;
+    }
+    while (const dirent *entry = ::readdir(listing)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!isOwnPictureName(name, prefix))
+            continue;
+        struct stat status {};
+        if (::fstatat(directoryFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode))
+            continue;
+        pictures->append(
+            {name, qint64(status.st_size), modifiedMs(status), quint64(status.st_ino)});
+    }
+    ::closedir(listing);
+    ::close(directoryFd);
+    return true;
+}
+
+QList<StoredPicture> removeOwnPictures(const QString &directory,
+                                       const QList<StoredPicture> &pictures, QString *reason) {
+    QList<StoredPicture> removed;
+    const int directoryFd = openDirectory(directory, reason);
+    if (directoryFd < 0)
+        return removed;
+    for (const StoredPicture &picture : pictures) {
+        const QByteArray name = QFile::encodeName(picture.name);
+        struct stat status {};
+        // Still the regular file scanned: anything put at the name since
+        // (a link, a directory, another file) stays.
+        if (::fstatat(directoryFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode) || quint64(status.st_ino) != picture.inode)
+            continue;
+        if (::unlinkat(directoryFd, name.constData(), 0) == 0) {
+            removed.append(picture);
+        } else if (reason && reason->isEmpty()) {
+            *reason = QStringLiteral("%1/%2 cannot be removed: %3")
+                          .arg(QFile::decodeName(withoutSlash(directory)), picture.name,
+                               qt_error_string(errno));
+        }
+    }
+    ::close(directoryFd);
+    return removed;
+}
+
+} // namespace pixlo

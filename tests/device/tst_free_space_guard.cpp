@@ -1,0 +1,130 @@
+#include "device/free_space_guard.h"
+#include "device/snappy.h"
+#include "fake_clock.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pixlo;
+using pixlo::test::FakeClock;
+
+namespace {
+
+constexpr qint64 MB = free_space::kMegabyte;
+
+} // namespace
+
+class FreeSpaceGuardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void guardBytes_data() {
+        QTest::addColumn<int>("settingMb");
+        QTest::addColumn<qint64>("lastPicture");
+        QTest::addColumn<qint64>("volume");
+        QTest::addColumn<qint64>("guard");
+        QTest::newRow("automatic, 2 % of the volume wins") << -1 << 1 * MB << 1000 * MB << 20 * MB;
+        QTest::newRow("automatic, twice the picture wins") << -1 << 30 * MB << 1000 * MB << 60 * MB;
+        QTest::newRow("automatic, before the first picture")
+            << -1 << 0LL << 4 * MB << 4 * MB / 100 * 2;
+        QTest::newRow("automatic on a 1 TB disk")
+            << -1 << 2 * MB << 1024 * 1024 * MB << 1024 * 1024 * MB / 100 * 2;
+        QTest::newRow("off") << 0 << 30 * MB << 1000 * MB << 0LL;
+        QTest::newRow("set in MB, whatever the picture")
+            << 100 << 300 * MB << 1000 * MB << 100 * MB;
+        QTest::newRow("set above the volume") << 5000 << 1 * MB << 1000 * MB << 5000 * MB;
+    }
+    void guardBytes() {
+        QFETCH(int, settingMb);
+        QFETCH(qint64, lastPicture);
+        QFETCH(qint64, volume);
+        QFETCH(qint64, guard);
+        QCOMPARE(free_space::guardBytes(settingMb, lastPicture, volume), guard);
+    }
+
+    void leavesEnough_data() {
+        QTest::addColumn<qint64>("freeBytes");
+        QTest::addColumn<qint64>("picture");
+        QTest::addColumn<qint64>("guard");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("plenty") << 100 * MB << 1 * MB << 10 * MB << true;
+        QTest::newRow("exactly the guard left") << 11 * MB << 1 * MB << 10 * MB << true;
+        QTest::newRow("one byte short") << 11 * MB - 1 << 1 * MB << 10 * MB << false;
+        QTest::newRow("already below the guard") << 5 * MB << 0LL << 10 * MB << false;
+        QTest::newRow("volume full, guard off") << 0LL << 1 * MB << 0LL << true;
+        QTest::newRow("picture larger than the free space") << 1 * MB << 2 * MB << 1LL << false;
+    }
+    void leavesEnough() {
+        QFETCH(qint64, freeBytes);
+        QFETCH(qint64, picture);
+        QFETCH(qint64, guard);
+        QFETCH(bool, allowed);
+        QCOMPARE(free_space::leavesEnough(freeBytes, picture, guard), allowed);
+    }
+
+    void refusalIsRecognised() {
+        const QString reason = free_space::refusalReason(1 * MB, 300 * 1024, 2 * MB);
+        QVERIFY(free_space::isRefusal(QStringLiteral("Cannot write /x/PX_00001.PCX: ") + reason));
+        QVERIFY(reason.contains(QLatin1String("2.0 MB")));
+        QVERIFY(!free_space::isRefusal(QStringLiteral("Cannot write /x: No space left on device")));
+    }
+
+    void volumeOfAskedDirectory() {
+        QTemporaryDir dir;
+        free_space::Volume volume;
+        QString reason;
+        QVERIFY(free_space::volumeOf(dir.path(), &volume, &reason));
+        QVERIFY(volume.totalBytes > 0 && volume.freeBytes <= volume.totalBytes);
+        QVERIFY(!free_space::volumeOf(dir.filePath("missing"), &volume, &reason));
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(free_space::directoryOf("/a/b/PX_00001.PCX"), QString("/a/b"));
+        QCOMPARE(free_space::directoryOf("/PX.PCX"), QString("/"));
+        QCOMPARE(free_space::directoryOf("PX.PCX"), QString("."));
+    }
+
+    // The real device: a save the guard refuses writes nothing, neither
+    // under the name nor beside it, whichever way the picture would have
+    // gone to the disk; with the guard off the same save goes through.
+    void deviceRefusesASaveBelowTheGuard_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("written ahead under its name") << "";
+        QTest::newRow("name changed after the snap") << "name";
+        QTest::newRow("type changed after the snap") << "type";
+    }
+    void deviceRefusesASaveBelowTheGuard() {
+        QFETCH(QString, change);
+        QTemporaryDir dir;
+        FakeClock clock;
+        Snappy device(SourceResolver(QStringLiteral("videotestsrc")), &clock);
+        DeviceProperties &p = device.properties();
+        p.saveFileType = QStringLiteral("PCX");
+        p.saveFileName = dir.filePath(QStringLiteral("PX_00001.PCX"));
+        p.freeSpaceGuardMb = 1024 * 1024 * 1024; // far more than any disk has free
+        QSignalSpy ready(&device, &CaptureDevice::pictureReady);
+        device.snap();
+        QTRY_COMPARE(ready.size(), 1);
+        if (change == QLatin1String("name"))
+            p.saveFileName = dir.filePath(QStringLiteral("PX_00002.PCX"));
+        if (change == QLatin1String("type")) {
+            p.saveFileType = QStringLiteral("BMP");
+            p.saveFileName = dir.filePath(QStringLiteral("PX_00001.BMP"));
+        }
+
+        QString error;
+        QVERIFY(!device.savePicture(&error));
+        QVERIFY2(free_space::isRefusal(error), qPrintable(error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(p.saveFileName)), qPrintable(error));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+
+        p.freeSpaceGuardMb = free_space::kOff;
+        device.snap();
+        QTRY_COMPARE(ready.size(), 2);
+        QVERIFY2(device.savePicture(&error), qPrintable(error));
+        QVERIFY(QFileInfo(p.saveFileName).size() > 0);
+    }
+};
+
+QTEST_MAIN(FreeSpaceGuardTest)
+#include "tst_free_space_guard.moc"
