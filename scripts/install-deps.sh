@@ -16,6 +16,8 @@ packages=(
   libimagequant-dev libturbojpeg0-dev libisal-dev zlib1g-dev libxcb1-dev
   xvfb xauth xdotool openbox fonts-dejavu-core
   desktop-file-utils appstream groff-base
+  # The screen reader test reads the program over AT-SPI on a D-Bus session of its own.
+  python3-pyatspi at-spi2-core dbus dbus-x11
 )
 packages+=("$@")
 
