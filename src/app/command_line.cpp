@@ -27,6 +27,7 @@ const QStringList &qtOptionsWithValue() {
                                      QStringLiteral("-qwindowgeometry"),
                                      QStringLiteral("-qwindowtitle"),
                                      QStringLiteral("-qwindowicon"),
+                                     QStringLiteral("-icon"),
                                      QStringLiteral("-session"),
                                      QStringLiteral("-name"),
                                      QStringLiteral("-title")};
@@ -34,9 +35,9 @@ const QStringList &qtOptionsWithValue() {
 }
 
 const QStringList &qtFlags() {
-    static const QStringList flags{QStringLiteral("-reverse"), QStringLiteral("-nograb"),
-                                   QStringLiteral("-dograb"), QStringLiteral("-sync"),
-                                   QStringLiteral("-widgetcount")};
+    static const QStringList flags{QStringLiteral("-reverse"),     QStringLiteral("-nograb"),
+                                   QStringLiteral("-dograb"),      QStringLiteral("-sync"),
+                                   QStringLiteral("-widgetcount"), QStringLiteral("-testability")};
     return flags;
 }
 
@@ -94,8 +95,19 @@ void holdPlatformMessages(QtMsgType type, const QMessageLogContext &context,
 
 std::optional<int> handleCommandLine(const QStringList &arguments, QTextStream &out,
                                      QTextStream &err, QString *directory) {
+    bool optionsEnded = false;
     for (int i = 1; i < arguments.size(); ++i) {
         QString argument = arguments[i];
+        // "--" ends the options; Pixlo takes no arguments after them.
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded) {
+            err << "pixlo: unknown argument '" << argument << "'; " << kUsage << '\n';
+            err.flush();
+            return 2;
+        }
         if (argument == QLatin1String("-d") || argument == QLatin1String("--directory")) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
                 err << "pixlo: option '" << argument << "' needs a directory; " << kUsage << '\n';
@@ -132,9 +144,14 @@ std::optional<int> handleCommandLine(const QStringList &arguments, QTextStream &
             argument.remove(0, 1);
         if (qtFlags().contains(argument))
             continue;
-        if (qtOptionsWithValue().contains(argument) && i + 1 < arguments.size()) {
-            ++i;
-            continue;
+        if (qtOptionsWithValue().contains(argument)) {
+            if (i + 1 < arguments.size()) {
+                ++i;
+                continue;
+            }
+            err << "pixlo: option '" << arguments[i] << "' needs a value; " << kUsage << '\n';
+            err.flush();
+            return 2;
         }
         err << "pixlo: unknown " << (argument.startsWith(QLatin1Char('-')) ? "option" : "argument")
             << " '" << arguments[i] << "'; " << kUsage << '\n';
