@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "text/log_line.h"
 #include "text/printed_text.h"
 
 #include <QIODevice>
@@ -76,8 +77,7 @@ QtMessageHandler previousHandler = nullptr;
 void holdPlatformMessages(QtMsgType type, const QMessageLogContext &context,
                           const QString &message) {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", DisplayGuard::noDisplayMessage().toLocal8Bit().constData());
-        std::fflush(stderr);
+        writeStandardErrorLine(LogPriority::Error, DisplayGuard::noDisplayMessage());
         std::_Exit(1); // nothing is open yet that would need closing
     }
     const QString category = QString::fromLatin1(context.category ? context.category : "");
@@ -88,7 +88,7 @@ void holdPlatformMessages(QtMsgType type, const QMessageLogContext &context,
     if (previousHandler)
         previousHandler(type, context, message);
     else
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        writeStandardErrorLine(priorityOf(type), message);
 }
 
 } // namespace
@@ -165,8 +165,15 @@ std::optional<int> handleCommandLine(int argc, char *argv[], QString *directory)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    QTextStream out(stdout), err(stderr);
-    return handleCommandLine(arguments, out, err, directory);
+    // The refusals go to standard error line by line, each with its
+    // priority when that is the journal.
+    QString refusal;
+    QTextStream out(stdout), err(&refusal);
+    const std::optional<int> status = handleCommandLine(arguments, out, err, directory);
+    err.flush();
+    for (const QString &line : refusal.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        writeStandardErrorLine(LogPriority::Error, line);
+    return status;
 }
 
 DisplayGuard::DisplayGuard() {

@@ -299,10 +299,10 @@ void MainWindow::buildMenus() {
     MNU_PPS = item(Options, "MNU_PPS", QStringLiteral("Printer Port Setting"));
     Options->addSeparator();
     MNU_LIVE = item(Options, "MNU_LIVE", QStringLiteral("Live View"), true);
-    MNU_LOG = item(Options, "MNU_LOG", QStringLiteral("Write Log File"), true);
     // As a click on the run lamp does; also for the keyboard.
     MNU_STATUS = item(Options, "MNU_STATUS", QStringLiteral("Status &Window"));
     MNU_STATUS->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    MNU_LOG = item(Options, "MNU_LOG", QStringLiteral("Write Log File"), true);
 
     MNU_type = menu("MNU_type", QStringLiteral("File t&ype"));
     for (const PictureTypeRow &row : pictureTypes())
