@@ -99,8 +99,14 @@ def called_by(node):
     return node.description.strip()
 
 
+# Their rows are the data they show (a directory tree's files), not controls.
+ROWS_OF_DATA = {pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE, pyatspi.ROLE_LIST}
+
+
 def walk(node, depth=0, inside_composite=False):
     yield node, depth, inside_composite
+    if node.getRole() in ROWS_OF_DATA:
+        return
     inner = inside_composite or node.getRole() in COMPOSITES
     for child in node:
         if child is not None:
@@ -190,10 +196,15 @@ for path in (("File", "Set FileName"), ("Options", "Interval"), ("Options", "JPe
     presser.wait()
 
 # The status window, from its menu item.
-press_menu_item("Options", "Status Window").wait()
-status = wait_for("the status window did not open", lambda: next(
-    (w for w in windows(app) if w.name == "PIXLO"), None))
-read_window(status)
+try:
+    menu_item(app, main, "Options", "Status Window")
+except StopIteration:
+    faults.append("no menu item opens the status window")
+else:
+    press_menu_item("Options", "Status Window").wait()
+    status = wait_for("the status window did not open", lambda: next(
+        (w for w in windows(app) if w.name == "PIXLO"), None))
+    read_window(status)
 
 dump.close()
 if faults:

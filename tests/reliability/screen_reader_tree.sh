@@ -9,7 +9,7 @@ set -euo pipefail
 here="$(dirname "$(realpath "$0")")"
 . "$here/xvfb_display.sh"
 program="$(realpath "$1")"
-dump="$2"
+dump="$(realpath -m "$2")"
 work="$(mktemp -d)"
 cleanup() {
   stop_xvfb
