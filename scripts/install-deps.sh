@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins
+  # Native Wayland, and a headless compositor for its test.
+  qt6-wayland weston
   # TGA reading for the tests that read pictures back (PCX has a reader of the
   # tests' own: no Qt 6 plug-in for it in Debian 12).
   qt6-image-formats-plugins
@@ -16,6 +18,8 @@ packages=(
   libimagequant-dev libturbojpeg0-dev libisal-dev zlib1g-dev libxcb1-dev
   xvfb xauth xdotool openbox fonts-dejavu-core
   desktop-file-utils appstream groff-base
+  # The screen reader test reads the program over AT-SPI on a D-Bus session of its own.
+  python3-pyatspi at-spi2-core dbus dbus-x11
 )
 packages+=("$@")
 

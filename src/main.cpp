@@ -8,6 +8,7 @@
 #include "device/program_directory.h"
 #include "device/snappy.h"
 #include "text/clock.h"
+#include "text/log_line.h"
 #include "windows/artwork.h"
 #include "windows/deferred_icon_style.h"
 
@@ -15,14 +16,20 @@
 #include <QDir>
 #include <QStyle>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
 
-void printOnStderr(QString text) {
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    std::fprintf(stderr, "pixlo: %s\n", text.toLocal8Bit().constData());
+// A message box's text, its lines kept; for the journal each line has its priority.
+void printOnStderr(const QString &text, pixlo::LogPriority priority = pixlo::LogPriority::Error) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QString prefix = QStringLiteral("pixlo: ");
+    for (const QString &line : lines.split(QLatin1Char('\n'))) {
+        pixlo::writeStandardErrorLine(priority, prefix + line);
+        prefix.clear();
+    }
 }
 
 // Said on stderr, and in a box where someone can see one: without a screen
@@ -42,6 +49,8 @@ int main(int argc, char *argv[]) {
     QString givenDirectory;
     if (const std::optional<int> status = pixlo::handleCommandLine(argc, argv, &givenDirectory))
         return *status;
+    // Qt's own messages as log lines, with their priority for the journal.
+    pixlo::installQtMessageLog();
     // The program directory, made when missing, becomes the current one: the
     // main window, the log and the command run after each picture take it so.
     const QString directory = pixlo::programDirectory(givenDirectory);
@@ -84,7 +93,7 @@ int main(int argc, char *argv[]) {
         tellUser(instance.message());
         return 1;
     case pixlo::SingleInstance::Claim::Unguarded:
-        printOnStderr(instance.message());
+        printOnStderr(instance.message(), pixlo::LogPriority::Warning);
         break;
     }
 

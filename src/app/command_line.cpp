@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "text/log_line.h"
 #include "text/printed_text.h"
 
 #include <QIODevice>
@@ -27,6 +28,7 @@ const QStringList &qtOptionsWithValue() {
                                      QStringLiteral("-qwindowgeometry"),
                                      QStringLiteral("-qwindowtitle"),
                                      QStringLiteral("-qwindowicon"),
+                                     QStringLiteral("-icon"),
                                      QStringLiteral("-session"),
                                      QStringLiteral("-name"),
                                      QStringLiteral("-title")};
@@ -34,9 +36,9 @@ const QStringList &qtOptionsWithValue() {
 }
 
 const QStringList &qtFlags() {
-    static const QStringList flags{QStringLiteral("-reverse"), QStringLiteral("-nograb"),
-                                   QStringLiteral("-dograb"), QStringLiteral("-sync"),
-                                   QStringLiteral("-widgetcount")};
+    static const QStringList flags{QStringLiteral("-reverse"),     QStringLiteral("-nograb"),
+                                   QStringLiteral("-dograb"),      QStringLiteral("-sync"),
+                                   QStringLiteral("-widgetcount"), QStringLiteral("-testability")};
     return flags;
 }
 
@@ -75,8 +77,7 @@ QtMessageHandler previousHandler = nullptr;
 void holdPlatformMessages(QtMsgType type, const QMessageLogContext &context,
                           const QString &message) {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", DisplayGuard::noDisplayMessage().toLocal8Bit().constData());
-        std::fflush(stderr);
+        writeStandardErrorLine(LogPriority::Error, DisplayGuard::noDisplayMessage());
         std::_Exit(1); // nothing is open yet that would need closing
     }
     const QString category = QString::fromLatin1(context.category ? context.category : "");
@@ -87,15 +88,26 @@ void holdPlatformMessages(QtMsgType type, const QMessageLogContext &context,
     if (previousHandler)
         previousHandler(type, context, message);
     else
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        writeStandardErrorLine(priorityOf(type), message);
 }
 
 } // namespace
 
 std::optional<int> handleCommandLine(const QStringList &arguments, QTextStream &out,
                                      QTextStream &err, QString *directory) {
+    bool optionsEnded = false;
     for (int i = 1; i < arguments.size(); ++i) {
         QString argument = arguments[i];
+        // "--" ends the options; Pixlo takes no arguments after them.
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded) {
+            err << "pixlo: unknown argument '" << argument << "'; " << kUsage << '\n';
+            err.flush();
+            return 2;
+        }
         if (argument == QLatin1String("-d") || argument == QLatin1String("--directory")) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
                 err << "pixlo: option '" << argument << "' needs a directory; " << kUsage << '\n';
@@ -132,9 +144,14 @@ std::optional<int> handleCommandLine(const QStringList &arguments, QTextStream &
             argument.remove(0, 1);
         if (qtFlags().contains(argument))
             continue;
-        if (qtOptionsWithValue().contains(argument) && i + 1 < arguments.size()) {
-            ++i;
-            continue;
+        if (qtOptionsWithValue().contains(argument)) {
+            if (i + 1 < arguments.size()) {
+                ++i;
+                continue;
+            }
+            err << "pixlo: option '" << arguments[i] << "' needs a value; " << kUsage << '\n';
+            err.flush();
+            return 2;
         }
         err << "pixlo: unknown " << (argument.startsWith(QLatin1Char('-')) ? "option" : "argument")
             << " '" << arguments[i] << "'; " << kUsage << '\n';
@@ -148,8 +165,15 @@ std::optional<int> handleCommandLine(int argc, char *argv[], QString *directory)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    QTextStream out(stdout), err(stderr);
-    return handleCommandLine(arguments, out, err, directory);
+    // The refusals go to standard error line by line, each with its
+    // priority when that is the journal.
+    QString refusal;
+    QTextStream out(stdout), err(&refusal);
+    const std::optional<int> status = handleCommandLine(arguments, out, err, directory);
+    err.flush();
+    for (const QString &line : refusal.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        writeStandardErrorLine(LogPriority::Error, line);
+    return status;
 }
 
 DisplayGuard::DisplayGuard() {

@@ -9,19 +9,14 @@
 namespace pixlo {
 
 bool isKeyDownOnKeyboard(quint32 nativeScanCode) {
-    if (nativeScanCode == 0 || nativeScanCode > 255 ||
-        QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (nativeScanCode == 0 || nativeScanCode > 255)
         return false;
-    // A connection of its own to the same display: the key map is the
-    // server's, whoever asks. Opened at the first question, kept to the end.
-    static xcb_connection_t *const connection = [] {
-        xcb_connection_t *opened = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(opened)) {
-            xcb_disconnect(opened);
-            return static_cast<xcb_connection_t *>(nullptr);
-        }
-        return opened;
-    }();
+    // Asked on Qt's own connection, to the display Qt opened (-display
+    // included); on any other platform (Wayland, where Qt marks its own
+    // repeats) there is nothing to ask and no X connection is made.
+    const auto *x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return false;
     xcb_query_keymap_reply_t *reply =

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/screen_reader_names.h"
 #include "windows/artwork.h"
 #include "windows/clickable_image.h"
 #include "windows/enter_clicks_button.h"
@@ -48,6 +49,7 @@ MainWindow::MainWindow(RunState &run, QWidget *parent)
     buildMenus();
     setWindowIcon(artwork(Artwork::ProgramIcon));
     setAutoEventWidth(false);
+    nameForScreenReaders(*this, m_run); // before the lamp follows the run: it passes the focus on
     showRunState();
 }
 
@@ -216,12 +218,14 @@ void MainWindow::buildAutoEventFrame() {
         return box;
     };
 
-    label(QStringLiteral("Start time:"), 270);
+    QLabel *startCaption = label(QStringLiteral("Start time:"), 270);
     AE_start = timeBox("AE_start", 510);
+    startCaption->setBuddy(AE_start); // names the box for screen readers
     AE_CSTART = button("AE_CSTART", QStringLiteral("CLEAR"), 900, 510, 690);
     ae_istart = indicator("ae_istart", 495);
-    label(QStringLiteral("Stop time:"), 900);
+    QLabel *stopCaption = label(QStringLiteral("Stop time:"), 900);
     AE_stop = timeBox("AE_stop", 1140);
+    stopCaption->setBuddy(AE_stop);
     AE_CSTOP = button("AE_CSTOP", QStringLiteral("CLEAR"), 900, 1140, 690);
     ae_istop = indicator("ae_istop", 1125);
 
@@ -297,6 +301,9 @@ void MainWindow::buildMenus() {
     MNU_PPS = item(Options, "MNU_PPS", QStringLiteral("Printer Port Setting"));
     Options->addSeparator();
     MNU_LIVE = item(Options, "MNU_LIVE", QStringLiteral("Live View"), true);
+    // As a click on the run lamp does; also for the keyboard.
+    MNU_STATUS = item(Options, "MNU_STATUS", QStringLiteral("Status &Window"));
+    MNU_STATUS->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     MNU_LOG = item(Options, "MNU_LOG", QStringLiteral("Write Log File"), true);
     MNU_STORAGE = item(Options, "MNU_STORAGE", QStringLiteral("&Storage..."));
 

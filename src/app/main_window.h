@@ -79,7 +79,7 @@ public:
     QAction *MNU_VMOVING = nullptr, *MNU_VSTILL = nullptr, *MNU_ITAPE = nullptr,
             *MNU_ICAMERA = nullptr, *MNU_BW = nullptr, *no_monitor = nullptr, *MNU_PPS = nullptr,
             *MNU_LIVE = nullptr;
-    QAction *MNU_LOG = nullptr;
+    QAction *MNU_LOG = nullptr, *MNU_STATUS = nullptr;
     QAction *MNU_STORAGE = nullptr; // Options / Storage...
     // The "File t&ype" menu's item of a picture type.
     QAction *fileTypeItem(PictureType type) const { return m_fileTypeItems.value(type); }

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/message_presenter.h"
 #include "app/post_snap_command.h"
+#include "app/screen_reader_names.h"
 #include "app/snap_now_button.h"
 #include "app/storage_keeper.h"
 #include "core/auto_run.h"
@@ -288,8 +289,12 @@ void PixloApp::wireParts() {
     // The lamps swap the main window for the status window, and back.
     for (ClickableImage *lamp : {w.IR, w.IY, w.IG})
         connect(lamp, &ClickableImage::clicked, this, &PixloApp::showStatusWindowInstead);
+    connect(w.MNU_STATUS, &QAction::triggered, this, &PixloApp::showStatusWindowInstead);
     connect(m_statusWindow.get(), &StatusWindow::lampClicked, this,
             &PixloApp::showMainWindowInstead);
+    m_statusWindow->setLampName(runLampName(m_runState->lamp()));
+    connect(m_runState.get(), &RunState::lampChanged, m_statusWindow.get(),
+            [this](RunLamp lamp) { m_statusWindow->setLampName(runLampName(lamp)); });
     connect(m_statusWindow.get(), &StatusWindow::closed, this, &PixloApp::showMainWindowInstead);
 }
 

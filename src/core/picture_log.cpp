@@ -11,19 +11,9 @@
 
 namespace pixlo {
 
-namespace {
-
-void toStandardError(const QString &line) {
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
-
-} // namespace
-
-PictureLog::PictureLog(const QString &programDir, QObject *parent,
-                       std::function<void(const QString &)> errors, Now now)
+PictureLog::PictureLog(const QString &programDir, QObject *parent, Errors errors, Now now)
     : QObject(parent), m_path(programDir + fileName()),
-      m_errors(errors ? std::move(errors) : toStandardError),
+      m_errors(errors ? std::move(errors) : writeStandardErrorLine),
       m_now(now ? std::move(now) : [] { return QDateTime::currentDateTime(); }) {}
 
 void PictureLog::setWriteToFile(bool on) {
@@ -32,24 +22,24 @@ void PictureLog::setWriteToFile(bool on) {
 }
 
 void PictureLog::pictureSaved(const QString &path) {
-    record(QStringLiteral("saved %1").arg(path));
+    record(LogPriority::Info, QStringLiteral("saved %1").arg(path));
 }
 
 void PictureLog::snapFailed(const QString &reason) {
-    record(QStringLiteral("failed: %1").arg(oneLine(reason)));
+    record(LogPriority::Error, QStringLiteral("failed: %1").arg(oneLine(reason)));
 }
 
 void PictureLog::pictureRemoved(const QString &path, const QString &rule) {
-    record(QStringLiteral("removed %1 (%2)").arg(path, rule));
+    record(LogPriority::Info, QStringLiteral("removed %1 (%2)").arg(path, rule));
 }
 
 void PictureLog::storageNote(const QString &text) {
-    record(QStringLiteral("storage: %1").arg(oneLine(text)));
+    record(LogPriority::Info, QStringLiteral("storage: %1").arg(oneLine(text)));
 }
 
-void PictureLog::record(const QString &what) {
-    const QString line = m_now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + what;
-    m_errors(QStringLiteral("pixlo: ") + line);
+void PictureLog::record(LogPriority priority, const QString &what) {
+    const QString line = logTime(m_now()) + QLatin1Char(' ') + what;
+    m_errors(priority, QStringLiteral("pixlo: ") + line);
     if (!m_toFile)
         return;
     QString error;
@@ -57,7 +47,8 @@ void PictureLog::record(const QString &what) {
         m_fileFailed = false;
     } else if (!m_fileFailed) {
         m_fileFailed = true;
-        m_errors(QStringLiteral("pixlo: %1 cannot be written: %2").arg(m_path, error));
+        m_errors(LogPriority::Warning,
+                 QStringLiteral("pixlo: %1 cannot be written: %2").arg(m_path, error));
     }
 }
 

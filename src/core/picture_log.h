@@ -1,14 +1,17 @@
 #pragma once
 
+#include "text/log_line.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <functional>
 
 namespace pixlo {
 
-// One line per picture saved and per failure, with the date and time: always
-// on standard error, and appended to pixlo.log in the program directory while
-// writing the file is on. Each line is written whole, in one append; past
+// One line per picture saved and per failure, with the date and time (ISO
+// 8601 with the offset from UTC): always on standard error, with the
+// journal's priority prefix when that is the journal, and appended to pixlo.log in the program
+// directory while writing the file is on. Each line is written whole, in one append; past
 // kRotateBytes the file moves to pixlo.log.1 (replacing an older one) and a
 // new one begins, so the log keeps at most twice that.
 class PictureLog : public QObject {
@@ -17,10 +20,14 @@ public:
     static constexpr qint64 kRotateBytes = 1024 * 1024;
     using Now = std::function<QDateTime()>;
 
+    using Errors = std::function<void(LogPriority, const QString &)>;
+
     // programDir ends in "/". `errors` receives the lines meant for standard
-    // error (the process's standard error when null); `now` gives the time.
+    // error and their priorities (the process's standard error when null):
+    // a picture is Info, a failure Error, a log file that cannot be written a
+    // Warning; `now` gives the time.
     explicit PictureLog(const QString &programDir, QObject *parent = nullptr,
-                        std::function<void(const QString &)> errors = nullptr, Now now = nullptr);
+                        Errors errors = nullptr, Now now = nullptr);
 
     static QString fileName() { return QStringLiteral("pixlo.log"); }
     QString filePath() const { return m_path; }
@@ -37,11 +44,11 @@ public slots:
     void storageNote(const QString &text);
 
 private:
-    void record(const QString &what);
+    void record(LogPriority priority, const QString &what);
     bool appendToFile(const QByteArray &line, QString *error);
 
     QString m_path;
-    std::function<void(const QString &)> m_errors;
+    Errors m_errors;
     Now m_now;
     bool m_toFile = false;
     bool m_fileFailed = false; // said once, until a line gets through again

@@ -76,6 +76,7 @@ AdjustmentsDialog::AdjustmentsDialog(CaptureDevice &device, QWidget *parent)
         auto *slider = new AdjustmentSlider(this);
         slider->setObjectName(QString::fromLatin1(row.sliderName));
         slider->setMinimumHeight(150);
+        heading->setBuddy(slider);
         auto *valueLabel = new QLabel(this);
         valueLabel->setObjectName(QString::fromLatin1(row.valueLabelName));
         valueLabel->setMinimumWidth(
@@ -104,7 +105,9 @@ AdjustmentsDialog::AdjustmentsDialog(CaptureDevice &device, QWidget *parent)
     m_cancel = cancel;
 
     auto *options = new QHBoxLayout;
-    options->addWidget(new QLabel(QStringLiteral("Colors:"), this));
+    auto *depthCaption = new QLabel(QStringLiteral("Colors:"), this);
+    depthCaption->setBuddy(m_depth);
+    options->addWidget(depthCaption);
     options->addWidget(m_depth);
     options->addWidget(m_palette);
     options->addStretch();

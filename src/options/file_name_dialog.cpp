@@ -107,17 +107,23 @@ void FileNameDialog::buildWidgets(const QStringList &driveRoots) {
     m_fstart->setObjectName(QStringLiteral("FSTART"));
     m_fstart->setText(QStringLiteral("00000"));
     auto *counterLayout = new QHBoxLayout;
-    counterLayout->addWidget(new QLabel(QStringLiteral("Start Counter At"), this));
+    auto *counterCaption = new QLabel(QStringLiteral("Start Counter At"), this);
+    counterCaption->setBuddy(m_fstart);
+    counterLayout->addWidget(counterCaption);
     counterLayout->addWidget(m_fstart);
     counterLayout->addStretch();
 
     m_drives = new QComboBox(this);
     m_drives->setObjectName(QStringLiteral("Drive1"));
+    // A list box's name is the entry it shows; with no caption beside it,
+    // its description says what it is.
+    m_drives->setAccessibleDescription(QStringLiteral("Drive"));
     for (const QString &root : driveRoots)
         m_drives->addItem(root, root);
 
     m_dirs = new QTreeView(this);
     m_dirs->setObjectName(QStringLiteral("Dir1"));
+    m_dirs->setAccessibleName(QStringLiteral("Directory"));
     m_dirs->setHeaderHidden(true);
     // Watching directories costs CPU whenever they change; the dialog is
     // hidden for most of a run, so it watches only while shown.

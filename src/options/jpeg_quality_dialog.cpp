@@ -38,6 +38,8 @@ JpegQualityDialog::JpegQualityDialog(CaptureDevice &device, QWidget *parent)
 
     m_valueBox = new QLineEdit(this);
     m_valueBox->setObjectName(QStringLiteral("jpg_set"));
+    caption->setBuddy(m_slider);
+    m_valueBox->setAccessibleName(QStringLiteral("Chosen quality"));
     m_valueBox->setReadOnly(true);
     m_valueBox->setFrame(false);
     m_valueBox->setAlignment(Qt::AlignCenter);

@@ -60,8 +60,10 @@ PortDialog::PortDialog(CaptureDevice &device, QWidget *parent, CameraProbe camer
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(
-        new QLabel(QStringLiteral("Select Printer Port Snappy is Connected to:"), this));
+    auto *portCaption =
+        new QLabel(QStringLiteral("Select Printer Port Snappy is Connected to:"), this);
+    portCaption->setBuddy(m_ports);
+    layout->addWidget(portCaption);
     layout->addWidget(m_ports);
     layout->addWidget(m_cameras);
     layout->addWidget(untested);

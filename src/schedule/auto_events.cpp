@@ -1,5 +1,6 @@
 #include "schedule/auto_events.h"
 
+#include "app/screen_reader_names.h"
 #include "core/auto_event_rules.h"
 #include "core/run_state.h"
 #include "core/timing_rules.h"
@@ -103,6 +104,7 @@ void AutoEvents::disarmedOne() {
 
 void AutoEvents::setStartArmed(bool armed) {
     m_ui.ae_istart->setPixmap(armed ? m_armedPicture : m_unarmedPicture);
+    m_ui.ae_istart->setAccessibleName(armedTimeName(QStringLiteral("Start time"), armed));
     if (m_startArmed == armed)
         return;
     m_startArmed = armed;
@@ -111,6 +113,7 @@ void AutoEvents::setStartArmed(bool armed) {
 
 void AutoEvents::setStopArmed(bool armed) {
     m_ui.ae_istop->setPixmap(armed ? m_armedPicture : m_unarmedPicture);
+    m_ui.ae_istop->setAccessibleName(armedTimeName(QStringLiteral("Stop time"), armed));
     if (m_stopArmed == armed)
         return;
     m_stopArmed = armed;

@@ -101,7 +101,9 @@ void IntervalDialog::buildControls() {
     minimum->addStretch();
 
     auto *column = new QVBoxLayout(this);
-    column->addWidget(named<QLabel>("Label1", QStringLiteral("Interval in Seconds:"), this));
+    auto *intervalCaption = named<QLabel>("Label1", QStringLiteral("Interval in Seconds:"), this);
+    intervalCaption->setBuddy(seti);
+    column->addWidget(intervalCaption);
     column->addWidget(seti);
     column->addLayout(buttons);
     column->addWidget(quick);

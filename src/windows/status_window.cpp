@@ -21,6 +21,7 @@ StatusWindow::StatusWindow(QWidget *parent)
     m_stat->setObjectName(QStringLiteral("stat"));
     m_stat->setFixedSize(twips(480), twips(480));
     m_stat->setPixmap(artwork(Artwork::ProgramIcon));
+    m_stat->setAccessibleDescription(QStringLiteral("Space shows the main window"));
     connect(m_stat, &ClickableImage::clicked, this, &StatusWindow::lampClicked);
 
     // A countdown from the longest interval (eight digits) is drawn smaller
@@ -50,6 +51,10 @@ StatusWindow::StatusWindow(QWidget *parent)
 
 void StatusWindow::setLamp(const QPixmap &picture) {
     m_stat->setPixmap(picture);
+}
+
+void StatusWindow::setLampName(const QString &name) {
+    m_stat->setAccessibleName(name);
 }
 
 void StatusWindow::setCountdown(const QString &text) {

@@ -17,6 +17,8 @@ public:
     explicit StatusWindow(QWidget *parent = nullptr);
 
     void setLamp(const QPixmap &picture);
+    // What a screen reader says for the lamp: the run's state.
+    void setLampName(const QString &name);
     void setCountdown(const QString &text);
     QString countdownText() const;
 

@@ -84,6 +84,7 @@ TextViewer::TextViewer(const QString &programDir, QWidget *parent)
     connect(close, &QAction::triggered, this, &QDialog::reject);
 
     m_display->setObjectName(QStringLiteral("display"));
+    m_display->setAccessibleName(QStringLiteral("Guide text"));
     m_display->setReadOnly(true);
     m_display->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_display->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

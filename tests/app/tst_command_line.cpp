@@ -83,19 +83,40 @@ private slots:
 
     void refusedWithOneLine_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("unknown option") << QStringList{"--fullscreen"};
-        QTest::newRow("unknown short option") << QStringList{"-x"};
-        QTest::newRow("an argument") << QStringList{"picture.jpg"};
-        QTest::newRow("Qt's option without its value") << QStringList{"-platform"};
-        QTest::newRow("after a good one") << QStringList{"-style", "Fusion", "--bogus"};
-        QTest::newRow("directory without its value") << QStringList{"-d"};
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("unknown option")
+            << QStringList{"--fullscreen"} << "unknown option '--fullscreen'";
+        QTest::newRow("unknown short option") << QStringList{"-x"} << "unknown option '-x'";
+        QTest::newRow("an argument") << QStringList{"picture.jpg"} << "unknown argument";
+        QTest::newRow("after a good one")
+            << QStringList{"-style", "Fusion", "--bogus"} << "unknown option";
+        QTest::newRow("directory without its value") << QStringList{"-d"} << "needs a directory";
         QTest::newRow("long directory without its value")
-            << QStringList{"-style", "Fusion", "--directory"};
-        QTest::newRow("empty directory") << QStringList{"--directory="};
+            << QStringList{"-style", "Fusion", "--directory"} << "needs a directory";
+        QTest::newRow("empty directory") << QStringList{"--directory="} << "needs a directory";
+        // Qt's own options that take a value are named as such without one.
+        for (const char *option : {"-platform", "-display", "-style", "-qwindowgeometry",
+                                   "-qwindowtitle", "--platform", "-stylesheet"}) {
+            QTest::newRow(option) << QStringList{option}
+                                  << QStringLiteral("option '%1' needs a value").arg(option);
+        }
+        QTest::newRow("Qt's option after a good one")
+            << QStringList{"-reverse", "-platform"} << "option '-platform' needs a value";
+        // "--" ends the options: what follows is an argument, which Pixlo takes none of.
+        QTest::newRow("argument after --")
+            << QStringList{"--", "picture.jpg"} << "unknown argument 'picture.jpg'";
+        QTest::newRow("option after --")
+            << QStringList{"--", "--help"} << "unknown argument '--help'";
+        QTest::newRow("Qt's option after --")
+            << QStringList{"-reverse", "--", "-platform"} << "unknown argument '-platform'";
+        QTest::newRow("second --") << QStringList{"--", "--"} << "unknown argument '--'";
     }
     void refusedWithOneLine() {
         QFETCH(QStringList, arguments);
+        QFETCH(QString, cause);
         const Outcome outcome = run(arguments);
+        QVERIFY2(outcome.err.startsWith(QLatin1String("pixlo: ")) && outcome.err.contains(cause),
+                 qPrintable(outcome.err));
         QCOMPARE(outcome.status, std::optional<int>(2));
         QVERIFY(outcome.out.isEmpty());
         QCOMPARE(outcome.err.count(QLatin1Char('\n')), 1);
@@ -110,6 +131,8 @@ private slots:
         QTest::newRow("none") << QStringList();
         QTest::newRow("platform") << QStringList{"-platform", "offscreen"};
         QTest::newRow("two dashes") << QStringList{"--style", "Fusion", "-reverse"};
+        QTest::newRow("-- alone") << QStringList{"--"};
+        QTest::newRow("-- after the options") << QStringList{"-platform", "offscreen", "--"};
     }
     void qtOptionsPass() {
         QFETCH(QStringList, arguments);
@@ -128,6 +151,7 @@ private slots:
         QTest::newRow("last counts, among Qt's")
             << QStringList{"-d", "one", "-platform", "offscreen", "--directory", "two"} << "two";
         QTest::newRow("a name like an option") << QStringList{"-d", "-v"} << "-v";
+        QTest::newRow("options ended after it") << QStringList{"-d", "x", "--"} << "x";
     }
     void directoryGiven() {
         QFETCH(QStringList, arguments);

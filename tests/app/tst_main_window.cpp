@@ -185,7 +185,8 @@ private slots:
     }
 
     // The Auto Event frame's controls take the focus only while the window
-    // is wide enough to show them.
+    // is wide enough to show them; the run lamp (which opens the status
+    // window) takes it always.
     void tabReachesTheAutoEventFrameOnlyWhenShown() {
         WindowFixture f;
         MainWindow &w = f.w();
@@ -193,7 +194,7 @@ private slots:
         f.showActive();
         w.STARTEVENT->setFocus(Qt::TabFocusReason);
         const QSet<QWidget *> narrow = tabStops();
-        QCOMPARE(narrow, (QSet<QWidget *>{w.STARTEVENT, w.STOPEVENT, w.SNAPNOW}));
+        QCOMPARE(narrow, (QSet<QWidget *>{w.IR, w.STARTEVENT, w.STOPEVENT, w.SNAPNOW}));
 
         w.AE->trigger();
         QVERIFY(tabStops().contains(w.AE_start));

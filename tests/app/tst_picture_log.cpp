@@ -20,15 +20,18 @@ using namespace pixlo::test;
 
 namespace {
 
-const QDateTime kTime(QDate(2026, 3, 8), QTime(14, 5, 9));
+const QDateTime kTime(QDate(2026, 3, 8), QTime(14, 5, 9), Qt::OffsetFromUTC, 3600);
 
 // A log in a fresh program directory, at a fixed time, whose standard-error
-// lines are kept.
+// lines are kept as the journal gets them, with their priorities.
 struct LogFixture {
     QTemporaryDir dir;
     QStringList errorLines;
     PictureLog log{dir.path() + QLatin1Char('/'), nullptr,
-                   [this](const QString &line) { errorLines << line; }, [] { return kTime; }};
+                   [this](LogPriority priority, const QString &line) {
+                       errorLines << priorityPrefix(priority, true) + line;
+                   },
+                   [] { return kTime; }};
     QString logPath() const { return dir.filePath(QStringLiteral("pixlo.log")); }
 };
 
@@ -47,14 +50,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("line");
         QTest::newRow("saved") << true << "/pictures/PX_00001.PCX"
-                               << "2026-03-08 14:05:09 saved /pictures/PX_00001.PCX";
+                               << "2026-03-08T14:05:09+01:00 saved /pictures/PX_00001.PCX";
         QTest::newRow("failed") << false << "no frame within 3 s"
-                                << "2026-03-08 14:05:09 failed: no frame within 3 s";
+                                << "2026-03-08T14:05:09+01:00 failed: no frame within 3 s";
         // A notice's lines, joined by CR, stay on the record's one line.
         QTest::newRow("failed, several lines")
             << false << "The picture could not be saved:\rNo space left on device\r\n"
-            << "2026-03-08 14:05:09 failed: The picture could not be saved: No space left on "
-               "device";
+            << "2026-03-08T14:05:09+01:00 failed: The picture could not be saved: No space left "
+               "on device";
     }
     void oneLinePerRecord() {
         QFETCH(bool, saved);
@@ -62,7 +65,10 @@ private slots:
         QFETCH(QString, line);
         LogFixture f;
         saved ? f.log.pictureSaved(text) : f.log.snapFailed(text);
-        QCOMPARE(f.errorLines, QStringList{QStringLiteral("pixlo: ") + line});
+        // Pictures and failures have their own priorities in the journal.
+        QCOMPARE(f.errorLines,
+                 QStringList{(saved ? QStringLiteral("<6>pixlo: ") : QStringLiteral("<3>pixlo: ")) +
+                             line});
         QVERIFY(!QFile::exists(f.logPath())); // the file only when asked for
 
         f.log.setWriteToFile(true);
@@ -93,7 +99,8 @@ private slots:
         QVERIFY(!QFileInfo(f.logPath() + ".1").isSymLink());
         QCOMPARE(QFileInfo(f.logPath() + ".1").size(), PictureLog::kRotateBytes - 10);
         QVERIFY(readFile(f.logPath() + ".1").startsWith("full\n"));
-        QCOMPARE(readFile(f.logPath()), QByteArray("2026-03-08 14:05:09 saved /p/PX_00002.PCX\n"));
+        QCOMPARE(readFile(f.logPath()),
+                 QByteArray("2026-03-08T14:05:09+01:00 saved /p/PX_00002.PCX\n"));
         if (linkAtOlder)
             QCOMPARE(readFile(victim), QByteArray("oldest\n"));
 
@@ -133,7 +140,8 @@ private slots:
         f.log.pictureSaved(QStringLiteral("/p/B.PCX"));
 
         QCOMPARE(f.errorLines.size(), 3);
-        QVERIFY2(f.errorLines[1].contains(f.logPath() + " cannot be written"),
+        QVERIFY2(f.errorLines[1].startsWith("<4>") &&
+                     f.errorLines[1].contains(f.logPath() + " cannot be written"),
                  qPrintable(f.errorLines[1]));
         if (kind.endsWith("fifo")) {
             char byte = 0;

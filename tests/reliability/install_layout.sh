@@ -17,8 +17,8 @@ root="$scratch/root$prefix"
 
 metainfo=share/metainfo/io.github.pixlo.pixlo.metainfo.xml
 for f in bin/pixlo bin/pixlo-cli bin/pixlo-launch share/applications/pixlo.desktop "$metainfo" \
-    share/man/man1/pixlo.1 share/icons/hicolor/scalable/apps/pixlo.svg share/pixlo/pixlo.txt \
-    lib/systemd/user/pixlo.service; do
+    share/man/man1/pixlo.1 share/man/man1/pixlo-launch.1 share/icons/hicolor/scalable/apps/pixlo.svg \
+    share/pixlo/pixlo.txt lib/systemd/user/pixlo.service; do
     [ -s "$root/$f" ] || fail "$f is not installed"
 done
 [ -x "$root/bin/pixlo" ] && [ -x "$root/bin/pixlo-cli" ] && [ -x "$root/bin/pixlo-launch" ] || fail "bin/ holds a file that cannot run"
@@ -44,12 +44,19 @@ if command -v appstreamcli >/dev/null; then
         fail "appstreamcli rejects the metainfo: $said"
     ! grep -q '^[EWIP]:' <<<"$said" || fail "appstreamcli: $said"
 fi
-if command -v groff >/dev/null; then
-    said=$(groff -man -ww -z "$root/share/man/man1/pixlo.1" 2>&1) || fail "groff fails on the man page"
-    [ -z "$said" ] || fail "the man page: $said"
-fi
-for section in OPTIONS ENVIRONMENT FILES; do
-    grep -q "^\.SH $section" "$root/share/man/man1/pixlo.1" || fail "the man page lacks $section"
+for page in pixlo pixlo-launch; do
+    man="$root/share/man/man1/$page.1"
+    if command -v groff >/dev/null; then
+        said=$(groff -man -ww -z "$man" 2>&1) || fail "groff fails on $page.1"
+        [ -z "$said" ] || fail "$page.1: $said"
+    fi
+    for section in OPTIONS ENVIRONMENT FILES "EXIT STATUS"; do
+        grep -q "^\.SH $section" "$man" || fail "$page.1 lacks $section"
+    done
+done
+# Every exit status the program has: 128 plus each signal that ends it.
+for status in 0 1 2 129 130 143; do
+    grep -qE "^\.B .*\<$status\>" "$root/share/man/man1/pixlo.1" || fail "pixlo.1 leaves out exit status $status"
 done
 
 # The user service runs the automatic run with no display, ended by SIGTERM.
@@ -69,7 +76,7 @@ fi
 # directory it is given.
 cat >"$root/bin/pixlo" <<'STUB'
 #!/bin/sh
-[ "$1" = --directory ] && printf '%s\n' "$2"
+if [ "$1" = --directory ]; then printf '%s\n' "$2"; else printf 'pixlo %s\n' "$*"; fi
 STUB
 home="$scratch/home with blank"
 started_in=$(env -u PIXLO_HOME HOME="$home" "$root/bin/pixlo-launch")
@@ -87,6 +94,37 @@ started_in=$(PIXLO_HOME="$own" "$root/bin/pixlo-launch")
 touch -d '2000-01-01' "$own/pixlo.txt"
 PIXLO_HOME="$own" "$root/bin/pixlo-launch" >/dev/null
 cmp -s "$own/pixlo.txt" "$root/share/pixlo/pixlo.txt" || fail "an older pixlo.txt was kept"
+
+# Help and version touch no disk: no program directory is made.
+nohome="$scratch/no home"
+out=$(env -u PIXLO_HOME HOME="$nohome" "$root/bin/pixlo-launch" --version)
+[ "$out" = "pixlo --version" ] && [ ! -e "$nohome" ] || fail "pixlo-launch --version made '$nohome' or passed a directory"
+
+# Without HOME: the passwd entry's home directory.
+passwd_home=$(getent passwd "$(id -u)" | cut -d: -f6)
+if [ -n "$passwd_home" ] && [ -d "$passwd_home" ]; then
+    mkdir -p "$scratch/bin"
+    cp "$root/bin/pixlo-launch" "$root/bin/pixlo" "$scratch/bin/"
+    mkdir -p "$scratch/share/pixlo" && cp "$root/share/pixlo/pixlo.txt" "$scratch/share/pixlo/"
+    existed=no
+    [ -d "$passwd_home/Pixlo" ] && existed=yes
+    started_in=$(env -u HOME -u PIXLO_HOME "$scratch/bin/pixlo-launch") ||
+        fail "pixlo-launch without HOME failed"
+    [ "$started_in" = "$(cd "$passwd_home" && pwd)/Pixlo" ] ||
+        fail "without HOME started in '$started_in', not in the passwd entry's ~/Pixlo"
+    [ $existed = yes ] || rm -rf "$passwd_home/Pixlo"
+fi
+
+# A pixlo.txt that is a link to another file is replaced, not written through.
+linked="$scratch/linked"
+mkdir -p "$linked"
+echo "someone else's file" >"$scratch/other.txt"
+touch -d '2000-01-01' "$scratch/other.txt"
+ln -s "$scratch/other.txt" "$linked/pixlo.txt"
+PIXLO_HOME="$linked" "$root/bin/pixlo-launch" >/dev/null
+[ "$(cat "$scratch/other.txt")" = "someone else's file" ] || fail "the guide was written through a link"
+[ -f "$linked/pixlo.txt" ] && [ ! -L "$linked/pixlo.txt" ] || fail "the linked guide was not replaced"
+cmp -s "$linked/pixlo.txt" "$root/share/pixlo/pixlo.txt" || fail "the linked guide was not updated"
 
 rm -rf "$scratch"
 echo "install layout: ok"

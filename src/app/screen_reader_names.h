@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/run_state.h"
+
+#include <QString>
+
+namespace pixlo {
+
+class MainWindow;
+struct RunPanel;
+
+// What a screen reader says for the run lamp in each of its colours.
+QString runLampName(RunLamp lamp);
+
+// What a screen reader says for an Auto Event time's indicator ("Start time"
+// or "Stop time").
+QString armedTimeName(const QString &which, bool armed);
+
+// Names the main window's pictures by the state they show and its boxes by
+// the captions beside them, and keeps the names that change (the picture
+// area) in step with the run. The run lamp keeps the keyboard focus when it
+// changes colour.
+void nameForScreenReaders(MainWindow &window, RunState &run);
+
+// The names of the snap lamps: each picture is one state of the snap.
+void nameSnapLamps(const RunPanel &panel);
+
+} // namespace pixlo
