@@ -235,6 +235,8 @@ struct FrameSource::Run {
     bool rewind = false;
     bool problemReported = false;
     QList<Frame> ring;
+    int ringSize = kRingSize;
+    QSize reduceTo;
     quint64 sequence = 0;
     quint64 framesThisPass = 0; // since the start or the last return to the beginning
     QStringList missing;
@@ -283,13 +285,32 @@ struct FrameSource::Run {
         sample.reset();
         if (image.isNull())
             return GST_FLOW_OK;
-        QImage dropped; // released outside the lock
+        QSize reduceTo;
         {
             const std::lock_guard<std::mutex> lock(run->mutex);
-            run->ring.append(Frame{++run->sequence, image, captured});
+            reduceTo = run->reduceTo;
+        }
+        const bool reduce = !reduceTo.isEmpty() && image.size() != reduceTo &&
+                            image.width() >= reduceTo.width() &&
+                            image.height() >= reduceTo.height();
+        QList<Frame> dropped; // released outside the lock
+        if (reduce && !run->framesWanted.load()) {
+            const std::lock_guard<std::mutex> lock(run->mutex);
             ++run->framesThisPass;
-            if (run->ring.size() > kRingSize)
-                dropped = run->ring.takeFirst().image;
+            dropped.swap(run->ring);
+            return GST_FLOW_OK;
+        }
+        if (reduce) {
+            // The same smooth scaling the picture gets later, so that it
+            // comes out the same; the source's buffer goes back to it at once.
+            image = image.scaled(reduceTo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        {
+            const std::lock_guard<std::mutex> lock(run->mutex);
+            run->ring.append(Frame{++run->sequence, image, captured, reduce ? reduceTo : QSize()});
+            ++run->framesThisPass;
+            while (run->ring.size() > run->ringSize)
+                dropped.append(run->ring.takeFirst());
             // Only while someone waits for frames: a source that plays on
             // between snaps does not wake the GUI thread for each frame.
             if (run->owner && run->framesWanted.load() && !run->noticePending.exchange(true)) {
@@ -558,6 +579,8 @@ bool FrameSource::start(const SourceChoice &choice, QString *error) {
     run->choice = choice;
     run->owner = this;
     run->teardowns = m_teardowns;
+    run->ringSize = m_keptFrames;
+    run->reduceTo = m_reduceTo;
     run->sink.reset(gst_bin_get_by_name(GST_BIN(pipeline), kSinkName));
     if (!run->sink || !GST_IS_APP_SINK(run->sink.get()))
         return fail(QStringLiteral("the pipeline has no frame sink"));
@@ -637,6 +660,19 @@ void FrameSource::resume() {
 void FrameSource::setFramesWanted(bool wanted) {
     if (m_run)
         m_run->framesWanted = wanted;
+}
+
+void FrameSource::setKeptFrames(int count, const QSize &reduceTo) {
+    m_keptFrames = qMax(1, count);
+    m_reduceTo = reduceTo;
+    if (!m_run)
+        return;
+    QList<Frame> dropped; // released outside the lock
+    const std::lock_guard<std::mutex> lock(m_run->mutex);
+    m_run->ringSize = m_keptFrames;
+    m_run->reduceTo = m_reduceTo;
+    while (m_run->ring.size() > m_run->ringSize)
+        dropped.append(m_run->ring.takeFirst());
 }
 
 bool FrameSource::playsOn() const {
