@@ -24,7 +24,7 @@ trap 'rm -rf "$work"' EXIT
 gstreamer_mb() {
     /usr/bin/time -f '%M' -o "$work/time" timeout -s INT "$seconds" gst-launch-1.0 -q \
         $source ! videoconvert ! video/x-raw,format=BGRx ! fakesink >/dev/null 2>&1 || true
-    awk '{ printf "%.1f\n", $1 / 1024 }' "$work/time"
+    tail -n 1 "$work/time" | awk '{ printf "%.1f\n", $1 / 1024 }'
 }
 
 # Peak resident memory (MB, the kernel's VmHWM) of the program; $@: probe options.

@@ -48,7 +48,8 @@ bool isVideoCaptureDevice(const QString &node);
 // when node is not such a device.
 std::optional<QString> videoCaptureCard(const QString &node);
 
-// One GStreamer pipeline ending in an appsink, for one SourceChoice at a time.
+// One GStreamer pipeline ending in a sink that hands each frame over, for one
+// SourceChoice at a time.
 // Frames arrive on GStreamer's streaming thread and are kept, zero-copy, in a
 // small mutex-protected ring of the newest settled frames (a camera's or other
 // live source's first frames are dropped while its exposure settles); the GUI
