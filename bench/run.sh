@@ -196,6 +196,10 @@ echo "Resident memory under X / offscreen (peak VmRSS, the same run; target at m
 echo
 "$repo/bench/picture_cost.sh" "$build/pixlo" 5 20 || echo "(no figures for the fixed cost per picture)"
 echo
+echo "## Memory with a 3840 x 2160 source: the program snapping 1500 x 1125 every second against GStreamer alone"
+echo "(target: at most 1.5 x, ratio of the minimums, every type; \"Still Video\" reported)"
+"$repo/bench/large_source_memory.sh" "$build" 3 10 || echo "(no figures for memory with a large source)"
+echo
 echo "Load average at the end: $(load)"
 echo
 echo "(Written to $results as well.)"

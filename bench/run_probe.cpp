@@ -39,6 +39,8 @@ struct Setup {
     QString type = QStringLiteral("PCX");
     QSize size{1500, 1125};
     bool every = false;
+    bool still = false; // "Still Video"
+    QString source;     // PIXLO_SOURCE for the program; none when empty
 };
 
 // A program directory with a pixlo.ini that starts a run with `interval`
@@ -52,6 +54,7 @@ bool prepareDirectory(const QTemporaryDir &dir, const Setup &setup, int interval
     s.snapHeight = setup.size.height();
     s.directory = dir.path() + QLatin1Char('/');
     s.printerPort = bench::portWithoutCamera();
+    s.stillVideo = setup.still;
     if (setup.every) {
         DeviceProperties p;
         bench::applyEveryAdjustment(p);
@@ -87,6 +90,8 @@ void startProgram(QProcess &process, const Setup &setup, const QString &director
     if (!setup.glIntegration.isEmpty())
         env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), setup.glIntegration);
     env.remove(QStringLiteral("PIXLO_SOURCE"));
+    if (!setup.source.isEmpty())
+        env.insert(QStringLiteral("PIXLO_SOURCE"), setup.source);
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(directory);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -214,6 +219,11 @@ int main(int argc, char *argv[]) {
         {QStringLiteral("size"), QStringLiteral("Snap size (1500x1125)."), QStringLiteral("WxH")});
     parser.addOption({QStringLiteral("every"),
                       QStringLiteral("Every adjustment and an optimised 8-bit palette.")});
+    parser.addOption({QStringLiteral("still"), QStringLiteral("\"Still Video\" checked.")});
+    parser.addOption({QStringLiteral("source"),
+                      QStringLiteral("A GStreamer source for the program (PIXLO_SOURCE); the "
+                                     "built-in test source when not given."),
+                      QStringLiteral("description")});
     parser.addOption({QStringLiteral("starts"),
                       QStringLiteral("Starts timed to the first picture (5)."),
                       QStringLiteral("n")});
@@ -237,6 +247,8 @@ int main(int argc, char *argv[]) {
     if (parser.isSet(QStringLiteral("size")))
         setup.size = bench::parseSize(parser.value(QStringLiteral("size")));
     setup.every = parser.isSet(QStringLiteral("every"));
+    setup.still = parser.isSet(QStringLiteral("still"));
+    setup.source = parser.value(QStringLiteral("source"));
     if (parser.isSet(QStringLiteral("platform")))
         setup.platform = parser.value(QStringLiteral("platform"));
     setup.glIntegration = parser.value(QStringLiteral("gl-integration"));

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(settings_reader numeric_text)
+[ ${#targets[@]} -gt 0 ] || targets=(settings_reader numeric_text pcx_runs literal_deflate band_deflate)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DPIXLO_BUILD_FUZZ=ON -DPIXLO_BUILD_TESTS=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -20,15 +20,18 @@ cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 export ASAN_OPTIONS="abort_on_error=0:detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-declare -A seed_dir=([settings_reader]=settings [numeric_text]=numeric_text)
+declare -A seed_dir=([settings_reader]=settings [numeric_text]=numeric_text [pcx_runs]=pcx_runs
+    [literal_deflate]=literal_deflate [band_deflate]=band_deflate)
 mkdir -p build-fuzz/findings
 for target in "${targets[@]}"; do
     seeds="fuzz/corpus/${seed_dir[$target]}"
     work="build-fuzz/corpus/$target" # grows across local runs; the seeds stay clean
     mkdir -p "$work"
     echo "== fuzzing $target for ${seconds}s"
+    dict=()
+    [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
     if ! "build-fuzz/fuzz/fuzz_$target" "$work" "$seeds" \
-        -dict="fuzz/$target.dict" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len=4096 -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" \
         2> "build-fuzz/$target.log"; then
         tail -n 60 "build-fuzz/$target.log" >&2

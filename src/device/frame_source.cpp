@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
-#include <gst/app/gstappsink.h>
 #include <gst/base/gstbasesrc.h>
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
@@ -206,7 +205,7 @@ struct FrameSource::Teardowns {
 };
 
 // One pipeline and what its threads share. The streaming threads reach it
-// through the appsink callback and the bus sync handler; its control thread
+// through the sink's handoff signal and the bus sync handler; its control thread
 // makes every state change and frees the pipeline at the end, after which no
 // callback runs. The owner lets it go by clearing `owner`: nothing is posted
 // to the owner after that.
@@ -235,6 +234,8 @@ struct FrameSource::Run {
     bool rewind = false;
     bool problemReported = false;
     QList<Frame> ring;
+    int ringSize = kRingSize;
+    QSize reduceTo;
     quint64 sequence = 0;
     quint64 framesThisPass = 0; // since the start or the last return to the beginning
     QStringList missing;
@@ -262,10 +263,27 @@ struct FrameSource::Run {
             .arg(missing.join(QStringLiteral("; ")), reason);
     }
 
-    // Streaming thread: a new frame from the appsink.
-    static GstFlowReturn onNewSample(GstAppSink *sink, gpointer user) {
-        auto *run = static_cast<Run *>(user);
-        SamplePtr sample(gst_app_sink_pull_sample(sink));
+    // Streaming thread: a new frame handed to the sink, with the caps and
+    // segment it came under. The sink keeps no frame once it has handed it
+    // on, so a source's buffer comes back to it as soon as the frame is let
+    // go here (a sink that kept the last frame would have the source make
+    // one more buffer, for good: a large one with a large source).
+    static void onHandoff(GstElement *sink, GstBuffer *buffer, GstPad *pad, gpointer user) {
+        GstCaps *caps = gst_pad_get_current_caps(pad);
+        GstEvent *segmentEvent = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
+        const GstSegment *segment = nullptr;
+        if (segmentEvent)
+            gst_event_parse_segment(segmentEvent, &segment);
+        SamplePtr sample(gst_sample_new(buffer, caps, segment, nullptr));
+        if (segmentEvent)
+            gst_event_unref(segmentEvent);
+        if (caps)
+            gst_caps_unref(caps);
+        onNewSample(static_cast<Run *>(user), sink, std::move(sample));
+    }
+
+    // Streaming thread: a new frame.
+    static GstFlowReturn onNewSample(Run *run, GstElement *sink, SamplePtr sample) {
         if (!sample)
             return GST_FLOW_OK;
         if (run->settling.load()) {
@@ -278,18 +296,37 @@ struct FrameSource::Run {
             }
             run->settling = false;
         }
-        const qint64 captured = captureTimeUs(GST_ELEMENT(sink), sample.get());
+        const qint64 captured = captureTimeUs(sink, sample.get());
         QImage image = wrapSample(sample.get());
         sample.reset();
         if (image.isNull())
             return GST_FLOW_OK;
-        QImage dropped; // released outside the lock
+        QSize reduceTo;
         {
             const std::lock_guard<std::mutex> lock(run->mutex);
-            run->ring.append(Frame{++run->sequence, image, captured});
+            reduceTo = run->reduceTo;
+        }
+        const bool reduce = !reduceTo.isEmpty() && image.size() != reduceTo &&
+                            image.width() >= reduceTo.width() &&
+                            image.height() >= reduceTo.height();
+        QList<Frame> dropped; // released outside the lock
+        if (reduce && !run->framesWanted.load()) {
+            const std::lock_guard<std::mutex> lock(run->mutex);
             ++run->framesThisPass;
-            if (run->ring.size() > kRingSize)
-                dropped = run->ring.takeFirst().image;
+            dropped.swap(run->ring);
+            return GST_FLOW_OK;
+        }
+        if (reduce) {
+            // The same smooth scaling the picture gets later, so that it
+            // comes out the same; the source's buffer goes back to it at once.
+            image = image.scaled(reduceTo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        {
+            const std::lock_guard<std::mutex> lock(run->mutex);
+            run->ring.append(Frame{++run->sequence, image, captured, reduce ? reduceTo : QSize()});
+            ++run->framesThisPass;
+            while (run->ring.size() > run->ringSize)
+                dropped.append(run->ring.takeFirst());
             // Only while someone waits for frames: a source that plays on
             // between snaps does not wake the GUI thread for each frame.
             if (run->owner && run->framesWanted.load() && !run->noticePending.exchange(true)) {
@@ -491,7 +528,7 @@ FrameSource::~FrameSource() {
 
 QString FrameSource::pipelineDescription(const SourceChoice &choice) {
     const QString toSink =
-        QStringLiteral("videoconvert ! video/x-raw,format=BGRx ! appsink name=%1")
+        QStringLiteral("videoconvert ! video/x-raw,format=BGRx ! fakesink name=%1")
             .arg(QLatin1String(kSinkName));
     switch (choice.kind) {
     case SourceChoice::Kind::Camera:
@@ -508,7 +545,7 @@ QString FrameSource::pipelineDescription(const SourceChoice &choice) {
                                                : QStringLiteral("pattern=smpte horizontal-speed=4");
     return QStringLiteral("videotestsrc is-live=true %1 ! "
                           "video/x-raw,format=BGRx,width=%2,height=%3,framerate=%4/1 ! "
-                          "appsink name=%5")
+                          "fakesink name=%5")
         .arg(pattern)
         .arg(kTestWidth)
         .arg(kTestHeight)
@@ -558,19 +595,19 @@ bool FrameSource::start(const SourceChoice &choice, QString *error) {
     run->choice = choice;
     run->owner = this;
     run->teardowns = m_teardowns;
+    run->ringSize = m_keptFrames;
+    run->reduceTo = m_reduceTo;
     run->sink.reset(gst_bin_get_by_name(GST_BIN(pipeline), kSinkName));
-    if (!run->sink || !GST_IS_APP_SINK(run->sink.get()))
+    if (!run->sink ||
+        !g_object_class_find_property(G_OBJECT_GET_CLASS(run->sink.get()), "signal-handoffs"))
         return fail(QStringLiteral("the pipeline has no frame sink"));
     run->pipeline = std::move(owned);
     run->bus.reset(gst_element_get_bus(pipeline));
 
-    auto *sink = GST_APP_SINK(run->sink.get());
-    gst_app_sink_set_max_buffers(sink, 1);
-    gst_app_sink_set_drop(sink, TRUE);
-    g_object_set(sink, "enable-last-sample", FALSE, nullptr);
-    GstAppSinkCallbacks callbacks{};
-    callbacks.new_sample = &Run::onNewSample;
-    gst_app_sink_set_callbacks(sink, &callbacks, run.get(), nullptr);
+    // In real time, as a display would; each frame handed over as it comes.
+    g_object_set(run->sink.get(), "sync", TRUE, "enable-last-sample", FALSE, "signal-handoffs",
+                 TRUE, nullptr);
+    g_signal_connect(run->sink.get(), "handoff", G_CALLBACK(&Run::onHandoff), run.get());
     gst_bus_set_sync_handler(run->bus.get(), &Run::onBusMessage, run.get(), nullptr);
 
     {
@@ -637,6 +674,19 @@ void FrameSource::resume() {
 void FrameSource::setFramesWanted(bool wanted) {
     if (m_run)
         m_run->framesWanted = wanted;
+}
+
+void FrameSource::setKeptFrames(int count, const QSize &reduceTo) {
+    m_keptFrames = qMax(1, count);
+    m_reduceTo = reduceTo;
+    if (!m_run)
+        return;
+    QList<Frame> dropped; // released outside the lock
+    const std::lock_guard<std::mutex> lock(m_run->mutex);
+    m_run->ringSize = m_keptFrames;
+    m_run->reduceTo = m_reduceTo;
+    while (m_run->ring.size() > m_run->ringSize)
+        dropped.append(m_run->ring.takeFirst());
 }
 
 bool FrameSource::playsOn() const {

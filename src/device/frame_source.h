@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -47,7 +48,8 @@ bool isVideoCaptureDevice(const QString &node);
 // when node is not such a device.
 std::optional<QString> videoCaptureCard(const QString &node);
 
-// One GStreamer pipeline ending in an appsink, for one SourceChoice at a time.
+// One GStreamer pipeline ending in a sink that hands each frame over, for one
+// SourceChoice at a time.
 // Frames arrive on GStreamer's streaming thread and are kept, zero-copy, in a
 // small mutex-protected ring of the newest settled frames (a camera's or other
 // live source's first frames are dropped while its exposure settles); the GUI
@@ -68,8 +70,11 @@ public:
         // When the frame was captured, in microseconds of CLOCK_MONOTONIC
         // (g_get_monotonic_time); 0 when the source gave no time stamp.
         qint64 captureTimeUs = 0;
+        // The size the frame was scaled down to on arrival; empty when it is
+        // whole, as the source gave it.
+        QSize reducedTo;
     };
-    static constexpr int kRingSize = 4;
+    static constexpr int kRingSize = 4;     // unless setKeptFrames() says otherwise
     static constexpr int kSettleFrames = 5; // drop up to this many first frames ...
     static constexpr int kSettleMs = 300;   // ... or the frames of this long, whichever ends first
     static constexpr int kTestWidth = 640, kTestHeight = 480, kTestFps = 30;
@@ -99,8 +104,19 @@ public:
     void pause();
     void resume();
     bool isPaused() const { return m_paused; }
-    // Whether frameArrived() is sent (frames are kept either way).
+    // Whether frameArrived() is sent (frames are kept either way, but for
+    // those to be reduced: see setKeptFrames()).
     void setFramesWanted(bool wanted);
+    // How many of the newest frames the ring keeps (1 or more), and the size
+    // a frame larger than it (at least as wide and as high) is scaled down
+    // to as it arrives, smoothly, on the streaming thread, so that a large
+    // source's frames are let go at once (none when empty). Frames to be
+    // reduced are neither scaled nor kept while frames are not wanted: the
+    // ring then holds none (a frame kept from then would be stale by the
+    // time it was wanted). Takes effect from the next frame, and holds for
+    // the pipelines started later; frames already kept beyond the count are
+    // let go now.
+    void setKeptFrames(int count, const QSize &reduceTo);
     // The running source is not live: it plays on by itself (known once it
     // has started).
     bool playsOn() const;
@@ -135,6 +151,8 @@ private:
     SourceChoice m_choice;
     quint64 m_runCounter = 0;
     bool m_paused = false;
+    int m_keptFrames = kRingSize;
+    QSize m_reduceTo;
 };
 
 } // namespace pixlo

@@ -23,22 +23,35 @@ namespace {
 constexpr int kBlock = 64;
 constexpr int kMaxRun = 63;
 
+// SSE2 vectors where the build has them; the byte-at-a-time way stays built
+// beside them, so that the two can be checked against each other.
+#if defined(__SSE2__)
+constexpr bool kHaveSse2 = true;
+#else
+constexpr bool kHaveSse2 = false;
+#endif
+
 // For the 64 bytes from p (p[64] is read too): bit k of *equal is set when
 // p[k] == p[k + 1], bit k of *high when p[k] >= 0xC0.
-inline void scanBlock(const uchar *p, quint64 *equal, quint64 *high) {
+template <bool kSse2> inline void scanBlock(const uchar *p, quint64 *equal, quint64 *high) {
 #if defined(__SSE2__)
-    const __m128i top = _mm_set1_epi8(char(0xC0));
-    quint64 e = 0, h = 0;
-    for (int k = 0; k < kBlock / 16; ++k) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k + 1));
-        const auto bits = [](__m128i mask) { return quint64(unsigned(_mm_movemask_epi8(mask))); };
-        e |= bits(_mm_cmpeq_epi8(here, next)) << (16 * k);
-        h |= bits(_mm_cmpeq_epi8(_mm_and_si128(here, top), top)) << (16 * k);
+    if constexpr (kSse2) {
+        const __m128i top = _mm_set1_epi8(char(0xC0));
+        quint64 e = 0, h = 0;
+        for (int k = 0; k < kBlock / 16; ++k) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k + 1));
+            const auto bits = [](__m128i mask) {
+                return quint64(unsigned(_mm_movemask_epi8(mask)));
+            };
+            e |= bits(_mm_cmpeq_epi8(here, next)) << (16 * k);
+            h |= bits(_mm_cmpeq_epi8(_mm_and_si128(here, top), top)) << (16 * k);
+        }
+        *equal = e;
+        *high = h;
+        return;
     }
-    *equal = e;
-    *high = h;
-#else
+#endif
     quint64 e = 0, h = 0;
     for (int k = 0; k < kBlock; ++k) {
         e |= quint64(p[k] == p[k + 1]) << k;
@@ -46,20 +59,20 @@ inline void scanBlock(const uchar *p, quint64 *equal, quint64 *high) {
     }
     *equal = e;
     *high = h;
-#endif
 }
 
 // Copies n plain bytes (n <= 64). With SSE2 all 64 are copied, whatever n
 // is: no branch to mispredict, and the bytes past n are written over next.
-inline void copyPlain(uchar *to, const uchar *from, int n) {
+template <bool kSse2> inline void copyPlain(uchar *to, const uchar *from, int n) {
 #if defined(__SSE2__)
-    Q_UNUSED(n)
-    for (int k = 0; k < kBlock; k += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + k),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + k)));
-#else
-    std::memcpy(to, from, size_t(n));
+    if constexpr (kSse2) {
+        for (int k = 0; k < kBlock; k += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + k),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + k)));
+        return;
+    }
 #endif
+    std::memcpy(to, from, size_t(n));
 }
 
 // Appends the run that starts at block[start], `run` bytes long as far as
@@ -81,9 +94,9 @@ inline int putRun(const uchar *block, int start, int run, int left, uchar *&out)
 
 // Codes the line from block on, left bytes of it, as far as the block's 64
 // bytes or the run that goes on past them; returns how many bytes it coded.
-inline int codeBlock(const uchar *block, int left, uchar *&out) {
+template <bool kSse2> inline int codeBlock(const uchar *block, int left, uchar *&out) {
     quint64 equal = 0, high = 0;
-    scanBlock(block, &equal, &high);
+    scanBlock<kSse2>(block, &equal, &high);
     int end = kBlock;
     if (left <= kBlock) {
         end = left;
@@ -100,7 +113,7 @@ inline int codeBlock(const uchar *block, int left, uchar *&out) {
         while (coded) {
             const int start = int(qCountTrailingZeroBits(coded));
             coded &= coded - 1;
-            copyPlain(out, block + at, start - at);
+            copyPlain<kSse2>(out, block + at, start - at);
             out += start - at;
             const int run = 1 + int(qCountTrailingZeroBits(~(equal >> start)));
             at = start + putRun(block, start, run, left, out);
@@ -111,7 +124,7 @@ inline int codeBlock(const uchar *block, int left, uchar *&out) {
         quint64 coded = equal | high;
         while (coded) {
             const int start = int(qCountTrailingZeroBits(coded));
-            copyPlain(out, block + at, start - at);
+            copyPlain<kSse2>(out, block + at, start - at);
             out += start - at;
             const quint64 unequal = ~(equal >> start);
             const int run = unequal ? 1 + int(qCountTrailingZeroBits(unequal)) : kBlock + 1;
@@ -120,16 +133,16 @@ inline int codeBlock(const uchar *block, int left, uchar *&out) {
         }
     }
     if (at < end) {
-        copyPlain(out, block + at, end - at);
+        copyPlain<kSse2>(out, block + at, end - at);
         out += end - at;
         at = end;
     }
     return at;
 }
 
-uchar *codeLineByBlocks(const uchar *line, int count, uchar *out) {
+template <bool kSse2> uchar *codeLineByBlocks(const uchar *line, int count, uchar *out) {
     for (int i = 0; i < count;)
-        i += codeBlock(line + i, count - i, out);
+        i += codeBlock<kSse2>(line + i, count - i, out);
     return out;
 }
 
@@ -172,7 +185,7 @@ __attribute__((target(PIXLO_WIDE_RUNS))) uchar *codeLineWide(const uchar *line, 
         if (equal >> 63) // the last run goes on past the block: it starts the next
             length = kBlock - 1 - int(qCountLeadingZeroBits(starts));
         if (length == 0 || qPopulationCount(equal) >= kMaxRun - 1) {
-            i += codeBlock(block, count - i, out);
+            i += codeBlock<kHaveSse2>(block, count - i, out);
             continue;
         }
         if (length < kBlock)
@@ -200,7 +213,7 @@ __attribute__((target(PIXLO_WIDE_RUNS))) uchar *codeLineWide(const uchar *line, 
         out += qPopulationCount(keepHigh);
         i += length;
     }
-    return codeLineByBlocks(line + i, count - i, out);
+    return codeLineByBlocks<kHaveSse2>(line + i, count - i, out);
 }
 #endif
 
@@ -214,7 +227,7 @@ LineCoder fastestLineCoder() {
         __builtin_cpu_supports("bmi2"))
         return codeLineWide;
 #endif
-    return codeLineByBlocks;
+    return codeLineByBlocks<kHaveSse2>;
 }
 
 } // namespace
@@ -227,7 +240,11 @@ uchar *encodePcxRuns(const uchar *line, int count, uchar *out) {
 namespace detail {
 
 uchar *encodePcxRunsPortably(const uchar *line, int count, uchar *out) {
-    return codeLineByBlocks(line, count, out);
+    return codeLineByBlocks<kHaveSse2>(line, count, out);
+}
+
+uchar *encodePcxRunsByteByByte(const uchar *line, int count, uchar *out) {
+    return codeLineByBlocks<false>(line, count, out);
 }
 
 } // namespace detail

@@ -23,6 +23,10 @@ namespace detail {
 // the two must agree.
 uchar *encodePcxRunsPortably(const uchar *line, int count, uchar *out);
 
+// The same again with no vectors at all, a byte at a time, as a build
+// without SSE2 codes: it must agree with both.
+uchar *encodePcxRunsByteByByte(const uchar *line, int count, uchar *out);
+
 } // namespace detail
 
 } // namespace pixlo

@@ -123,8 +123,22 @@ bool Snappy::isSourceOpen() const {
     return m_source->isRunning() && !m_source->isPaused();
 }
 
+// "Still Video" averages the newest few whole frames; any other snap needs
+// one frame, and from a source larger than the snap size that one is scaled
+// down as it arrives, so that the source's large frames are let go at once.
+// The built-in source's frames are kept whole: the time of day is drawn on
+// them before they are scaled.
+void Snappy::keepFramesForTheSnap() {
+    const DeviceProperties &p = properties();
+    const bool still = p.stillVideo == 1;
+    const bool reduce = !still && currentChoice().kind != SourceChoice::Kind::TestSource;
+    m_source->setKeptFrames(still ? kStillFrames : 1,
+                            reduce ? QSize(p.snapWidth, p.snapHeight) : QSize());
+}
+
 bool Snappy::ensureSource(QString *error) {
     const SourceChoice choice = currentChoice();
+    keepFramesForTheSnap();
     m_source->setFramesWanted(true);
     if (m_source->isRunning() && m_source->choice() == choice) {
         m_source->resume();
@@ -365,8 +379,14 @@ void Snappy::collectFrames() {
 }
 
 void Snappy::take(const FrameSource::Frame &frame) {
-    m_grab.frames.append(frame.image);
     m_grab.lastSequence = frame.sequence;
+    // A frame scaled down for another snap size or mode would make a poorer
+    // picture: the next one is waited for.
+    const DeviceProperties &p = properties();
+    if (!frame.reducedTo.isEmpty() &&
+        (m_grab.needed != 1 || frame.reducedTo != QSize(p.snapWidth, p.snapHeight)))
+        return;
+    m_grab.frames.append(frame.image);
     m_grab.captureTimeUs = frame.captureTimeUs;
 }
 

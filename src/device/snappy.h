@@ -127,6 +127,7 @@ private:
     bool cameraAskedFor() const;
     QString standInNotice() const;
     void rest();
+    void keepFramesForTheSnap();
     bool ensureSource(QString *error);
     void serviceFrames();
     void collectFrames();

@@ -1,4 +1,5 @@
 #include "device/pcx_runs.h"
+#include "pcx_runs_reference.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -8,36 +9,6 @@
 using namespace pixlo;
 
 namespace {
-
-// The coding as the format defines it, a byte at a time: each run as long as
-// it can be, at most 63; a count byte for a run and for a single byte of 0xC0
-// and above.
-QByteArray referenceRuns(const QByteArray &line) {
-    QByteArray coded;
-    for (int i = 0; i < line.size();) {
-        const auto value = uchar(line[i]);
-        int run = 1;
-        while (run < 63 && i + run < line.size() && uchar(line[i + run]) == value)
-            ++run;
-        if (run > 1 || value >= 0xC0)
-            coded += char(0xC0 | run);
-        coded += char(value);
-        i += run;
-    }
-    return coded;
-}
-
-QByteArray decodeRuns(const QByteArray &coded) {
-    QByteArray line;
-    for (int i = 0; i < coded.size(); ++i) {
-        const auto byte = uchar(coded[i]);
-        if (byte >= 0xC0 && i + 1 < coded.size())
-            line += QByteArray(byte & 0x3F, coded[++i]);
-        else
-            line += char(byte);
-    }
-    return line;
-}
 
 using Coder = uchar *(*)(const uchar *, int, uchar *);
 
@@ -120,10 +91,11 @@ private slots:
     }
     void codesAsTheFormatDefines() {
         QFETCH(QByteArray, line);
-        const QByteArray expected = referenceRuns(line);
+        const QByteArray expected = reference::pcxRuns(line);
         QCOMPARE(codeWith(encodePcxRuns, line), expected);
         QCOMPARE(codeWith(detail::encodePcxRunsPortably, line), expected);
-        QCOMPARE(decodeRuns(expected), line);
+        QCOMPARE(codeWith(detail::encodePcxRunsByteByByte, line), expected);
+        QCOMPARE(reference::decodedPcxRuns(expected), line);
     }
 
     // Long lines of dense runs and high bytes, as an 8-bit dithered picture
@@ -135,7 +107,7 @@ private slots:
             for (int i = 0; i < line.size(); ++i)
                 line[i] = random.bounded(4) == 0 && i > 0 ? line[i - 1]
                                                           : char(random.bounded(0xB0, 0x100));
-            const QByteArray expected = referenceRuns(line);
+            const QByteArray expected = reference::pcxRuns(line);
             QCOMPARE(codeWith(encodePcxRuns, line), expected);
             QCOMPARE(codeWith(detail::encodePcxRunsPortably, line), expected);
         }

@@ -1,4 +1,5 @@
 #include "device/file_replacement.h"
+#include "device/frame_processing.h"
 #include "device/frame_source.h"
 #include "device/picture_writer.h"
 #include "device/snappy.h"
@@ -441,6 +442,81 @@ private slots:
         m_device->snap();
         QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
         QCOMPARE(m_device->picture().size(), QSize(320, 240));
+    }
+
+    // The ring keeps as many frames as it is told, and scales down those
+    // larger than the size it is given as they arrive (never up); frames to
+    // be scaled are not kept while none are wanted, so none is stale later.
+    void keptFramesAreFewAndScaledDown() {
+        FrameSource source;
+        source.setKeptFrames(1, QSize(160, 120));
+        QString error;
+        SourceChoice choice;
+        choice.kind = SourceChoice::Kind::Custom;
+        choice.launch = "videotestsrc is-live=true ! video/x-raw,width=320,height=240";
+        QVERIFY2(source.start(choice, &error), qPrintable(error));
+        QTRY_VERIFY(source.latestSequence() >= 3);
+        QList<FrameSource::Frame> frames = source.newestFrames(4);
+        QCOMPARE(frames.size(), 1);
+        QCOMPARE(frames.first().image.size(), QSize(160, 120));
+        QCOMPARE(frames.first().reducedTo, QSize(160, 120));
+
+        source.setKeptFrames(4, QSize(640, 480));
+        QTRY_COMPARE(source.newestFrames(4).size(), 4);
+        frames = source.newestFrames(1);
+        QCOMPARE(frames.first().image.size(), QSize(320, 240));
+        QVERIFY(frames.first().reducedTo.isEmpty());
+
+        source.setKeptFrames(1, QSize(160, 120));
+        QCOMPARE(source.newestFrames(4).size(), 1);
+        source.setFramesWanted(false);
+        QTRY_VERIFY(!source.hasFrame());
+        source.setFramesWanted(true);
+        QTRY_VERIFY(source.hasFrame());
+    }
+
+    // From a source larger than the snap size, whose frames are scaled down
+    // as they arrive, the picture is the one the whole frame makes, also when
+    // the snap size changes after the source was prepared.
+    void aLargeSourceMakesThePictureOfTheWholeFrame_data() {
+        QTest::addColumn<bool>("adjusted");
+        QTest::newRow("neutral") << false;
+        QTest::newRow("sharpened, 16-bit") << true;
+    }
+    void aLargeSourceMakesThePictureOfTheWholeFrame() {
+        QFETCH(bool, adjusted);
+        // The same still picture in every frame.
+        const QString launch = "videotestsrc pattern=pinwheel ! video/x-raw,width=1280,height=960";
+        FrameSource whole;
+        SourceChoice choice;
+        choice.kind = SourceChoice::Kind::Custom;
+        choice.launch = launch;
+        QString error;
+        QVERIFY2(whole.start(choice, &error), qPrintable(error));
+        QTRY_VERIFY(whole.hasFrame());
+        const QImage frame = whole.newestFrames(1).first().image.copy();
+        whole.stop();
+
+        m_device->setSourceResolver(SourceResolver(launch));
+        DeviceProperties &p = m_device->properties();
+        if (adjusted) {
+            p.sharpness = 20;
+            p.colorDepth = 16;
+        }
+        EventLog log(*m_device);
+        for (const QSize &size : {QSize(500, 375), QSize(640, 480)}) {
+            p.snapWidth = 300;
+            p.snapHeight = 200;
+            m_device->prepareToSnap();
+            QTRY_VERIFY(log.events.contains("ready"));
+            p.snapWidth = size.width();
+            p.snapHeight = size.height();
+            log.events.clear();
+            m_device->snap();
+            QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
+            QCOMPARE(m_device->picture(), processFrame(frame, p));
+            log.events.clear();
+        }
     }
 
     // The grab time-out waits for each frame, not for all four: a slow source
