@@ -6,6 +6,7 @@
 #include "app/snap_destination.h"
 #include "app/snap_files.h"
 #include "core/run_display.h"
+#include "core/run_options.h"
 #include "core/run_state.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
@@ -120,7 +121,7 @@ void SnapCycle::finishSave(bool saved, const QString &saveError, bool counterExh
     bool skipAutoSave = false;
     if (saved && naming.isSameFilename() && !calibrationSnap)
         skipAutoSave = replaceFixedFile();
-    if (!skipAutoSave && m_with.ae_autosave->isChecked())
+    if (!skipAutoSave && m_with.options->autoSave())
         emit autoSaveDue();
 
     if (saved)

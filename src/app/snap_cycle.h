@@ -13,6 +13,7 @@ class Clock;
 class FileNameDialog;
 class MessagePresenter;
 class PostSnapCommand;
+class RunOptions;
 class SnapFiles;
 
 // Every snap ends here, whoever started it: the device events move the snap
@@ -27,7 +28,7 @@ class SnapCycle : public QObject {
 public:
     struct Collaborators {
         RunPanel panel;
-        QCheckBox *ae_autosave = nullptr;
+        const RunOptions *options = nullptr; // Auto Save
         CaptureDevice *device = nullptr;
         const Clock *clock = nullptr;
         MessagePresenter *messages = nullptr;

@@ -4,6 +4,7 @@
 #include "app/snap_cycle.h"
 #include "app/snap_files.h"
 #include "app/snap_now_button.h"
+#include "core/post_snap_command_settings.h"
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
 #include "schedule/auto_events.h"
@@ -314,7 +315,7 @@ private slots:
         MainWindow &w = f.w();
         PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        app.postSnapCommand().setCommandLine(QStringLiteral("/nonexistent/program"));
+        app.commandSettings().setCommandLine(QStringLiteral("/nonexistent/program"));
         app.snapNow().press();
         app.snapNow().release();
         f.device.deliverPicture();
