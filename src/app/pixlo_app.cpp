@@ -14,6 +14,7 @@
 #include "core/post_snap_command_settings.h"
 #include "core/run_options.h"
 #include "core/run_state.h"
+#include "core/source_options_model.h"
 #include "core/timing_mode_model.h"
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
@@ -72,6 +73,7 @@ PixloApp::PixloApp(Clock &clock, CaptureDevice &device, MessagePresenter *messag
       m_autoEventSchedule(std::make_unique<AutoEventSchedule>()),
       m_timingMode(std::make_unique<TimingModeModel>()),
       m_outputOptions(std::make_unique<OutputOptions>()),
+      m_sourceOptionsModel(std::make_unique<SourceOptionsModel>()),
       m_window(std::make_unique<MainWindow>(*m_runState)), m_messages(messages),
       m_statusWindow(std::make_unique<StatusWindow>()) {
     if (!m_messages) {
@@ -119,7 +121,8 @@ void PixloApp::buildParts() {
     sourceControls.no_monitor = w.no_monitor;
     sourceControls.MNU_PPS = w.MNU_PPS;
     sourceControls.dialogParent = &w;
-    m_sourceOptions = std::make_unique<SourceOptions>(sourceControls, m_device);
+    m_sourceOptions =
+        std::make_unique<SourceOptions>(sourceControls, *m_sourceOptionsModel, m_device);
 
     m_files = std::make_unique<SnapFiles>(*m_fileNameDialog, *m_fileTypeMenu);
     m_postSnapCommand = std::make_unique<PostSnapCommand>(w.MNU_CAS, *m_commandSettings,
@@ -188,11 +191,7 @@ void PixloApp::buildParts() {
     models.command = m_commandSettings.get();
     models.device = &m_device;
     models.naming = m_fileNameDialog;
-    models.source = m_sourceOptions.get();
-    models.MNU_VMOVING = w.MNU_VMOVING;
-    models.MNU_ITAPE = w.MNU_ITAPE;
-    models.MNU_BW = w.MNU_BW;
-    models.no_monitor = w.no_monitor;
+    models.source = m_sourceOptionsModel.get();
     models.messages = m_messages;
     m_settingsStore =
         std::make_unique<SettingsStore>(models, m_programDir, w.MNU_SAVE, *m_messages);

@@ -34,6 +34,7 @@ class SnapCycle;
 class SnapFiles;
 class SnapNowButton;
 class SourceOptions;
+class SourceOptionsModel;
 class StatusWindow;
 class TimingModeModel;
 
@@ -74,6 +75,7 @@ public:
     AutoEventSchedule &autoEventSchedule() const { return *m_autoEventSchedule; }
     TimingModeModel &timingMode() const { return *m_timingMode; }
     OutputOptions &outputOptions() const { return *m_outputOptions; }
+    SourceOptionsModel &sourceOptionsModel() const { return *m_sourceOptionsModel; }
     MainWindow &window() const { return *m_window; }
     StatusWindow &statusWindow() const { return *m_statusWindow; }
     FileNameDialog &fileNameDialog() const { return *m_fileNameDialog; }
@@ -124,6 +126,7 @@ private:
     std::unique_ptr<AutoEventSchedule> m_autoEventSchedule;
     std::unique_ptr<TimingModeModel> m_timingMode;
     std::unique_ptr<OutputOptions> m_outputOptions;
+    std::unique_ptr<SourceOptionsModel> m_sourceOptionsModel;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<MessagePresenter> m_ownMessages;
     MessagePresenter *m_messages;

@@ -1,17 +1,11 @@
 #pragma once
 
+#include "core/timing_mode.h"
+
 #include <QObject>
 #include <QString>
 
 namespace pixlo {
-
-// The interval's timing mode: "Snap End to Next" or "Exact", and the minimum
-// interval the latest calibration measured (seconds as text, as the dialog
-// shows it and the settings file stores it; empty before any calibration).
-struct TimingMode {
-    bool exact = false;
-    QString calibratedMinimum;
-};
 
 // The timing mode in force, the calibrated minimum and the quick-set buttons'
 // Add Mode. The interval dialog shows and edits it, the calibration writes

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/timing_mode_model.h"
+#include "core/timing_mode.h"
 
 #include <QString>
 

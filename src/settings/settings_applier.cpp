@@ -6,15 +6,13 @@
 #include "core/post_snap_command_settings.h"
 #include "core/run_options.h"
 #include "core/run_state.h"
+#include "core/source_options_model.h"
 #include "core/timing_mode_model.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
-#include "options/source_options.h"
 #include "settings/device_settings_rules.h"
 #include "settings/settings_models.h"
 #include "text/numeric_text.h"
-
-#include <QAction>
 
 namespace pixlo {
 
@@ -47,26 +45,19 @@ void applyDirectory(const SettingsModels &to, const StoredSettings &s) {
 #pragma GCC diagnostic error "-Wswitch"
 
 // The device has its values already (devicePropertiesFromSettings); the
-// models and the source options are brought into step with them here, so
-// that their side effects follow.
+// models are brought into step with them here, so that their side effects
+// follow.
 void applyLine(const SettingsModels &to, const StoredSettings &s, SettingsLine line,
                const DeviceProperties &device) {
-    SourceOptions &source = *to.source;
     switch (line) {
     case SettingsLine::StillVideo:
-        if (device.stillVideo)
-            source.clickStillVideo();
-        else
-            source.clickMovingVideo();
+        to.source->setStillVideo(device.stillVideo != 0);
         break;
     case SettingsLine::TapeInput:
-        if (device.cameraInput)
-            source.clickCameraInput();
-        else
-            source.clickTapeInput();
+        to.source->setCameraInput(device.cameraInput);
         break;
     case SettingsLine::NoMonitor:
-        to.no_monitor->setChecked(device.monitorConnected == 0);
+        to.source->setNoMonitor(device.monitorConnected == 0);
         break;
     case SettingsLine::JpegQuality:
         to.output->setJpegQuality(device.jpegQuality);
@@ -122,7 +113,7 @@ void applyLine(const SettingsModels &to, const StoredSettings &s, SettingsLine l
         to.command->setCommandLine(s.command);
         break;
     case SettingsLine::ColorMode:
-        to.MNU_BW->setChecked(!device.colorMode);
+        to.source->setColourMode(device.colorMode);
         break;
     // The device's alone: applied with its properties.
     case SettingsLine::Brightness:
@@ -154,8 +145,11 @@ void applyLine(const SettingsModels &to, const StoredSettings &s, SettingsLine l
 } // namespace
 
 void applySettings(const SettingsModels &to, const StoredSettings &settings, int lastLine) {
-    DeviceProperties &device = to.device->properties();
-    device = devicePropertiesFromSettings(settings, lastLine, device);
+    // A copy: the models write the device as they change, before every line
+    // is applied.
+    const DeviceProperties device =
+        devicePropertiesFromSettings(settings, lastLine, to.device->properties());
+    to.device->properties() = device;
     for (const SettingsLineRow &row : settingsLines()) {
         if (lineNumber(row.line) > lastLine)
             break;

@@ -5,12 +5,11 @@
 #include "core/post_snap_command_settings.h"
 #include "core/run_options.h"
 #include "core/run_state.h"
+#include "core/source_options_model.h"
 #include "core/timing_mode_model.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
 #include "settings/settings_models.h"
-
-#include <QAction>
 
 namespace pixlo {
 
@@ -33,13 +32,13 @@ void collectLine(const Sources &from, StoredSettings &s, SettingsLine line) {
     const DeviceProperties &device = from.device;
     switch (line) {
     case SettingsLine::StillVideo:
-        s.stillVideo = !models.MNU_VMOVING->isChecked();
+        s.stillVideo = models.source->stillVideo();
         break;
     case SettingsLine::TapeInput:
-        s.tapeInput = models.MNU_ITAPE->isChecked();
+        s.tapeInput = !models.source->cameraInput();
         break;
     case SettingsLine::NoMonitor:
-        s.noMonitor = models.no_monitor->isChecked();
+        s.noMonitor = models.source->noMonitor();
         break;
     case SettingsLine::JpegQuality:
         s.jpegQuality = models.output->jpegQuality();
@@ -97,7 +96,7 @@ void collectLine(const Sources &from, StoredSettings &s, SettingsLine line) {
         s.command = models.command->commandLine();
         break;
     case SettingsLine::ColorMode:
-        s.colorMode = device.colorMode;
+        s.colorMode = models.source->colourMode();
         break;
     case SettingsLine::Brightness:
         s.brightness = device.brightness;

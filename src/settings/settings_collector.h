@@ -6,8 +6,8 @@ namespace pixlo {
 
 struct SettingsModels;
 
-// Every stored value as it stands at this moment in the models, the naming,
-// the source options' items and the device's picture adjustments.
+// Every stored value as it stands at this moment in the models, the naming
+// and the device's picture adjustments and port.
 StoredSettings collectSettings(const SettingsModels &models);
 
 } // namespace pixlo

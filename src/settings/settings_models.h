@@ -1,7 +1,5 @@
 #pragma once
 
-class QAction;
-
 namespace pixlo {
 
 class AutoEventSchedule;
@@ -12,7 +10,7 @@ class OutputOptions;
 class PostSnapCommandSettings;
 class RunOptions;
 class RunState;
-class SourceOptions;
+class SourceOptionsModel;
 class TimingModeModel;
 
 // Where the stored values live in the running program: the models that own
@@ -28,9 +26,7 @@ struct SettingsModels {
     CaptureDevice *device = nullptr;
     // The naming in force and its directory.
     FileNameDialog *naming = nullptr;
-    // The source choices, shown by their menu items.
-    SourceOptions *source = nullptr;
-    QAction *MNU_VMOVING = nullptr, *MNU_ITAPE = nullptr, *MNU_BW = nullptr, *no_monitor = nullptr;
+    SourceOptionsModel *source = nullptr;
     MessagePresenter *messages = nullptr; // what the reader tells the user
 };
 
