@@ -447,6 +447,9 @@ private slots:
             << "0";
         QTest::newRow("negative quality") << 5 << QByteArray("-5") << true << "JPG_QU"
                                           << "-5";
+        QTest::newRow("fractional quality shows the quality in force")
+            << 5 << QByteArray(" 60.5") << true << "JPG_QU"
+            << "60";
         QTest::newRow("width 700 leaves 320 x 240")
             << 8 << QByteArray(" 700, 525") << true << "SSIZE"
             << "320 x 240";
