@@ -8,14 +8,20 @@
 #include "app/screen_reader_names.h"
 #include "app/snap_now_button.h"
 #include "app/storage_keeper.h"
+#include "core/auto_event_schedule.h"
 #include "core/auto_run.h"
 #include "core/extra_options.h"
 #include "core/naming_model.h"
+#include "core/output_options.h"
 #include "core/picture_log.h"
+#include "core/post_snap_command_settings.h"
+#include "core/run_options.h"
 #include "core/run_state.h"
 #include "core/snap_controller.h"
 #include "core/snap_files.h"
+#include "core/source_options_model.h"
 #include "core/storage_guard_reporter.h"
+#include "core/timing_mode_model.h"
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
 #include "options/adjustments_dialog.h"
@@ -27,8 +33,8 @@
 #include "schedule/calibration.h"
 #include "schedule/interval_dialog.h"
 #include "settings/exit_handling.h"
+#include "settings/settings_models.h"
 #include "settings/settings_store.h"
-#include "settings/settings_targets.h"
 #include "settings/storage_options.h"
 #include "text/clock.h"
 #include "windows/about_box.h"
@@ -68,8 +74,14 @@ PixloApp::PixloApp(std::unique_ptr<Clock> clock, std::unique_ptr<CaptureDevice> 
 PixloApp::PixloApp(Clock &clock, CaptureDevice &device, MessagePresenter *messages,
                    const QString &programDir)
     : m_clock(clock), m_device(device), m_programDir(withSlash(programDir)),
-      m_runState(std::make_unique<RunState>()), m_window(std::make_unique<MainWindow>(*m_runState)),
-      m_messages(messages), m_statusWindow(std::make_unique<StatusWindow>()) {
+      m_runState(std::make_unique<RunState>()), m_runOptions(std::make_unique<RunOptions>()),
+      m_commandSettings(std::make_unique<PostSnapCommandSettings>()),
+      m_autoEventSchedule(std::make_unique<AutoEventSchedule>()),
+      m_timingMode(std::make_unique<TimingModeModel>()),
+      m_outputOptions(std::make_unique<OutputOptions>()),
+      m_sourceOptionsModel(std::make_unique<SourceOptionsModel>()),
+      m_window(std::make_unique<MainWindow>(*m_runState)), m_messages(messages),
+      m_statusWindow(std::make_unique<StatusWindow>()) {
     if (!m_messages) {
         m_ownMessages = std::make_unique<DialogMessagePresenter>(m_window.get());
         m_messages = m_ownMessages.get();
@@ -90,7 +102,7 @@ void PixloApp::buildParts() {
     const RunPanel panel = w.runPanel();
     m_naming = std::make_unique<NamingModel>();
     m_fileNameDialog = new FileNameDialog(&w, FileNameDialog::mountedDriveRoots(), m_naming.get());
-    m_intervalDialog = new IntervalDialog(*m_runState, &w);
+    m_intervalDialog = new IntervalDialog(*m_runState, *m_timingMode, &w);
 
     FileTypeMenu::Controls typeControls;
     for (const PictureTypeRow &row : pictureTypes())
@@ -106,7 +118,7 @@ void PixloApp::buildParts() {
     typeControls.Label2 = w.Label2;
     typeControls.JPG_QU = w.JPG_QU;
     typeControls.dialogParent = &w;
-    m_fileTypeMenu = std::make_unique<FileTypeMenu>(typeControls, m_device);
+    m_fileTypeMenu = std::make_unique<FileTypeMenu>(typeControls, *m_outputOptions);
 
     SourceOptions::Controls sourceControls;
     sourceControls.MNU_VMOVING = w.MNU_VMOVING;
@@ -117,12 +129,14 @@ void PixloApp::buildParts() {
     sourceControls.no_monitor = w.no_monitor;
     sourceControls.MNU_PPS = w.MNU_PPS;
     sourceControls.dialogParent = &w;
-    m_sourceOptions = std::make_unique<SourceOptions>(sourceControls, m_device);
+    m_sourceOptions =
+        std::make_unique<SourceOptions>(sourceControls, *m_sourceOptionsModel, m_device);
 
-    m_files = std::make_unique<SnapFiles>(
-        *m_naming, [types = m_fileTypeMenu.get()] { return pictureTypeText(types->type()); });
-    m_postSnapCommand =
-        std::make_unique<PostSnapCommand>(w.MNU_CAS, *m_runState, m_device, *m_messages);
+    m_files = std::make_unique<SnapFiles>(*m_naming, [output = m_outputOptions.get()] {
+        return pictureTypeText(output->pictureType());
+    });
+    m_postSnapCommand = std::make_unique<PostSnapCommand>(w.MNU_CAS, *m_commandSettings,
+                                                          *m_runState, m_device, *m_messages);
 
     m_storageGuard = std::make_unique<StorageGuardReporter>();
     m_storageKeeper = std::make_unique<StorageKeeper>();
@@ -134,7 +148,7 @@ void PixloApp::buildParts() {
     snaps.notices = m_messages;
     snaps.naming = m_naming.get();
     snaps.files = m_files.get();
-    snaps.autoSave = [autosave = w.ae_autosave] { return autosave->isChecked(); };
+    snaps.autoSave = [options = m_runOptions.get()] { return options->autoSave(); };
     snaps.runPostSnapCommand = [command = m_postSnapCommand.get()](const QString &) {
         return command->runAfterSnap();
     };
@@ -155,18 +169,18 @@ void PixloApp::buildParts() {
     connect(m_snapController.get(), &SnapController::saveStepFinished, w.SNAPNOW,
             [button = w.SNAPNOW] { button->setEnabled(true); });
 
-    m_snapNow = std::make_unique<SnapNowButton>(panel, w.MNU_SN_STOP, w.MNU_SN_DONOT, m_device,
-                                                m_clock, m_snapTiming, *m_files);
+    m_snapNow = std::make_unique<SnapNowButton>(panel, *m_runOptions, m_device, m_clock,
+                                                m_snapTiming, *m_files);
 
     AutoRun::Collaborators run;
     run.run = m_runState.get();
     run.display = &w;
-    run.noDelayOnStart = [sos = w.MNU_SOS] { return sos->isChecked(); };
+    run.noDelayOnStart = [options = m_runOptions.get()] { return options->noDelayOnStart(); };
     run.device = &m_device;
     run.clock = &m_clock;
     run.notices = m_messages;
     run.timing = &m_snapTiming;
-    run.timingMode = &m_intervalDialog->timingMode();
+    run.timingMode = &m_timingMode->value();
     run.naming = m_files.get();
     m_autoRun = std::make_unique<AutoRun>(run);
 
@@ -177,7 +191,8 @@ void PixloApp::buildParts() {
     calibration.clock = &m_clock;
     calibration.messages = m_messages;
     calibration.files = m_files.get();
-    calibration.types = m_fileTypeMenu.get();
+    calibration.timing = m_timingMode.get();
+    calibration.output = m_outputOptions.get();
     m_calibration = std::make_unique<Calibration>(calibration);
 
     AutoEvents::Controls events;
@@ -194,32 +209,22 @@ void PixloApp::buildParts() {
     events.ae_autostart = w.ae_autostart;
     events.AE_timer = w.AE_timer;
     events.AE = w.AE;
-    m_autoEvents = std::make_unique<AutoEvents>(events, *m_runState, m_clock);
+    m_autoEvents = std::make_unique<AutoEvents>(events, *m_autoEventSchedule, *m_runOptions,
+                                                *m_runState, m_clock);
 
-    SettingsTargets targets;
-    targets.MNU_VMOVING = w.MNU_VMOVING;
-    targets.MNU_ITAPE = w.MNU_ITAPE;
-    targets.MNU_BW = w.MNU_BW;
-    targets.no_monitor = w.no_monitor;
-    targets.AE = w.AE;
-    targets.MNU_SOS = w.MNU_SOS;
-    targets.MNU_SN_DONOT = w.MNU_SN_DONOT;
-    targets.JPG_QU = w.JPG_QU;
-    targets.ae_autoload = w.ae_autoload;
-    targets.ae_autosave = w.ae_autosave;
-    targets.ae_autostart = w.ae_autostart;
-    targets.run = m_runState.get();
-    targets.device = &m_device;
-    targets.fileNameDialog = m_fileNameDialog;
-    targets.fileTypeMenu = m_fileTypeMenu.get();
-    targets.sourceOptions = m_sourceOptions.get();
-    targets.intervalDialog = m_intervalDialog;
-    targets.autoEvents = m_autoEvents.get();
-    targets.postSnapCommand = m_postSnapCommand.get();
-    targets.snapNow = m_snapNow.get();
-    targets.messages = m_messages;
+    SettingsModels models;
+    models.run = m_runState.get();
+    models.runOptions = m_runOptions.get();
+    models.timing = m_timingMode.get();
+    models.autoEvents = m_autoEventSchedule.get();
+    models.output = m_outputOptions.get();
+    models.command = m_commandSettings.get();
+    models.device = &m_device;
+    models.naming = m_fileNameDialog;
+    models.source = m_sourceOptionsModel.get();
+    models.messages = m_messages;
     m_settingsStore =
-        std::make_unique<SettingsStore>(targets, m_programDir, w.MNU_SAVE, *m_messages);
+        std::make_unique<SettingsStore>(models, m_programDir, w.MNU_SAVE, *m_messages);
 
     ExitHandling::Collaborators exit;
     exit.exit_pixlo = w.exit_pixlo;
@@ -239,6 +244,30 @@ void PixloApp::buildParts() {
 void PixloApp::wireParts() {
     const auto direct = Qt::DirectConnection;
     MainWindow &w = *m_window;
+    wireOptionItems();
+    // The device takes each output option when it changes.
+    OutputOptions *output = m_outputOptions.get();
+    DeviceProperties *device = &m_device.properties();
+    connect(
+        output, &OutputOptions::pictureTypeChanged, this,
+        [device](PictureType type) { device->saveFileType = pictureTypeText(type); }, direct);
+    connect(
+        output, &OutputOptions::snapSizeChanged, this,
+        [device](const SnapSize &size) {
+            device->snapWidth = size.width;
+            device->snapHeight = size.height;
+        },
+        direct);
+    connect(
+        output, &OutputOptions::jpegQualityChanged, this,
+        [device](int quality) { device->jpegQuality = quality; }, direct);
+    connect(
+        output, &OutputOptions::colourDepthChanged, this,
+        [device](int depth) { device->colorDepth = depth; }, direct);
+    connect(
+        output, &OutputOptions::optimizePaletteChanged, this,
+        [device](bool on) { device->optimizePalette = on; }, direct);
+    outputOptionsToDevice();
     connect(&w, &MainWindow::closeRequested, m_exitHandling.get(), &ExitHandling::closeRequested,
             direct);
     connect(&w, &MainWindow::runLampChanged, m_statusWindow.get(), &StatusWindow::setLamp, direct);
@@ -320,6 +349,45 @@ void PixloApp::wireMenus() {
     connect(w.MNU_READ, &QAction::triggered, this, [this] {
         TextViewer viewer(m_programDir, m_window.get());
         viewer.exec();
+    });
+}
+
+void PixloApp::outputOptionsToDevice() {
+    const OutputOptions &output = *m_outputOptions;
+    DeviceProperties &device = m_device.properties();
+    device.saveFileType = pictureTypeText(output.pictureType());
+    device.snapWidth = output.snapSize().width;
+    device.snapHeight = output.snapSize().height;
+    device.jpegQuality = output.jpegQuality();
+    device.colorDepth = output.colourDepth();
+    device.optimizePalette = output.optimizePalette();
+}
+
+// The run options' menu items show them and edit them; a click on an item
+// already in force leaves its check mark as the option has it.
+void PixloApp::wireOptionItems() {
+    MainWindow &w = *m_window;
+    RunOptions *options = m_runOptions.get();
+    QAction *noDelay = w.MNU_SOS;
+    noDelay->setChecked(options->noDelayOnStart());
+    connect(options, &RunOptions::noDelayOnStartChanged, noDelay, &QAction::setChecked);
+    connect(noDelay, &QAction::toggled, options, &RunOptions::setNoDelayOnStart);
+
+    QAction *stop = w.MNU_SN_STOP;
+    QAction *keep = w.MNU_SN_DONOT;
+    const auto showSnapNowOption = [options, stop, keep] {
+        stop->setChecked(!options->snapNowKeepsRun());
+        keep->setChecked(options->snapNowKeepsRun());
+    };
+    showSnapNowOption();
+    connect(options, &RunOptions::snapNowKeepsRunChanged, this, showSnapNowOption);
+    connect(stop, &QAction::triggered, this, [options, showSnapNowOption] {
+        options->setSnapNowKeepsRun(false);
+        showSnapNowOption();
+    });
+    connect(keep, &QAction::triggered, this, [options, showSnapNowOption] {
+        options->setSnapNowKeepsRun(true);
+        showSnapNowOption();
     });
 }
 
@@ -461,8 +529,7 @@ void PixloApp::startUp() {
     m_fileTypeMenu->selectSize(320);
     m_sourceOptions->clickMovingVideo();
     m_sourceOptions->clickTapeInput();
-    m_device.properties().jpegQuality = 60;
-    w.JPG_QU->setText(QString::number(m_device.properties().jpegQuality));
+    m_outputOptions->setJpegQuality(kDefaultJpegQuality);
 
     // The file-name dialog's first load: the default interval, then the
     // dialog's own naming defaults.
@@ -479,9 +546,9 @@ void PixloApp::startUp() {
     removeStaleTemporaries(m_fileNameDialog->filepath());
 
     w.fileTypeItem(PictureType::Jpg)->setEnabled(true);
-    w.setAutoEventWidth(w.AE->isChecked());
+    w.setAutoEventWidth(m_autoEventSchedule->isPanelShown());
     m_statusWindow->hide();
-    if (w.ae_autoload->isChecked())
+    if (m_autoEventSchedule->autoLoad())
         m_autoEvents->loadTimes();
     // The retention rule, before any snap of this start.
     keepStorage(QString());

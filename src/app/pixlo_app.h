@@ -9,6 +9,7 @@
 namespace pixlo {
 
 class AboutBox;
+class AutoEventSchedule;
 class AutoEvents;
 class AutoRun;
 class Calibration;
@@ -22,8 +23,11 @@ class KeyRepeatFilter;
 class LiveView;
 class MainWindow;
 class MessagePresenter;
+class OutputOptions;
 class PictureLog;
 class PostSnapCommand;
+class PostSnapCommandSettings;
+class RunOptions;
 class RunState;
 class SettingsStore;
 class NamingModel;
@@ -31,9 +35,11 @@ class SnapController;
 class SnapFiles;
 class SnapNowButton;
 class SourceOptions;
+class SourceOptionsModel;
 class StatusWindow;
 class StorageGuardReporter;
 class StorageKeeper;
+class TimingModeModel;
 
 // The program's root: it owns the clock, the device, the message presenter,
 // the windows and every part, builds them in order and wires them. The
@@ -66,6 +72,13 @@ public:
     // The run's state: the lamp, the phase, the countdown, the interval and
     // the timers that drive them; the windows show it.
     RunState &runState() const { return *m_runState; }
+    // The options, each held by a model the windows show and edit.
+    RunOptions &runOptions() const { return *m_runOptions; }
+    PostSnapCommandSettings &commandSettings() const { return *m_commandSettings; }
+    AutoEventSchedule &autoEventSchedule() const { return *m_autoEventSchedule; }
+    TimingModeModel &timingMode() const { return *m_timingMode; }
+    OutputOptions &outputOptions() const { return *m_outputOptions; }
+    SourceOptionsModel &sourceOptionsModel() const { return *m_sourceOptionsModel; }
     MainWindow &window() const { return *m_window; }
     StatusWindow &statusWindow() const { return *m_statusWindow; }
     FileNameDialog &fileNameDialog() const { return *m_fileNameDialog; }
@@ -109,6 +122,8 @@ private:
     void showStatusWindowInstead();
     void showMainWindowInstead();
     void showSource(const QString &description);
+    void wireOptionItems();
+    void outputOptionsToDevice();
 
     // Given by the program (null when a test lends its own); destroyed last.
     std::unique_ptr<Clock> m_ownClock;
@@ -118,6 +133,12 @@ private:
     const QString m_programDir;
 
     std::unique_ptr<RunState> m_runState;
+    std::unique_ptr<RunOptions> m_runOptions;
+    std::unique_ptr<PostSnapCommandSettings> m_commandSettings;
+    std::unique_ptr<AutoEventSchedule> m_autoEventSchedule;
+    std::unique_ptr<TimingModeModel> m_timingMode;
+    std::unique_ptr<OutputOptions> m_outputOptions;
+    std::unique_ptr<SourceOptionsModel> m_sourceOptionsModel;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<MessagePresenter> m_ownMessages;
     MessagePresenter *m_messages;

@@ -1,6 +1,7 @@
 #include "app/post_snap_command.h"
 
 #include "app/message_presenter.h"
+#include "core/post_snap_command_settings.h"
 #include "core/post_snap_launch.h"
 #include "core/run_state.h"
 #include "device/capture_device.h"
@@ -10,14 +11,23 @@
 
 namespace pixlo {
 
-PostSnapCommand::PostSnapCommand(QAction *menuItem, const RunState &run,
-                                 const CaptureDevice &device, MessagePresenter &messages)
-    : m_menuItem(menuItem), m_run(run), m_device(device), m_messages(messages) {
-    connect(m_menuItem, &QAction::triggered, this, [this] {
+PostSnapCommand::PostSnapCommand(QAction *menuItem, PostSnapCommandSettings &settings,
+                                 const RunState &run, const CaptureDevice &device,
+                                 MessagePresenter &messages)
+    : m_menuItem(menuItem), m_settings(settings), m_run(run), m_device(device),
+      m_messages(messages) {
+    const auto showSet = [this] { m_menuItem->setChecked(m_settings.isSet()); };
+    connect(&m_settings, &PostSnapCommandSettings::commandLineChanged, this, showSet);
+    showSet();
+    connect(m_menuItem, &QAction::triggered, this, [this, showSet] {
         // The check mark follows the command line, not the click.
-        m_menuItem->setChecked(!m_commandLine.isEmpty());
+        showSet();
         askForCommandLine();
     });
+}
+
+QString PostSnapCommand::commandLine() const {
+    return m_settings.commandLine();
 }
 
 void PostSnapCommand::askForCommandLine() {
@@ -28,13 +38,8 @@ void PostSnapCommand::askForCommandLine() {
                        "run it.  The external program must be able to finish it's job before the "
                        "next snap.  Selecting CANCEL will delete command line!");
     const std::optional<QString> answer =
-        m_messages.askText(QStringLiteral("Command Line After Snap"), prompt, m_commandLine);
-    setCommandLine(answer.value_or(QString()));
-}
-
-void PostSnapCommand::setCommandLine(const QString &commandLine) {
-    m_commandLine = commandLine;
-    m_menuItem->setChecked(!commandLine.isEmpty());
+        m_messages.askText(QStringLiteral("Command Line After Snap"), prompt, commandLine());
+    m_settings.setCommandLine(answer.value_or(QString()));
 }
 
 std::optional<QStringList> PostSnapCommand::splitCommandLine(const QString &commandLine) {
@@ -42,10 +47,10 @@ std::optional<QStringList> PostSnapCommand::splitCommandLine(const QString &comm
 }
 
 bool PostSnapCommand::runAfterSnap() {
-    if (!m_menuItem->isChecked())
+    if (!m_settings.isSet())
         return true;
     QString error;
-    if (launchPostSnapCommand(m_commandLine, m_device.properties().saveFileName, &error))
+    if (launchPostSnapCommand(commandLine(), m_device.properties().saveFileName, &error))
         return true;
     const QString title = QStringLiteral("COMMAND NOT FOUND");
     const QString text = QStringLiteral("Command line to run after each snap not found!");
@@ -53,7 +58,7 @@ bool PostSnapCommand::runAfterSnap() {
         // Unattended: a box per snap would pile up and hold every save step
         // open while the run goes on; one notice, renewed, says it instead.
         m_messages.notify(
-            title, text + QStringLiteral("\r\r") + m_commandLine + QStringLiteral("\r") + error,
+            title, text + QStringLiteral("\r\r") + commandLine() + QStringLiteral("\r") + error,
             NoticeIcon::Critical);
     } else {
         m_messages.ask(QMessageBox::Critical, title, text);

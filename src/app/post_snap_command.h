@@ -10,6 +10,7 @@ namespace pixlo {
 
 class CaptureDevice;
 class MessagePresenter;
+class PostSnapCommandSettings;
 class RunState;
 
 // The command line run after every saved snap. It is split as a shell would
@@ -19,16 +20,14 @@ class RunState;
 class PostSnapCommand : public QObject {
     Q_OBJECT
 public:
-    // menuItem is "Set Command Line After Snap"; its check mark tells
+    // menuItem is "Set Command Line After Snap"; its check mark shows
     // whether a command is set.
-    PostSnapCommand(QAction *menuItem, const RunState &run, const CaptureDevice &device,
-                    MessagePresenter &messages);
+    PostSnapCommand(QAction *menuItem, PostSnapCommandSettings &settings, const RunState &run,
+                    const CaptureDevice &device, MessagePresenter &messages);
 
     // The click of "Set Command Line After Snap".
     void askForCommandLine();
-    // Sets the command line and the check mark, as the settings reader does.
-    void setCommandLine(const QString &commandLine);
-    QString commandLine() const { return m_commandLine; } // CAS
+    QString commandLine() const; // CAS
     // Starts the command when one is set; false when starting it failed (the
     // message has then been shown: a box, or during an automatic run the
     // notice that does not wait for an answer).
@@ -40,10 +39,10 @@ public:
 
 private:
     QAction *const m_menuItem;
+    PostSnapCommandSettings &m_settings;
     const RunState &m_run;
     const CaptureDevice &m_device;
     MessagePresenter &m_messages;
-    QString m_commandLine;
 };
 
 } // namespace pixlo

@@ -1,8 +1,9 @@
 #include "app/snap_now_button.h"
 
-#include "core/snap_files.h"
 #include "core/run_display.h"
+#include "core/run_options.h"
 #include "core/run_state.h"
+#include "core/snap_files.h"
 #include "core/snap_timing.h"
 #include "device/capture_device.h"
 #include "text/clock.h"
@@ -17,29 +18,23 @@
 
 namespace pixlo {
 
-SnapNowButton::SnapNowButton(const RunPanel &panel, QAction *stopOption, QAction *delayOption,
-                             CaptureDevice &device, const Clock &clock, SnapTiming &timing,
-                             const SnapFiles &files)
-    : m_panel(panel), m_display(*panel.display), m_stopOption(stopOption),
-      m_delayOption(delayOption), m_device(device), m_clock(clock), m_timing(timing),
-      m_files(files), m_button(panel.SNAPNOW) {
+SnapNowButton::SnapNowButton(const RunPanel &panel, RunOptions &options, CaptureDevice &device,
+                             const Clock &clock, SnapTiming &timing, const SnapFiles &files)
+    : m_panel(panel), m_display(*panel.display), m_options(options), m_device(device),
+      m_clock(clock), m_timing(timing), m_files(files), m_button(panel.SNAPNOW) {
     m_button->installEventFilter(this);
-    connect(m_stopOption, &QAction::triggered, this, &SnapNowButton::selectStopOption);
-    connect(m_delayOption, &QAction::triggered, this, &SnapNowButton::selectDelayOption);
 }
 
 void SnapNowButton::selectStopOption() {
-    m_stopOption->setChecked(true);
-    m_delayOption->setChecked(false);
+    m_options.setSnapNowKeepsRun(false);
 }
 
 void SnapNowButton::selectDelayOption() {
-    m_stopOption->setChecked(false);
-    m_delayOption->setChecked(true);
+    m_options.setSnapNowKeepsRun(true);
 }
 
 bool SnapNowButton::delayOptionSelected() const {
-    return m_delayOption->isChecked();
+    return m_options.snapNowKeepsRun();
 }
 
 bool SnapNowButton::eventFilter(QObject *watched, QEvent *event) {

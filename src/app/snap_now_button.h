@@ -15,20 +15,19 @@ namespace pixlo {
 
 class CaptureDevice;
 class Clock;
+class RunOptions;
 class SnapFiles;
 struct SnapTiming;
 
 // SNAP NOW in two halves: pressing the button (mouse or key, key repeats
-// included) wakes the device, releasing it grabs the frame. The two Snap Now
-// options decide whether a running countdown ends or pauses.
+// included) wakes the device, releasing it grabs the frame. The Snap Now
+// option of the run options decides whether a running countdown ends or
+// pauses.
 class SnapNowButton : public QObject {
     Q_OBJECT
 public:
-    // The two option items are "Stop automatic snapping when used" and "Do
-    // not stop automatic - delay timer".
-    SnapNowButton(const RunPanel &panel, QAction *stopOption, QAction *delayOption,
-                  CaptureDevice &device, const Clock &clock, SnapTiming &timing,
-                  const SnapFiles &files);
+    SnapNowButton(const RunPanel &panel, RunOptions &options, CaptureDevice &device,
+                  const Clock &clock, SnapTiming &timing, const SnapFiles &files);
 
     void selectStopOption();  // "Stop automatic snapping when used"
     void selectDelayOption(); // "Do not stop automatic - delay timer"
@@ -69,8 +68,7 @@ private:
 
     const RunPanel m_panel;
     RunDisplay &m_display;
-    QAction *const m_stopOption;
-    QAction *const m_delayOption;
+    RunOptions &m_options;
     CaptureDevice &m_device;
     const Clock &m_clock;
     SnapTiming &m_timing;

@@ -1,11 +1,11 @@
 #include "cli/run_command.h"
 
-#include "core/auto_event_rules.h"
 #include "core/extra_options.h"
 #include "core/file_name_rules.h"
 #include "core/notices.h"
 #include "core/post_snap_launch.h"
 #include "core/run_display.h"
+#include "core/timing_rules.h"
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
 #include "settings/settings_format.h"
@@ -91,8 +91,7 @@ bool RunCommand::prepare(QString *error) {
     removeStaleTemporaries(m_naming.directory());
 
     m_run.setInterval(has(SettingsLine::Interval) ? s.interval : QStringLiteral("10"));
-    m_timingMode.exact = has(SettingsLine::ExactMode) && s.exactMode;
-    m_timingMode.calibratedMinimum = has(SettingsLine::Calval) ? s.calval : QStringLiteral("0");
+    fillOptionModels();
 
     SnapController::Collaborators snaps;
     snaps.run = &m_run;
@@ -102,21 +101,19 @@ bool RunCommand::prepare(QString *error) {
     snaps.notices = m_notices.get();
     snaps.naming = &m_naming;
     snaps.files = &m_files;
-    const bool autoSave = has(SettingsLine::AutoSave) && s.autoSave;
-    snaps.autoSave = [autoSave] { return autoSave; };
+    snaps.autoSave = [this] { return m_options.autoSave(); };
     snaps.runPostSnapCommand = [this](const QString &path) { return runPostSnapCommand(path); };
     m_controller = std::make_unique<SnapController>(snaps);
 
     AutoRun::Collaborators run;
     run.run = &m_run;
     run.display = m_display.get();
-    const bool noDelay = !has(SettingsLine::NoDelayOnStart) || s.noDelayOnStart;
-    run.noDelayOnStart = [noDelay] { return noDelay; };
+    run.noDelayOnStart = [this] { return m_options.noDelayOnStart(); };
     run.device = &m_device;
     run.clock = &m_clock;
     run.notices = m_notices.get();
     run.timing = &m_timing;
-    run.timingMode = &m_timingMode;
+    run.timingMode = &m_timingMode.value();
     run.naming = &m_files;
     m_autoRun = std::make_unique<AutoRun>(run);
 
@@ -157,10 +154,27 @@ bool RunCommand::prepare(QString *error) {
     return true;
 }
 
-void RunCommand::start() {
+void RunCommand::fillOptionModels() {
     const StoredSettings &s = m_settings.values;
-    const bool startSet = isValidTime(s.aeStart);
-    const bool stopSet = isValidTime(s.aeStop);
+    const auto has = [this](SettingsLine line) { return m_settings.lastLine >= lineNumber(line); };
+    if (has(SettingsLine::AutoSave))
+        m_options.setAutoSave(s.autoSave);
+    if (has(SettingsLine::NoDelayOnStart))
+        m_options.setNoDelayOnStart(s.noDelayOnStart);
+    if (has(SettingsLine::Command))
+        m_command.setCommandLine(s.command);
+    m_timingMode.setExact(has(SettingsLine::ExactMode) && s.exactMode);
+    m_timingMode.setCalibratedMinimum(has(SettingsLine::Calval) ? s.calval : QStringLiteral("0"));
+    if (has(SettingsLine::AeStart))
+        m_schedule.setStoredStartTime(s.aeStart);
+    if (has(SettingsLine::AeStop))
+        m_schedule.setStoredStopTime(s.aeStop);
+    m_schedule.loadTimes();
+}
+
+void RunCommand::start() {
+    const bool startSet = m_schedule.isStartArmed();
+    const bool stopSet = m_schedule.isStopArmed();
     if (startSet || stopSet)
         m_autoEventClock.start();
     // A start time alone waits for its minute; with a stop time too, a run
@@ -168,12 +182,13 @@ void RunCommand::start() {
     const bool startNow =
         !startSet ||
         (stopSet && startOnLoadWithinPeriod(minutesOfTime(hourMinuteText(m_clock.timeOfDay())),
-                                            minutesOfTime(s.aeStart), minutesOfTime(s.aeStop)));
-    m_lastEventWasStart = startNow;
+                                            minutesOfTime(m_schedule.startTime()),
+                                            minutesOfTime(m_schedule.stopTime())));
+    m_latch = startNow ? AutoEventLatch::Started : AutoEventLatch::Stopped;
     if (startNow)
         startRun();
     else
-        emit notice(QStringLiteral("waiting for the start time %1").arg(s.aeStart));
+        emit notice(QStringLiteral("waiting for the start time %1").arg(m_schedule.startTime()));
 }
 
 void RunCommand::startRun() {
@@ -185,14 +200,13 @@ void RunCommand::startRun() {
 
 void RunCommand::tickAutoEvents() {
     const QString minute = hourMinuteText(m_clock.timeOfDay());
-    const StoredSettings &s = m_settings.values;
-    if (autoEventStartDue(s.aeStart, m_lastEventWasStart, m_run.lamp(), minute)) {
-        m_lastEventWasStart = true;
+    if (autoEventStartDue(m_schedule.startTime(), m_latch, m_run.lamp(), minute)) {
+        m_latch = AutoEventLatch::Started;
         startRun();
     }
-    if (autoEventStopDue(s.aeStop, !m_lastEventWasStart, m_run.lamp(), minute)) {
+    if (autoEventStopDue(m_schedule.stopTime(), m_latch, m_run.lamp(), minute)) {
         m_autoRun->stop();
-        m_lastEventWasStart = false;
+        m_latch = AutoEventLatch::Stopped;
     }
 }
 
@@ -213,9 +227,9 @@ void RunCommand::saveSettings() {
 }
 
 bool RunCommand::runPostSnapCommand(const QString &path) {
-    const QString commandLine = m_settings.values.command;
-    if (commandLine.isEmpty())
+    if (!m_command.isSet())
         return true;
+    const QString commandLine = m_command.commandLine();
     QString error;
     if (launchPostSnapCommand(commandLine, path, &error))
         return true;

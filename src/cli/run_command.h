@@ -2,14 +2,18 @@
 
 #include "cli/cli_options.h"
 #include "cli/snap_plan.h"
+#include "core/auto_event_rules.h"
+#include "core/auto_event_schedule.h"
 #include "core/auto_run.h"
 #include "core/naming_model.h"
 #include "core/picture_log.h"
+#include "core/post_snap_command_settings.h"
+#include "core/run_options.h"
 #include "core/run_state.h"
 #include "core/snap_controller.h"
 #include "core/snap_files.h"
 #include "core/snap_timing.h"
-#include "core/timing_rules.h"
+#include "core/timing_mode_model.h"
 
 #include <QObject>
 #include <QTimer>
@@ -55,6 +59,9 @@ signals:
     void finished(int status);
 
 private:
+    // The option models from the settings read, as the window's start-up
+    // fills them; the stored Auto Event times are in force at once.
+    void fillOptionModels();
     void startRun();
     void tickAutoEvents();
     void saveSettings();
@@ -70,14 +77,17 @@ private:
     NamingModel m_naming;
     SnapFiles m_files;
     SnapTiming m_timing;
-    TimingMode m_timingMode;
+    RunOptions m_options;
+    PostSnapCommandSettings m_command;
+    TimingModeModel m_timingMode;
+    AutoEventSchedule m_schedule;
     std::unique_ptr<RunNotices> m_notices;
     std::unique_ptr<NoDisplay> m_display;
     std::unique_ptr<SnapController> m_controller;
     std::unique_ptr<AutoRun> m_autoRun;
     std::unique_ptr<PictureLog> m_log;
     QTimer m_autoEventClock;
-    bool m_lastEventWasStart = true;
+    AutoEventLatch m_latch = AutoEventLatch::Started;
     std::optional<int> m_endStatus;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/timing_mode.h"
+
 #include <QString>
 
 #include <optional>
@@ -11,14 +13,6 @@ namespace pixlo {
 // written with plainNumber; times are seconds since midnight.
 
 // ---- countdown -------------------------------------------------------------
-
-// The interval's timing mode: "Snap End to Next" or "Exact", and the minimum
-// interval the latest calibration measured (seconds as text, as the dialog
-// shows it and the settings file stores it; empty before any calibration).
-struct TimingMode {
-    bool exact = false;
-    QString calibratedMinimum;
-};
 
 struct CountdownStep {
     bool snap = false; // the countdown has run out: take the snap now

@@ -1,8 +1,7 @@
 #include "options/file_type_menu.h"
 
-#include "device/capture_device.h"
+#include "core/output_options.h"
 #include "options/jpeg_quality_dialog.h"
-#include "settings/device_settings_rules.h"
 
 #include <QAction>
 #include <QLabel>
@@ -11,8 +10,8 @@
 
 namespace pixlo {
 
-FileTypeMenu::FileTypeMenu(const Controls &controls, CaptureDevice &device)
-    : m_ui(controls), m_device(device) {
+FileTypeMenu::FileTypeMenu(const Controls &controls, OutputOptions &options)
+    : m_ui(controls), m_options(options) {
     for (const PictureTypeRow &row : pictureTypes()) {
         const PictureType type = row.type;
         connect(m_ui.typeItems.value(type), &QAction::triggered, this,
@@ -26,48 +25,62 @@ FileTypeMenu::FileTypeMenu(const Controls &controls, CaptureDevice &device)
         connect(sizeItems[i], &QAction::triggered, this, [this, width] { selectSize(width); });
     }
     connect(m_ui.MNU_JPEGQ, &QAction::triggered, this, &FileTypeMenu::editJpegQuality);
+
+    connect(&m_options, &OutputOptions::pictureTypeChanged, this, &FileTypeMenu::showType);
+    connect(&m_options, &OutputOptions::snapSizeChanged, this, &FileTypeMenu::showSize);
+    connect(&m_options, &OutputOptions::jpegQualityChanged, this, &FileTypeMenu::showQuality);
+    showType();
+    showSize();
+    showQuality();
+}
+
+PictureType FileTypeMenu::type() const {
+    return m_options.pictureType();
 }
 
 void FileTypeMenu::selectType(PictureType type) {
+    m_options.setPictureType(type);
+    // A click on the item in force leaves it checked.
+    showType();
+}
+
+bool FileTypeMenu::selectSize(int width) {
+    const bool known = m_options.selectSnapSize(width);
+    showSize();
+    return known;
+}
+
+void FileTypeMenu::showType() {
+    const PictureType type = m_options.pictureType();
     for (const PictureTypeRow &row : pictureTypes())
         m_ui.typeItems.value(row.type)->setChecked(row.type == type);
-    m_type = type;
     const PictureTypeRow &chosen = pictureTypeRow(type);
-    m_device.properties().saveFileType = QLatin1String(chosen.text);
     m_ui.SAVETYPE->setText(QLatin1String(chosen.text));
     m_ui.Label2->setEnabled(chosen.takesQuality);
     m_ui.JPG_QU->setEnabled(chosen.takesQuality);
     m_ui.MNU_JPEGQ->setEnabled(chosen.takesQuality);
 }
 
-bool FileTypeMenu::selectSize(int width) {
+void FileTypeMenu::showSize() {
     QAction *items[] = {m_ui.MNU_320, m_ui.MNU_500, m_ui.MNU_640, m_ui.MNU_800, m_ui.MNU_1500};
     static_assert(std::size(items) == kSnapSizes.size());
-    int chosen = -1;
-    for (std::size_t i = 0; i < kSnapSizes.size(); ++i) {
-        if (kSnapSizes[i].width == width)
-            chosen = static_cast<int>(i);
-    }
-    if (chosen < 0)
-        return false;
-    m_size = chosen;
-    for (int i = 0; i < static_cast<int>(kSnapSizes.size()); ++i)
-        items[i]->setChecked(i == chosen);
-    DeviceProperties &properties = m_device.properties();
-    properties.snapWidth = kSnapSizes[chosen].width;
-    properties.snapHeight = kSnapSizes[chosen].height;
-    m_ui.SSIZE->setText(QLatin1String(kSnapSizes[chosen].caption));
-    return true;
+    const SnapSize &size = m_options.snapSize();
+    for (std::size_t i = 0; i < kSnapSizes.size(); ++i)
+        items[i]->setChecked(kSnapSizes[i].width == size.width);
+    m_ui.SSIZE->setText(QLatin1String(size.caption));
+}
+
+void FileTypeMenu::showQuality() {
+    m_ui.JPG_QU->setText(QString::number(m_options.jpegQuality()));
 }
 
 QString FileTypeMenu::sizeCaption() const {
-    return QLatin1String(kSnapSizes[m_size].caption);
+    return QLatin1String(m_options.snapSize().caption);
 }
 
 void FileTypeMenu::editJpegQuality() {
-    JpegQualityDialog dialog(m_device, m_ui.dialogParent);
-    if (dialog.exec() == QDialog::Accepted)
-        m_ui.JPG_QU->setText(dialog.acceptedText());
+    JpegQualityDialog dialog(m_options, m_ui.dialogParent);
+    dialog.exec();
 }
 
 } // namespace pixlo

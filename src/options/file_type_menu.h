@@ -12,14 +12,15 @@ class QWidget;
 
 namespace pixlo {
 
-class CaptureDevice;
+class OutputOptions;
 
-// The "File t&ype" and "Snap Si&ze" menus and the JPEG quality item: keeps
-// the check marks, the SAVETYPE/SSIZE/JPG_QU labels and the device in step.
+// The "File t&ype" and "Snap Si&ze" menus and the JPEG quality item: show
+// the output options (check marks, the SAVETYPE/SSIZE/JPG_QU labels) and
+// edit them.
 class FileTypeMenu : public QObject {
     Q_OBJECT
 public:
-    // The main window's items and labels these menus keep in step.
+    // The main window's items and labels that show the output options.
     struct Controls {
         QMap<PictureType, QAction *> typeItems;
         QAction *MNU_320 = nullptr, *MNU_500 = nullptr, *MNU_640 = nullptr, *MNU_800 = nullptr,
@@ -27,10 +28,10 @@ public:
         QLabel *SAVETYPE = nullptr, *SSIZE = nullptr, *Label2 = nullptr, *JPG_QU = nullptr;
         QWidget *dialogParent = nullptr;
     };
-    FileTypeMenu(const Controls &controls, CaptureDevice &device);
+    FileTypeMenu(const Controls &controls, OutputOptions &options);
 
     // The type and the snap size chosen.
-    PictureType type() const { return m_type; }
+    PictureType type() const;
     QString sizeCaption() const;
 
     void selectType(PictureType type);
@@ -41,10 +42,12 @@ public:
     void editJpegQuality();
 
 private:
+    void showType();
+    void showSize();
+    void showQuality();
+
     const Controls m_ui;
-    CaptureDevice &m_device;
-    PictureType m_type = kDefaultPictureType;
-    int m_size = 0; // index into the sizes
+    OutputOptions &m_options;
 };
 
 } // namespace pixlo

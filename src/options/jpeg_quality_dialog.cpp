@@ -1,6 +1,6 @@
 #include "options/jpeg_quality_dialog.h"
 
-#include "device/capture_device.h"
+#include "core/output_options.h"
 #include "options/focus_scroll_bar.h"
 #include "text/numeric_text.h"
 #include "windows/enter_clicks_button.h"
@@ -13,24 +13,21 @@
 
 namespace pixlo {
 
-namespace {
-constexpr int LowestQuality = 40;
-constexpr int HighestQuality = 100;
-} // namespace
-
-JpegQualityDialog::JpegQualityDialog(CaptureDevice &device, QWidget *parent)
+JpegQualityDialog::JpegQualityDialog(OutputOptions &options, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_device(device) {
+      m_options(options) {
     setObjectName(QStringLiteral("jpgq"));
     setWindowTitle(QStringLiteral("Set J-PEG Quality"));
 
-    auto *caption = new QLabel(QStringLiteral("J-PEG Quality (40-100)"), this);
+    auto *caption = new QLabel(
+        QStringLiteral("J-PEG Quality (%1-%2)").arg(kLowestJpegQuality).arg(kHighestJpegQuality),
+        this);
     caption->setObjectName(QStringLiteral("Label1"));
 
     m_slider = new FocusScrollBar(Qt::Horizontal, this);
     m_slider->setObjectName(QStringLiteral("jq"));
-    m_slider->setRange(LowestQuality, HighestQuality);
+    m_slider->setRange(kLowestJpegQuality, kHighestJpegQuality);
     m_slider->setSingleStep(1);
     m_slider->setPageStep(5);
     m_slider->setValue(70);
@@ -79,26 +76,26 @@ JpegQualityDialog::JpegQualityDialog(CaptureDevice &device, QWidget *parent)
 }
 
 void JpegQualityDialog::load() {
-    const int quality = m_device.properties().jpegQuality;
+    const int quality = m_options.jpegQuality();
     m_valueBox->setText(QString::number(quality));
-    if (quality >= LowestQuality && quality <= HighestQuality) {
+    if (isChoosableJpegQuality(quality)) {
         m_slider->setValue(quality);
     } else {
         // Only an edited settings file brings such a value: show it as it
-        // is, with the slider at the nearer end, and leave the device alone.
+        // is, with the slider at the nearer end, and leave the value alone.
         const QSignalBlocker blocker(m_slider);
-        m_slider->setValue(quality < LowestQuality ? LowestQuality : HighestQuality);
+        m_slider->setValue(quality < kLowestJpegQuality ? kLowestJpegQuality : kHighestJpegQuality);
     }
 }
 
 void JpegQualityDialog::onOk() {
+    // Greater than one below the lowest: a fraction there rounds into range.
     const double value = numericValue(m_valueBox->text());
-    if (value > LowestQuality - 1 && value <= HighestQuality) {
-        m_device.properties().jpegQuality = qRound(value);
-        m_acceptedText = m_valueBox->text();
+    if (value > kLowestJpegQuality - 1 && value <= kHighestJpegQuality) {
+        m_options.setJpegQuality(qRound(value));
         accept();
     } else {
-        m_valueBox->setText(QString::number(m_device.properties().jpegQuality));
+        m_valueBox->setText(QString::number(m_options.jpegQuality()));
     }
 }
 

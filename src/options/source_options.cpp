@@ -1,5 +1,6 @@
 #include "options/source_options.h"
 
+#include "core/source_options_model.h"
 #include "device/capture_device.h"
 #include "options/port_dialog.h"
 
@@ -7,8 +8,9 @@
 
 namespace pixlo {
 
-SourceOptions::SourceOptions(const Controls &controls, CaptureDevice &device)
-    : m_ui(controls), m_device(device) {
+SourceOptions::SourceOptions(const Controls &controls, SourceOptionsModel &options,
+                             CaptureDevice &device)
+    : m_ui(controls), m_options(options), m_device(device) {
     onClick(m_ui.MNU_VMOVING, &SourceOptions::clickMovingVideo);
     onClick(m_ui.MNU_VSTILL, &SourceOptions::clickStillVideo);
     onClick(m_ui.MNU_ITAPE, &SourceOptions::clickTapeInput);
@@ -16,51 +18,62 @@ SourceOptions::SourceOptions(const Controls &controls, CaptureDevice &device)
     onClick(m_ui.MNU_BW, &SourceOptions::clickBlackAndWhite);
     onClick(m_ui.no_monitor, &SourceOptions::clickNoMonitor);
     connect(m_ui.MNU_PPS, &QAction::triggered, this, &SourceOptions::editPrinterPort);
+
+    for (auto changed :
+         {&SourceOptionsModel::stillVideoChanged, &SourceOptionsModel::colourModeChanged,
+          &SourceOptionsModel::noMonitorChanged})
+        connect(&m_options, changed, this, &SourceOptions::show);
+    // Another input may mean another source.
+    connect(&m_options, &SourceOptionsModel::cameraInputChanged, this, [this] {
+        show();
+        m_device.reviewSource();
+    });
+    show();
 }
 
 void SourceOptions::onClick(QAction *action, void (SourceOptions::*handler)()) {
-    connect(action, &QAction::triggered, this, [this, action, handler] {
-        action->setChecked(!action->isChecked());
+    connect(action, &QAction::triggered, this, [this, handler] {
         (this->*handler)();
+        show(); // Qt has toggled the check mark the option decides
     });
 }
 
+void SourceOptions::show() {
+    m_ui.MNU_VMOVING->setChecked(!m_options.stillVideo());
+    m_ui.MNU_VSTILL->setChecked(m_options.stillVideo());
+    m_ui.MNU_ITAPE->setChecked(!m_options.cameraInput());
+    m_ui.MNU_ICAMERA->setChecked(m_options.cameraInput());
+    m_ui.MNU_BW->setChecked(!m_options.colourMode());
+    m_ui.no_monitor->setChecked(m_options.noMonitor());
+    DeviceProperties &device = m_device.properties();
+    device.stillVideo = m_options.stillVideo() ? 1 : 0;
+    device.cameraInput = m_options.cameraInput();
+    device.colorMode = m_options.colourMode();
+    device.monitorConnected = m_options.noMonitor() ? 0 : 1;
+}
+
 void SourceOptions::clickMovingVideo() {
-    m_ui.MNU_VMOVING->setChecked(true);
-    m_ui.MNU_VSTILL->setChecked(false);
-    m_device.properties().stillVideo = 0;
+    m_options.setStillVideo(false);
 }
 
 void SourceOptions::clickStillVideo() {
-    m_ui.MNU_VSTILL->setChecked(true);
-    m_ui.MNU_VMOVING->setChecked(false);
-    m_device.properties().stillVideo = 1;
+    m_options.setStillVideo(true);
 }
 
 void SourceOptions::clickTapeInput() {
-    m_ui.MNU_ITAPE->setChecked(true);
-    m_ui.MNU_ICAMERA->setChecked(false);
-    m_device.properties().cameraInput = false;
-    m_device.reviewSource();
+    m_options.setCameraInput(false);
 }
 
 void SourceOptions::clickCameraInput() {
-    m_ui.MNU_ICAMERA->setChecked(true);
-    m_ui.MNU_ITAPE->setChecked(false);
-    m_device.properties().cameraInput = true;
-    m_device.reviewSource();
+    m_options.setCameraInput(true);
 }
 
 void SourceOptions::clickBlackAndWhite() {
-    const bool wasTicked = m_ui.MNU_BW->isChecked();
-    m_ui.MNU_BW->setChecked(!wasTicked);
-    m_device.properties().colorMode = wasTicked;
+    m_options.setColourMode(!m_options.colourMode());
 }
 
 void SourceOptions::clickNoMonitor() {
-    const bool wasTicked = m_ui.no_monitor->isChecked();
-    m_ui.no_monitor->setChecked(!wasTicked);
-    m_device.properties().monitorConnected = wasTicked ? 1 : 0;
+    m_options.setNoMonitor(!m_options.noMonitor());
 }
 
 void SourceOptions::editPrinterPort() {

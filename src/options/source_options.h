@@ -8,10 +8,12 @@ class QWidget;
 namespace pixlo {
 
 class CaptureDevice;
+class SourceOptionsModel;
 
 // The video source items of the Options menu (moving or still video, tape or
-// camera input, black and white, monitor) and the printer port dialog; each
-// choice goes to the device at once.
+// camera input, black and white, monitor), which show the source options and
+// edit them, and the printer port dialog; each choice goes to the device at
+// once.
 class SourceOptions : public QObject {
     Q_OBJECT
 public:
@@ -22,7 +24,7 @@ public:
                 *MNU_PPS = nullptr;
         QWidget *dialogParent = nullptr;
     };
-    SourceOptions(const Controls &controls, CaptureDevice &device);
+    SourceOptions(const Controls &controls, SourceOptionsModel &options, CaptureDevice &device);
 
     void clickMovingVideo();
     void clickStillVideo();
@@ -36,8 +38,11 @@ private:
     // Runs a handler for a user's click on a checkable item, which Qt has
     // already toggled: the handler decides the check mark itself.
     void onClick(QAction *action, void (SourceOptions::*handler)());
+    // The check marks and the device take the options as they stand.
+    void show();
 
     const Controls m_ui;
+    SourceOptionsModel &m_options;
     CaptureDevice &m_device;
 };
 

@@ -2,6 +2,8 @@
 
 #include "app/screen_reader_names.h"
 #include "core/auto_event_rules.h"
+#include "core/auto_event_schedule.h"
+#include "core/run_options.h"
 #include "core/run_state.h"
 #include "core/timing_rules.h"
 #include "text/clock.h"
@@ -25,25 +27,62 @@ int minutesOfDay(const QTime &time) {
     return time.hour() * 60 + time.minute();
 }
 
+// The check box shows the option and edits it; toggled also follows a value
+// the settings reader sets.
+template <typename Model>
+void showAndEdit(QCheckBox *box, Model &model, bool (Model::*value)() const,
+                 void (Model::*set)(bool), void (Model::*changed)(bool)) {
+    box->setChecked((model.*value)());
+    QObject::connect(&model, changed, box, &QCheckBox::setChecked);
+    QObject::connect(box, &QCheckBox::toggled, &model, set);
+}
+
 } // namespace
 
-AutoEvents::AutoEvents(const Controls &controls, const RunState &run, const Clock &clock)
-    : m_ui(controls), m_run(run), m_clock(clock), m_armedPicture(artwork(Artwork::Armed)),
-      m_unarmedPicture(artwork(Artwork::Unarmed)) {
+AutoEvents::AutoEvents(const Controls &controls, AutoEventSchedule &schedule, RunOptions &options,
+                       const RunState &run, const Clock &clock)
+    : m_ui(controls), m_schedule(schedule), m_options(options), m_run(run), m_clock(clock),
+      m_armedPicture(artwork(Artwork::Armed)), m_unarmedPicture(artwork(Artwork::Unarmed)) {
     m_ui.ae_istart->setPixmap(m_unarmedPicture);
     m_ui.ae_istop->setPixmap(m_unarmedPicture);
     setLatch(Latch::Started);
 
-    // textChanged, not textEdited: a time written by LOAD TIMES or CLEAR is
-    // armed or disarmed just as a typed one.
-    connect(m_ui.AE_start, &QLineEdit::textChanged, this, &AutoEvents::startTextChanged);
-    connect(m_ui.AE_stop, &QLineEdit::textChanged, this, &AutoEvents::stopTextChanged);
+    // The boxes edit the times in force (typing, CLEAR) and show them (LOAD
+    // TIMES, the settings). textChanged, not textEdited: a time written by
+    // LOAD TIMES or CLEAR is armed or disarmed just as a typed one.
+    m_ui.AE_start->setText(m_schedule.startTime());
+    m_ui.AE_stop->setText(m_schedule.stopTime());
+    connect(m_ui.AE_start, &QLineEdit::textChanged, &m_schedule, &AutoEventSchedule::setStartTime);
+    connect(m_ui.AE_stop, &QLineEdit::textChanged, &m_schedule, &AutoEventSchedule::setStopTime);
+    connect(&m_schedule, &AutoEventSchedule::startTimeChanged, this, [this](const QString &time) {
+        if (m_ui.AE_start->text() != time) // the typing's cursor stays
+            m_ui.AE_start->setText(time);
+        startTimeChanged();
+    });
+    connect(&m_schedule, &AutoEventSchedule::stopTimeChanged, this, [this](const QString &time) {
+        if (m_ui.AE_stop->text() != time) // the typing's cursor stays
+            m_ui.AE_stop->setText(time);
+        stopTimeChanged();
+    });
     connect(m_ui.AE_CSTART, &QPushButton::clicked, m_ui.AE_start, &QLineEdit::clear);
     connect(m_ui.AE_CSTOP, &QPushButton::clicked, m_ui.AE_stop, &QLineEdit::clear);
     connect(m_ui.ae_load, &QPushButton::clicked, this, &AutoEvents::loadTimes);
-    // toggled also follows a value set by the settings reader.
-    for (QCheckBox *option : {m_ui.ae_autoload, m_ui.ae_autosave, m_ui.ae_autostart})
-        connect(option, &QCheckBox::toggled, this, &AutoEvents::applyMenuRule);
+
+    showAndEdit(m_ui.ae_autoload, m_schedule, &AutoEventSchedule::autoLoad,
+                &AutoEventSchedule::setAutoLoad, &AutoEventSchedule::autoLoadChanged);
+    showAndEdit(m_ui.ae_autosave, m_options, &RunOptions::autoSave, &RunOptions::setAutoSave,
+                &RunOptions::autoSaveChanged);
+    showAndEdit(m_ui.ae_autostart, m_schedule, &AutoEventSchedule::startOnLoad,
+                &AutoEventSchedule::setStartOnLoad, &AutoEventSchedule::startOnLoadChanged);
+    connect(&m_schedule, &AutoEventSchedule::autoLoadChanged, this, &AutoEvents::applyMenuRule);
+    connect(&m_schedule, &AutoEventSchedule::startOnLoadChanged, this, &AutoEvents::applyMenuRule);
+    connect(&m_options, &RunOptions::autoSaveChanged, this, &AutoEvents::applyMenuRule);
+
+    // The menu item's check mark shows whether the frame is shown.
+    m_ui.AE->setChecked(m_schedule.isPanelShown());
+    connect(&m_schedule, &AutoEventSchedule::panelShownChanged, m_ui.AE, &QAction::setChecked);
+    connect(m_ui.AE, &QAction::toggled, &m_schedule, &AutoEventSchedule::setPanelShown);
+
     connect(m_ui.AE_timer, &QTimer::timeout, this, &AutoEvents::tick);
     connect(m_ui.AE, &QAction::triggered, this, &AutoEvents::menuTriggered);
 }
@@ -53,21 +92,11 @@ void AutoEvents::menuTriggered(bool checked) {
 }
 
 void AutoEvents::loadTimes() {
-    m_ui.AE_start->setText(m_storedStart);
-    m_ui.AE_stop->setText(m_storedStop);
+    m_schedule.loadTimes();
 }
 
-QString AutoEvents::startTimeToSave() const {
-    return m_startBoxChanged ? m_ui.AE_start->text() : m_storedStart;
-}
-
-QString AutoEvents::stopTimeToSave() const {
-    return m_stopBoxChanged ? m_ui.AE_stop->text() : m_storedStop;
-}
-
-void AutoEvents::startTextChanged(const QString &text) {
-    m_startBoxChanged = true;
-    if (!isValidTime(text)) {
+void AutoEvents::startTimeChanged() {
+    if (!m_schedule.isStartArmed()) {
         setStartArmed(false);
         if (!m_stopArmed)
             disarmedOne();
@@ -81,9 +110,8 @@ void AutoEvents::startTextChanged(const QString &text) {
     m_ui.AE_time->show();
 }
 
-void AutoEvents::stopTextChanged(const QString &text) {
-    m_stopBoxChanged = true;
-    if (!isValidTime(text)) {
+void AutoEvents::stopTimeChanged() {
+    if (!m_schedule.isStopArmed()) {
         setStopArmed(false);
         if (!m_startArmed)
             disarmedOne();
@@ -121,12 +149,12 @@ void AutoEvents::setStopArmed(bool armed) {
 }
 
 void AutoEvents::applyMenuRule() {
-    const bool anySet = m_ui.ae_autoload->isChecked() || m_ui.ae_autosave->isChecked() ||
-                        m_ui.ae_autostart->isChecked() || m_startArmed || m_stopArmed;
+    const bool anySet = m_schedule.autoLoad() || m_options.autoSave() || m_schedule.startOnLoad() ||
+                        m_startArmed || m_stopArmed;
     if (anySet) {
         // While an option is set or a time is armed the frame cannot be hidden.
         m_ui.AE->setEnabled(false);
-        m_ui.AE->setChecked(true);
+        m_schedule.setPanelShown(true);
     } else {
         m_ui.AE->setEnabled(true);
     }
@@ -145,11 +173,11 @@ void AutoEvents::tick() {
     m_ui.AE_time->setText(timeOfDayText(now));
     const QString minute = hourMinuteText(now);
 
-    if (autoEventStartDue(m_ui.AE_start->text(), m_latch == Latch::Started, m_run.lamp(), minute)) {
+    if (autoEventStartDue(m_schedule.startTime(), m_latch, m_run.lamp(), minute)) {
         emit startDue();
         setLatch(Latch::Started);
     }
-    if (autoEventStopDue(m_ui.AE_stop->text(), m_latch == Latch::Stopped, m_run.lamp(), minute)) {
+    if (autoEventStopDue(m_schedule.stopTime(), m_latch, m_run.lamp(), minute)) {
         emit stopDue();
         if (m_run.lamp() == RunLamp::Red)
             setLatch(Latch::Stopped);
@@ -157,19 +185,19 @@ void AutoEvents::tick() {
 }
 
 void AutoEvents::startOnLoadCheck() {
-    const bool autoStart = m_ui.ae_autostart->isChecked();
-    if (m_ui.ae_autoload->isChecked() && autoStart && m_startArmed && m_stopArmed) {
-        if (startOnLoadWithinPeriod(minutesOfDay(m_clock.timeOfDay()),
-                                    minutesOfTime(m_ui.AE_start->text()),
-                                    minutesOfTime(m_ui.AE_stop->text()))) {
-            emit startDue();
-            setLatch(Latch::Started);
-        }
-        // Otherwise the timer starts the run when the start minute comes.
-        return;
-    }
-    if (autoStart)
+    switch (startOnLoadAction(m_schedule.autoLoad(), m_schedule.startOnLoad(),
+                              m_schedule.startTime(), m_schedule.stopTime(),
+                              minutesOfDay(m_clock.timeOfDay()))) {
+    case StartOnLoad::StartNow:
         emit startDue();
+        // With both times armed the start counts for the latch.
+        if (m_startArmed && m_stopArmed && m_schedule.autoLoad())
+            setLatch(Latch::Started);
+        break;
+    case StartOnLoad::AwaitStartTime: // the clock starts the run at the start minute
+    case StartOnLoad::Nothing:
+        break;
+    }
 }
 
 } // namespace pixlo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/auto_event_rules.h"
+
 #include <QObject>
 #include <QPixmap>
 
@@ -12,21 +14,22 @@ class QTimer;
 
 namespace pixlo {
 
+class AutoEventSchedule;
 class Clock;
+class RunOptions;
 class RunState;
 
-// Auto Event Control: the automatic start and stop at set times of day, the
-// frame's options and the start-on-load check. A time takes part while its
-// box holds a valid "hh:mm" ("armed"); the latch keeps each automatic action
-// from repeating until the opposite one has happened.
+// Auto Event Control: shows the Auto Event schedule in its frame and edits it
+// from there, and starts and stops the automatic run at the schedule's times
+// (autoEventStartDue, autoEventStopDue). A time takes part while it is a valid "hh:mm"
+// ("armed"); the latch keeps each automatic action from repeating until the
+// opposite one has happened.
 class AutoEvents : public QObject {
     Q_OBJECT
 public:
     // The latch, shown as the text colour of the clock AE_time.
-    enum class Latch {
-        Started, // yellow: blocks the automatic start
-        Stopped, // dark red: blocks the automatic stop
-    };
+    // Started is yellow, Stopped dark red.
+    using Latch = AutoEventLatch;
 
     // The Auto Event Control frame's controls, its clock timer and the AE
     // menu item that shows the frame.
@@ -38,25 +41,14 @@ public:
         QTimer *AE_timer = nullptr;
         QAction *AE = nullptr;
     };
-    AutoEvents(const Controls &controls, const RunState &run, const Clock &clock);
+    // The frame's Auto Save check box shows the run options' Auto Save.
+    AutoEvents(const Controls &controls, AutoEventSchedule &schedule, RunOptions &options,
+               const RunState &run, const Clock &clock);
 
     bool isStartArmed() const { return m_startArmed; } // ae_sc
     bool isStopArmed() const { return m_stopArmed; }   // ae_pc
     Latch latch() const { return m_latch; }
     bool latchStarted() const { return m_latch == Latch::Started; }
-
-    // The times a save stores: the text of a box once it has changed since
-    // the start (LOAD TIMES, CLEAR or typing), else the time read from the
-    // settings file, which the boxes do not show until LOAD TIMES.
-    QString startTimeToSave() const;
-    QString stopTimeToSave() const;
-
-    // The times read from the settings file, waiting for LOAD TIMES
-    // (AESTART, AESTOP).
-    QString storedStartTime() const { return m_storedStart; }
-    QString storedStopTime() const { return m_storedStop; }
-    void setStoredStartTime(const QString &time) { m_storedStart = time; }
-    void setStoredStopTime(const QString &time) { m_storedStop = time; }
 
 signals:
     // The automatic run is to start or stop now.
@@ -73,8 +65,8 @@ public slots:
     void menuTriggered(bool checked);
 
 private:
-    void startTextChanged(const QString &text);
-    void stopTextChanged(const QString &text);
+    void startTimeChanged();
+    void stopTimeChanged();
     void setStartArmed(bool armed);
     void setStopArmed(bool armed);
     void disarmedOne(); // the clock stops unless the other time is armed
@@ -82,16 +74,14 @@ private:
     void setLatch(Latch latch);
 
     const Controls m_ui;
+    AutoEventSchedule &m_schedule;
+    RunOptions &m_options;
     const RunState &m_run;
     const Clock &m_clock;
     const QPixmap m_armedPicture;
     const QPixmap m_unarmedPicture;
     bool m_startArmed = false; // ae_sc and the start indicator
     bool m_stopArmed = false;  // ae_pc and the stop indicator
-    bool m_startBoxChanged = false;
-    bool m_stopBoxChanged = false;
-    QString m_storedStart;
-    QString m_storedStop;
     Latch m_latch = Latch::Started;
 };
 

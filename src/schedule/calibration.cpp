@@ -1,12 +1,13 @@
 #include "schedule/calibration.h"
 
 #include "app/message_presenter.h"
+#include "core/output_options.h"
 #include "core/run_display.h"
 #include "core/run_state.h"
 #include "core/snap_files.h"
+#include "core/timing_mode_model.h"
 #include "core/timing_rules.h"
 #include "device/capture_device.h"
-#include "options/file_type_menu.h"
 #include "schedule/interval_dialog.h"
 #include "text/clock.h"
 #include "text/numeric_text.h"
@@ -56,7 +57,7 @@ void Calibration::calibrate() {
         m_with.messages->ask(QMessageBox::Warning, kCalibrateTitle, kCalibrateText,
                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
     if (answer != QMessageBox::Ok) {
-        m_dialog.setExactMode(false);
+        m_with.timing->setExact(false);
         returnToDialog();
         return;
     }
@@ -124,16 +125,14 @@ void Calibration::calibrationDone() {
 
     const bool deleted = QFile::remove(testFile);
     const double seconds = calibrationSeconds(m_startedAt, m_with.clock->secondsSinceMidnight());
-    const QString secondsText = plainNumber(seconds);
-    m_dialog.setCalvalText(secondsText);
+    // The dialog raises a smaller typed interval to the new minimum.
+    m_with.timing->setCalibrationResult(seconds);
+    const QString secondsText = m_with.timing->calibratedMinimum();
     m_with.messages->ask(QMessageBox::Information, QStringLiteral("PIXLO Calibrate Done"),
-                         resultText(secondsText, m_with.types->sizeCaption(),
+                         resultText(secondsText, QLatin1String(m_with.output->snapSize().caption),
                                     m_with.files->typeText(), deleted, testFile),
                          QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
 
-    // The typed interval is raised to the minimum; OK still has to apply it.
-    if (numericValue(m_dialog.seti->text()) < seconds)
-        m_dialog.seti->setText(plainNumber(numericValue(m_dialog.calvalText())));
     m_dialog.setCalibrationButtonsEnabled(true);
     returnToDialog();
 }

@@ -8,13 +8,15 @@ namespace pixlo {
 
 class CaptureDevice;
 class Clock;
-class FileTypeMenu;
 class IntervalDialog;
 class MessagePresenter;
+class OutputOptions;
 class SnapFiles;
+class TimingModeModel;
 
 // Calibration of the exact timing mode: one test snap through the snap cycle
-// into a scratch file; the time it takes becomes the minimum interval. The
+// into a scratch file; the time it takes becomes the timing mode's minimum
+// interval. The
 // interval dialog's Calibrate starts it by ticking the caltrip flag, and the
 // end of the snap cycle comes back through the dialog's caltripdone flag.
 class Calibration : public QObject {
@@ -27,7 +29,8 @@ public:
         const Clock *clock = nullptr;
         MessagePresenter *messages = nullptr;
         const SnapFiles *files = nullptr;
-        const FileTypeMenu *types = nullptr; // the snap size and type the result names
+        TimingModeModel *timing = nullptr;     // takes the result
+        const OutputOptions *output = nullptr; // the snap size the result names
     };
     explicit Calibration(const Collaborators &with);
 

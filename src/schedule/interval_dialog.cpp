@@ -1,7 +1,9 @@
 #include "schedule/interval_dialog.h"
 
 #include "core/run_state.h"
+#include "core/timing_mode_model.h"
 #include "core/timing_rules.h"
+#include "text/numeric_text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,8 +32,9 @@ template <typename Widget, typename... Args> Widget *named(const char *name, Arg
 
 } // namespace
 
-IntervalDialog::IntervalDialog(RunState &run, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_run(run) {
+IntervalDialog::IntervalDialog(RunState &run, TimingModeModel &timing, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_run(run),
+      m_timing(timing) {
     setObjectName(QStringLiteral("inter"));
     setWindowTitle(QStringLiteral("Set Interval"));
     setModal(false);
@@ -114,24 +117,26 @@ void IntervalDialog::buildControls() {
     connect(OK, &QPushButton::clicked, this, &IntervalDialog::okClicked);
     connect(CANCEL, &QPushButton::clicked, this, &IntervalDialog::cancelClicked);
     connect(Command1, &QPushButton::clicked, this, &IntervalDialog::calibrateClicked);
-    connect(snaptime2, &QRadioButton::toggled, this, [this](bool exact) { m_mode.exact = exact; });
+
+    showTimingMode();
+    connect(snaptime2, &QRadioButton::toggled, &m_timing, &TimingModeModel::setExact);
+    connect(qtadd, &QCheckBox::toggled, &m_timing, &TimingModeModel::setAddMode);
+    connect(&m_timing, &TimingModeModel::exactChanged, this, &IntervalDialog::showTimingMode);
+    connect(&m_timing, &TimingModeModel::addModeChanged, this, &IntervalDialog::showTimingMode);
+    connect(&m_timing, &TimingModeModel::calibratedMinimumChanged, this,
+            &IntervalDialog::showTimingMode);
+    connect(&m_timing, &TimingModeModel::calibrated, this, &IntervalDialog::raiseToMinimum);
 }
 
-void IntervalDialog::setExactMode(bool exact) {
-    (exact ? snaptime2 : snaptime1)->setChecked(true);
+void IntervalDialog::showTimingMode() {
+    (m_timing.isExact() ? snaptime2 : snaptime1)->setChecked(true);
+    qtadd->setChecked(m_timing.isAddMode());
+    calval->setText(m_timing.calibratedMinimum());
 }
 
-void IntervalDialog::setCalvalText(const QString &text) {
-    m_mode.calibratedMinimum = text;
-    calval->setText(text);
-}
-
-bool IntervalDialog::isAddMode() const {
-    return qtadd->isChecked();
-}
-
-void IntervalDialog::setAddMode(bool add) {
-    qtadd->setChecked(add);
+void IntervalDialog::raiseToMinimum(double seconds) {
+    if (numericValue(seti->text()) < seconds)
+        seti->setText(plainNumber(numericValue(m_timing.calibratedMinimum())));
 }
 
 void IntervalDialog::setCaltripdone(bool checked) {
@@ -158,7 +163,7 @@ void IntervalDialog::returnAfterCalibration() {
 
 void IntervalDialog::okClicked() {
     const std::optional<QString> accepted =
-        acceptInterval(seti->text(), isExactMode(), calvalText());
+        acceptInterval(seti->text(), m_timing.isExact(), m_timing.calibratedMinimum());
     if (!accepted)
         return; // below the minimum: refused without a word, the dialog stays
     m_run.setInterval(*accepted);
@@ -171,7 +176,7 @@ void IntervalDialog::cancelClicked() {
 }
 
 void IntervalDialog::quickSetClicked(double seconds) {
-    seti->setText(quickSet(seti->text(), seconds, qtadd->isChecked()));
+    seti->setText(quickSet(seti->text(), seconds, m_timing.isAddMode()));
 }
 
 void IntervalDialog::reject() {

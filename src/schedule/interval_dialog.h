@@ -13,26 +13,20 @@ class QRadioButton;
 namespace pixlo {
 
 class RunState;
+class TimingModeModel;
 
 // The interval dialog `inter`: the interval, the quick-set buttons, the two
 // timing modes and the calibration's minimum interval. It is not modal and
 // has no control box; it is only shown and hidden. OK sets the run's interval
-// and its countdown timer's period.
+// and its countdown timer's period. The radio buttons, Add Mode and calval
+// show the timing mode model and edit it.
 class IntervalDialog : public QDialog {
     Q_OBJECT
 public:
-    IntervalDialog(RunState &run, QWidget *parent);
+    IntervalDialog(RunState &run, TimingModeModel &timing, QWidget *parent);
     ~IntervalDialog() override;
 
-    // The timing mode in force, which the radio buttons and calval show; the
-    // save step and the settings file read it.
-    const TimingMode &timingMode() const { return m_mode; }
-    bool isExactMode() const { return m_mode.exact; }
-    void setExactMode(bool exact);
-    QString calvalText() const { return m_mode.calibratedMinimum; }
-    void setCalvalText(const QString &text);
-    bool isAddMode() const;
-    void setAddMode(bool add);
+    TimingModeModel &timing() const { return m_timing; }
 
     // The hidden "done" flag, flipped when the calibration snap has ended;
     // every change ends the calibration (caltripdoneChanged).
@@ -74,10 +68,14 @@ protected:
 private:
     void buildControls();
     void refillFromInterval();
+    void showTimingMode();
+    // A calibration's result: a typed interval below it is raised to it; OK
+    // still has to apply it.
+    void raiseToMinimum(double seconds);
     void focusMoved(QWidget *now);
 
     RunState &m_run;
-    TimingMode m_mode;
+    TimingModeModel &m_timing;
     bool m_caltripdone = false;
     // The next activation refills seti: the focus was last in another window
     // of the program (not a message box, not another program).

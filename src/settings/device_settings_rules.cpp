@@ -2,14 +2,6 @@
 
 namespace pixlo {
 
-std::optional<SnapSize> snapSizeOfWidth(int width) {
-    for (const SnapSize &size : kSnapSizes) {
-        if (size.width == width)
-            return size;
-    }
-    return std::nullopt;
-}
-
 PictureType storedPictureType(const QString &text) {
     return pictureTypeNamed(text).value_or(PictureType::Pcx);
 }

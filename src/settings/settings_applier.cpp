@@ -1,22 +1,18 @@
 #include "settings/settings_applier.h"
 
 #include "app/message_presenter.h"
-#include "app/post_snap_command.h"
-#include "app/snap_now_button.h"
+#include "core/auto_event_schedule.h"
+#include "core/output_options.h"
+#include "core/post_snap_command_settings.h"
+#include "core/run_options.h"
 #include "core/run_state.h"
+#include "core/source_options_model.h"
+#include "core/timing_mode_model.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
-#include "options/file_type_menu.h"
-#include "options/source_options.h"
-#include "schedule/auto_events.h"
-#include "schedule/interval_dialog.h"
 #include "settings/device_settings_rules.h"
-#include "settings/settings_targets.h"
+#include "settings/settings_models.h"
 #include "text/numeric_text.h"
-
-#include <QAction>
-#include <QCheckBox>
-#include <QLabel>
 
 namespace pixlo {
 
@@ -28,16 +24,16 @@ namespace {
 // start-up directory in force and is awaited: the user is told, and the
 // settings keep it until another directory is picked. It is no reason to
 // give up the other settings.
-void applyDirectory(const SettingsTargets &targets, const StoredSettings &s) {
+void applyDirectory(const SettingsModels &to, const StoredSettings &s) {
     if (s.directory.isEmpty())
         return;
-    FileNameDialog &naming = *targets.fileNameDialog;
+    FileNameDialog &naming = *to.naming;
     if (naming.selectStoredDirectory(s.directoryLine))
         return;
     if (s.directory != s.directoryLine && naming.selectStoredDirectory(s.directory))
         return;
     naming.awaitStoredDirectory(s.directoryLine);
-    targets.messages->notify(
+    to.messages->notify(
         QStringLiteral("Pixlo"),
         QObject::tr("The output directory\r%1\ris not available (is its disk mounted?).\r\r"
                     "Until it is, pictures are saved in\r%2\r\rThe settings keep %1 until "
@@ -49,84 +45,75 @@ void applyDirectory(const SettingsTargets &targets, const StoredSettings &s) {
 #pragma GCC diagnostic error "-Wswitch"
 
 // The device has its values already (devicePropertiesFromSettings); the
-// menus and options are brought into step with them here, through the
-// operations a user would run.
-void applyLine(const SettingsTargets &targets, const StoredSettings &s, SettingsLine line,
+// models are brought into step with them here, so that their side effects
+// follow.
+void applyLine(const SettingsModels &to, const StoredSettings &s, SettingsLine line,
                const DeviceProperties &device) {
-    SourceOptions &source = *targets.sourceOptions;
     switch (line) {
     case SettingsLine::StillVideo:
-        if (device.stillVideo)
-            source.clickStillVideo();
-        else
-            source.clickMovingVideo();
+        to.source->setStillVideo(device.stillVideo != 0);
         break;
     case SettingsLine::TapeInput:
-        if (device.cameraInput)
-            source.clickCameraInput();
-        else
-            source.clickTapeInput();
+        to.source->setCameraInput(device.cameraInput);
         break;
     case SettingsLine::NoMonitor:
-        targets.no_monitor->setChecked(device.monitorConnected == 0);
+        to.source->setNoMonitor(device.monitorConnected == 0);
         break;
     case SettingsLine::JpegQuality:
-        targets.JPG_QU->setText(s.jpegQualityText);
+        to.output->setJpegQuality(device.jpegQuality);
         break;
     case SettingsLine::Interval:
-        targets.run->setInterval(s.interval);
+        to.run->setInterval(s.interval);
         break;
     case SettingsLine::FileType:
-        targets.fileTypeMenu->selectType(storedPictureType(s.fileType));
+        to.output->setPictureType(storedPictureType(s.fileType));
         break;
     case SettingsLine::SnapSize:
-        targets.fileTypeMenu->selectSize(device.snapWidth);
+        to.output->selectSnapSize(device.snapWidth);
         break;
     case SettingsLine::CounterMode:
     case SettingsLine::Name:
         break; // the naming is applied with its counter
     case SettingsLine::Counter:
-        targets.fileNameDialog->applyStoredNaming(s.counterMode ? 1 : 0, s.name,
-                                                  numericValue(s.counter));
+        to.naming->applyStoredNaming(s.counterMode ? 1 : 0, s.name, numericValue(s.counter));
         break;
     case SettingsLine::Directory:
-        applyDirectory(targets, s);
+        applyDirectory(to, s);
         break;
     case SettingsLine::Calval:
-        targets.intervalDialog->setCalvalText(s.calval);
+        to.timing->setCalibratedMinimum(s.calval);
         break;
     case SettingsLine::ExactMode:
-        targets.intervalDialog->setExactMode(s.exactMode);
+        to.timing->setExact(s.exactMode);
         break;
     case SettingsLine::QuickAdd:
-        targets.intervalDialog->setAddMode(s.quickAdd);
+        to.timing->setAddMode(s.quickAdd);
         break;
-    // The three options run their click effects when their value changes.
     case SettingsLine::AutoLoad:
-        targets.ae_autoload->setChecked(s.autoLoad);
+        to.autoEvents->setAutoLoad(s.autoLoad);
         break;
     case SettingsLine::AutoSave:
-        targets.ae_autosave->setChecked(s.autoSave);
+        to.runOptions->setAutoSave(s.autoSave);
         break;
     case SettingsLine::StartOnLoad:
-        targets.ae_autostart->setChecked(s.startOnLoad);
+        to.autoEvents->setStartOnLoad(s.startOnLoad);
         break;
-    // The times wait for LOAD TIMES; the boxes stay as they are.
+    // The times wait for LOAD TIMES; the times in force stay as they are.
     case SettingsLine::AeStart:
-        targets.autoEvents->setStoredStartTime(s.aeStart);
+        to.autoEvents->setStoredStartTime(s.aeStart);
         break;
     case SettingsLine::AeStop:
-        targets.autoEvents->setStoredStopTime(s.aeStop);
+        to.autoEvents->setStoredStopTime(s.aeStop);
         break;
     case SettingsLine::AePanel:
-        // The check mark alone: start-up sets the width from it afterwards.
-        targets.AE->setChecked(s.aePanel);
+        // Start-up sets the window's width from it afterwards.
+        to.autoEvents->setPanelShown(s.aePanel);
         break;
     case SettingsLine::Command:
-        targets.postSnapCommand->setCommandLine(s.command);
+        to.command->setCommandLine(s.command);
         break;
     case SettingsLine::ColorMode:
-        targets.MNU_BW->setChecked(!device.colorMode);
+        to.source->setColourMode(device.colorMode);
         break;
     // The device's alone: applied with its properties.
     case SettingsLine::Brightness:
@@ -139,30 +126,34 @@ void applyLine(const SettingsTargets &targets, const StoredSettings &s, Settings
     case SettingsLine::Green:
     case SettingsLine::Blue:
     case SettingsLine::PrinterPort:
+        break;
     case SettingsLine::OptimizePalette:
+        to.output->setOptimizePalette(device.optimizePalette);
+        break;
     case SettingsLine::ColorDepth:
+        to.output->setColourDepth(device.colorDepth);
         break;
     case SettingsLine::NoDelayOnStart:
-        targets.MNU_SOS->setChecked(s.noDelayOnStart);
+        to.runOptions->setNoDelayOnStart(s.noDelayOnStart);
         break;
     case SettingsLine::SnapNowDelay:
-        if (s.snapNowDelay)
-            targets.snapNow->selectDelayOption();
-        else
-            targets.snapNow->selectStopOption();
+        to.runOptions->setSnapNowKeepsRun(s.snapNowDelay);
         break;
     }
 }
 
 } // namespace
 
-void applySettings(const SettingsTargets &targets, const StoredSettings &settings, int lastLine) {
-    DeviceProperties &device = targets.device->properties();
-    device = devicePropertiesFromSettings(settings, lastLine, device);
+void applySettings(const SettingsModels &to, const StoredSettings &settings, int lastLine) {
+    // A copy: the models write the device as they change, before every line
+    // is applied.
+    const DeviceProperties device =
+        devicePropertiesFromSettings(settings, lastLine, to.device->properties());
+    to.device->properties() = device;
     for (const SettingsLineRow &row : settingsLines()) {
         if (lineNumber(row.line) > lastLine)
             break;
-        applyLine(targets, settings, row.line, device);
+        applyLine(to, settings, row.line, device);
     }
 }
 

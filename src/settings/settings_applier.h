@@ -4,13 +4,12 @@
 
 namespace pixlo {
 
-struct SettingsTargets;
+struct SettingsModels;
 
 // Applies the read values of every line up to the one numbered lastLine, in
-// file order, each through the operation a user would run (menu commands,
-// check boxes, the naming and directory of the file-name dialog), so that
-// their side effects follow. The naming (mode, name and counter) is applied
-// as one step, once the counter's line is read.
-void applySettings(const SettingsTargets &targets, const StoredSettings &settings, int lastLine);
+// file order, into the models and the naming and directory of the file-name
+// dialog, so that their side effects follow. The naming (mode, name and
+// counter) is applied as one step, once the counter's line is read.
+void applySettings(const SettingsModels &models, const StoredSettings &settings, int lastLine);
 
 } // namespace pixlo

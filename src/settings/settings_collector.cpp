@@ -1,16 +1,15 @@
 #include "settings/settings_collector.h"
 
-#include "app/post_snap_command.h"
+#include "core/auto_event_schedule.h"
+#include "core/output_options.h"
+#include "core/post_snap_command_settings.h"
+#include "core/run_options.h"
 #include "core/run_state.h"
+#include "core/source_options_model.h"
+#include "core/timing_mode_model.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
-#include "schedule/auto_events.h"
-#include "schedule/interval_dialog.h"
-#include "settings/settings_targets.h"
-
-#include <QAction>
-#include <QCheckBox>
-#include <QLabel>
+#include "settings/settings_models.h"
 
 namespace pixlo {
 
@@ -18,42 +17,41 @@ namespace {
 
 // Where the values come from.
 struct Sources {
-    const SettingsTargets &targets;
+    const SettingsModels &models;
     const DeviceProperties &device;
     const naming::Naming &naming;
     // The directory as the settings keep it: an awaited one stays stored.
     const QString storedDirectory;
-    const IntervalDialog &timing;
 };
 
 // Every line has its case: one left out does not build.
 #pragma GCC diagnostic error "-Wswitch"
 
 void collectLine(const Sources &from, StoredSettings &s, SettingsLine line) {
-    const SettingsTargets &targets = from.targets;
+    const SettingsModels &models = from.models;
     const DeviceProperties &device = from.device;
     switch (line) {
     case SettingsLine::StillVideo:
-        s.stillVideo = !targets.MNU_VMOVING->isChecked();
+        s.stillVideo = models.source->stillVideo();
         break;
     case SettingsLine::TapeInput:
-        s.tapeInput = targets.MNU_ITAPE->isChecked();
+        s.tapeInput = !models.source->cameraInput();
         break;
     case SettingsLine::NoMonitor:
-        s.noMonitor = targets.no_monitor->isChecked();
+        s.noMonitor = models.source->noMonitor();
         break;
     case SettingsLine::JpegQuality:
-        s.jpegQuality = device.jpegQuality;
+        s.jpegQuality = models.output->jpegQuality();
         break;
     case SettingsLine::Interval:
-        s.interval = targets.run->interval();
+        s.interval = models.run->interval();
         break;
     case SettingsLine::FileType:
-        s.fileType = device.saveFileType;
+        s.fileType = pictureTypeText(models.output->pictureType());
         break;
     case SettingsLine::SnapSize:
-        s.snapWidth = device.snapWidth;
-        s.snapHeight = device.snapHeight;
+        s.snapWidth = models.output->snapSize().width;
+        s.snapHeight = models.output->snapSize().height;
         break;
     case SettingsLine::CounterMode:
         s.counterMode = from.naming.counterMode;
@@ -68,37 +66,37 @@ void collectLine(const Sources &from, StoredSettings &s, SettingsLine line) {
         s.directory = from.storedDirectory;
         break;
     case SettingsLine::Calval:
-        s.calval = from.timing.calvalText();
+        s.calval = models.timing->calibratedMinimum();
         break;
     case SettingsLine::ExactMode:
-        s.exactMode = from.timing.isExactMode();
+        s.exactMode = models.timing->isExact();
         break;
     case SettingsLine::QuickAdd:
-        s.quickAdd = from.timing.isAddMode();
+        s.quickAdd = models.timing->isAddMode();
         break;
     case SettingsLine::AutoLoad:
-        s.autoLoad = targets.ae_autoload->isChecked();
+        s.autoLoad = models.autoEvents->autoLoad();
         break;
     case SettingsLine::AutoSave:
-        s.autoSave = targets.ae_autosave->isChecked();
+        s.autoSave = models.runOptions->autoSave();
         break;
     case SettingsLine::StartOnLoad:
-        s.startOnLoad = targets.ae_autostart->isChecked();
+        s.startOnLoad = models.autoEvents->startOnLoad();
         break;
     case SettingsLine::AeStart:
-        s.aeStart = targets.autoEvents->startTimeToSave();
+        s.aeStart = models.autoEvents->startTimeToSave();
         break;
     case SettingsLine::AeStop:
-        s.aeStop = targets.autoEvents->stopTimeToSave();
+        s.aeStop = models.autoEvents->stopTimeToSave();
         break;
     case SettingsLine::AePanel:
-        s.aePanel = targets.AE->isChecked();
+        s.aePanel = models.autoEvents->isPanelShown();
         break;
     case SettingsLine::Command:
-        s.command = targets.postSnapCommand->commandLine();
+        s.command = models.command->commandLine();
         break;
     case SettingsLine::ColorMode:
-        s.colorMode = device.colorMode;
+        s.colorMode = models.source->colourMode();
         break;
     case SettingsLine::Brightness:
         s.brightness = device.brightness;
@@ -113,10 +111,10 @@ void collectLine(const Sources &from, StoredSettings &s, SettingsLine line) {
         s.sharpness = device.sharpness;
         break;
     case SettingsLine::NoDelayOnStart:
-        s.noDelayOnStart = targets.MNU_SOS->isChecked();
+        s.noDelayOnStart = models.runOptions->noDelayOnStart();
         break;
     case SettingsLine::SnapNowDelay:
-        s.snapNowDelay = targets.MNU_SN_DONOT->isChecked();
+        s.snapNowDelay = models.runOptions->snapNowKeepsRun();
         break;
     case SettingsLine::Color:
         s.color = device.color;
@@ -137,20 +135,20 @@ void collectLine(const Sources &from, StoredSettings &s, SettingsLine line) {
         s.printerPort = device.printerPort;
         break;
     case SettingsLine::OptimizePalette:
-        s.optimizePalette = device.optimizePalette;
+        s.optimizePalette = models.output->optimizePalette();
         break;
     case SettingsLine::ColorDepth:
-        s.colorDepth = device.colorDepth;
+        s.colorDepth = models.output->colourDepth();
         break;
     }
 }
 
 } // namespace
 
-StoredSettings collectSettings(const SettingsTargets &targets) {
-    const FileNameDialog &naming = *targets.fileNameDialog;
-    const Sources from{targets, targets.device->properties(), naming.namingInForce(),
-                       naming.directoryPath(), *targets.intervalDialog};
+StoredSettings collectSettings(const SettingsModels &models) {
+    const FileNameDialog &naming = *models.naming;
+    const Sources from{models, models.device->properties(), naming.namingInForce(),
+                       naming.directoryPath()};
     StoredSettings s;
     for (const SettingsLineRow &row : settingsLines())
         collectLine(from, s, row.line);

@@ -4,10 +4,10 @@
 
 namespace pixlo {
 
-struct SettingsTargets;
+struct SettingsModels;
 
-// Every stored value as it stands at this moment in the window's controls,
-// its variables and the device's properties (read from the device itself).
-StoredSettings collectSettings(const SettingsTargets &targets);
+// Every stored value as it stands at this moment in the models, the naming
+// and the device's picture adjustments and port.
+StoredSettings collectSettings(const SettingsModels &models);
 
 } // namespace pixlo

@@ -240,7 +240,7 @@ const std::vector<SettingsLineRow> &settingsLines() {
         flagRow<&Values::stillVideo>(Line::StillVideo, QStringLiteral("0")),
         truthRow<&Values::tapeInput>(Line::TapeInput, QStringLiteral("1")),
         flagRow<&Values::noMonitor>(Line::NoMonitor, QStringLiteral("1")),
-        // The caption takes the number's text, the device the number.
+        // A fraction goes to the nearest whole number.
         {Line::JpegQuality, QStringLiteral(" 60"), kEveryVersion,
          [](const QString &l, Values &s, QString *why) {
              const double value = numericValue(l);
@@ -250,7 +250,6 @@ const std::vector<SettingsLineRow> &settingsLines() {
                  return false;
              }
              s.jpegQuality = *quality;
-             s.jpegQualityText = plainNumber(value);
              return true;
          },
          [](const Values &s) { return number(s.jpegQuality); }},

@@ -15,8 +15,7 @@ struct StoredSettings {
     bool stillVideo = false;                                 // "Still Video" checked
     bool tapeInput = true;                                   // "Tape Input" checked
     bool noMonitor = true;                                   // "No Monitor Connected" checked
-    int jpegQuality = 60;                                    // the device's JpegQuality
-    QString jpegQualityText = QStringLiteral("60");          // as read: the JPG_QU caption
+    int jpegQuality = 60;                                    // JPEG quality
     QString interval = QStringLiteral("10");                 // the interval caption
     QString fileType = pictureTypeText(kDefaultPictureType); // SaveFileType
     int snapWidth = 320;

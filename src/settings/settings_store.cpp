@@ -17,9 +17,9 @@ const QString kFileTitle = QStringLiteral("Pixlo Settings");
 
 } // namespace
 
-SettingsStore::SettingsStore(const SettingsTargets &targets, const QString &programDir,
+SettingsStore::SettingsStore(const SettingsModels &models, const QString &programDir,
                              QAction *saveItem, MessagePresenter &messages)
-    : m_targets(targets), m_programDir(programDir), m_messages(messages) {
+    : m_models(models), m_programDir(programDir), m_messages(messages) {
     connect(saveItem, &QAction::triggered, this, [this] { saveSettings(); });
 }
 
@@ -46,7 +46,7 @@ void SettingsStore::readAtStartUp() {
     }
 
     const SettingsReadResult read = readSettings(content.bytes, programVersionCaption());
-    applySettings(m_targets, read.values, read.lastLineApplied);
+    applySettings(m_models, read.values, read.lastLineApplied);
     if (!read.complete) {
         replaceWithDefaultFile(true);
         return;
@@ -76,7 +76,7 @@ void SettingsStore::replaceWithDefaultFile(bool fileExists) {
 }
 
 bool SettingsStore::saveSettings(SaveReport report) {
-    const QByteArray bytes = formatSettings(collectSettings(m_targets), programVersionCaption());
+    const QByteArray bytes = formatSettings(collectSettings(m_models), programVersionCaption());
     QString error;
     if (writeSettingsFileAtomically(filePath(), bytes, &error))
         return true;

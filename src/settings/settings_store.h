@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/settings_targets.h"
+#include "settings/settings_models.h"
 
 #include <QObject>
 #include <QString>
@@ -10,7 +10,7 @@ class QAction;
 namespace pixlo {
 
 class MessagePresenter;
-struct SettingsTargets;
+struct SettingsModels;
 
 // How a failed Save Settings reaches the user.
 enum class SaveReport {
@@ -27,7 +27,7 @@ class SettingsStore : public QObject {
     Q_OBJECT
 public:
     // programDir ends in "/"; saveItem is "Save Settings".
-    SettingsStore(const SettingsTargets &targets, const QString &programDir, QAction *saveItem,
+    SettingsStore(const SettingsModels &models, const QString &programDir, QAction *saveItem,
                   MessagePresenter &messages);
 
     // Reads the settings file and applies it through the window's own
@@ -52,7 +52,7 @@ private:
     // The default file in place of an unreadable or missing one.
     void replaceWithDefaultFile(bool fileExists);
 
-    const SettingsTargets m_targets;
+    const SettingsModels m_models;
     const QString m_programDir;
     MessagePresenter &m_messages;
 };

@@ -1,8 +1,9 @@
 #include "app/main_window.h"
 #include "app/post_snap_command.h"
-#include "core/snap_controller.h"
 #include "app/snap_now_button.h"
 #include "core/auto_run.h"
+#include "core/post_snap_command_settings.h"
+#include "core/snap_controller.h"
 #include "test_files.h"
 #include "window_fixture.h"
 
@@ -55,7 +56,7 @@ private slots:
         QCOMPARE(app.postSnapCommand().commandLine(), QString());
         QVERIFY(!w.MNU_CAS->isChecked());
 
-        app.postSnapCommand().setCommandLine("x");
+        app.commandSettings().setCommandLine("x");
         f.messages.textAnswers.enqueue(QString()); // OK with an emptied text
         w.MNU_CAS->trigger();
         QVERIFY(!w.MNU_CAS->isChecked());
@@ -66,7 +67,7 @@ private slots:
         MainWindow &w = f.w();
         PixloApp &app = f.app();
         const QString record = f.path("record.txt");
-        app.postSnapCommand().setCommandLine(
+        app.commandSettings().setCommandLine(
             QString("/bin/sh -c 'printf %s \"$PIXLO_FILE\" > \"$0\"' '%1'").arg(record));
         app.snapNow().press();
         app.snapNow().release();
@@ -94,7 +95,7 @@ private slots:
         PixloApp &app = f.app();
         f.device.autoDeliver = false;
         const QString commandLine("/nonexistent/program --flag");
-        app.postSnapCommand().setCommandLine(commandLine);
+        app.commandSettings().setCommandLine(commandLine);
         app.snapNow().selectDelayOption();
         if (running)
             app.autoRun().start();
@@ -147,7 +148,7 @@ private slots:
         const int held = ::open("/dev/null", O_RDONLY);
         QVERIFY(held > 2);
         const QString record = f.path("fds.txt");
-        app.postSnapCommand().setCommandLine(
+        app.commandSettings().setCommandLine(
             QString("/bin/sh -c 'ls /proc/self/fd > \"$0.new\" && mv \"$0.new\" \"$0\"' '%1'")
                 .arg(record));
         app.snapNow().press();

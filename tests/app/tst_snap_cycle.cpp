@@ -1,10 +1,11 @@
 #include "app/main_window.h"
 #include "app/post_snap_command.h"
-#include "core/snap_controller.h"
-#include "core/snap_files.h"
 #include "app/snap_now_button.h"
 #include "core/auto_run.h"
 #include "core/fixed_name_replace.h"
+#include "core/post_snap_command_settings.h"
+#include "core/snap_controller.h"
+#include "core/snap_files.h"
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
 #include "schedule/auto_events.h"
@@ -314,7 +315,7 @@ private slots:
         MainWindow &w = f.w();
         PixloApp &app = f.app();
         f.device.autoDeliver = false;
-        app.postSnapCommand().setCommandLine(QStringLiteral("/nonexistent/program"));
+        app.commandSettings().setCommandLine(QStringLiteral("/nonexistent/program"));
         app.snapNow().press();
         app.snapNow().release();
         f.device.deliverPicture();

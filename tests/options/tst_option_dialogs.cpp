@@ -1,3 +1,4 @@
+#include "core/output_options.h"
 #include "device/frame_source.h"
 #include "fake_device.h"
 #include "options/adjustment_slider.h"
@@ -17,6 +18,7 @@ using pixlo::AdjustmentsDialog;
 using pixlo::AdjustmentSlider;
 using pixlo::DeviceProperties;
 using pixlo::JpegQualityDialog;
+using pixlo::OutputOptions;
 using pixlo::PortDialog;
 using pixlo::test::FakeDevice;
 
@@ -94,26 +96,25 @@ private slots:
     }
     void jpegQualityOk() {
         QFETCH(int, slider);
-        FakeDevice device;
-        device.properties().jpegQuality = 60;
-        JpegQualityDialog dialog(device);
+        OutputOptions options;
+        options.setJpegQuality(60);
+        JpegQualityDialog dialog(options);
         QCOMPARE(control<QScrollBar>(&dialog, "jq")->value(), 60);
         QCOMPARE(control<QLineEdit>(&dialog, "jpg_set")->text(), QString("60"));
 
         control<QScrollBar>(&dialog, "jq")->setValue(slider);
         QCOMPARE(control<QLineEdit>(&dialog, "jpg_set")->text(), QString::number(slider));
-        QCOMPARE(device.properties().jpegQuality, 60); // nothing before OK
+        QCOMPARE(options.jpegQuality(), 60); // nothing before OK
         dialog.show();
         click(&dialog, "ok");
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(device.properties().jpegQuality, slider);
-        QCOMPARE(dialog.acceptedText(), QString::number(slider));
+        QCOMPARE(options.jpegQuality(), slider);
     }
 
     void jpegQualitySliderSteps() {
-        FakeDevice device;
-        JpegQualityDialog dialog(device);
+        OutputOptions options;
+        JpegQualityDialog dialog(options);
         auto *slider = control<QScrollBar>(&dialog, "jq");
         slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         QCOMPARE(slider->value(), 61);
@@ -122,13 +123,13 @@ private slots:
     }
 
     void jpegQualityEnterInValueBoxIsOk() {
-        FakeDevice device;
-        JpegQualityDialog dialog(device);
+        OutputOptions options;
+        JpegQualityDialog dialog(options);
         control<QScrollBar>(&dialog, "jq")->setValue(85);
         dialog.show();
         QTest::keyClick(control<QLineEdit>(&dialog, "jpg_set"), Qt::Key_Return);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(device.properties().jpegQuality, 85);
+        QCOMPARE(options.jpegQuality(), 85);
     }
 
     void jpegQualityCancelChangesNothing_data() {
@@ -138,8 +139,8 @@ private slots:
     }
     void jpegQualityCancelChangesNothing() {
         QFETCH(bool, escape);
-        FakeDevice device;
-        JpegQualityDialog dialog(device);
+        OutputOptions options;
+        JpegQualityDialog dialog(options);
         control<QScrollBar>(&dialog, "jq")->setValue(90);
         dialog.show();
         if (escape)
@@ -148,8 +149,7 @@ private slots:
             click(&dialog, "cancel");
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(device.properties().jpegQuality, 60);
-        QCOMPARE(dialog.acceptedText(), QString());
+        QCOMPARE(options.jpegQuality(), 60);
     }
 
     // Only an edited settings file brings such a value: the dialog opens on
@@ -165,9 +165,9 @@ private slots:
         QFETCH(int, stored);
         QFETCH(int, sliderEnd);
         QFETCH(int, moved);
-        FakeDevice device;
-        device.properties().jpegQuality = stored;
-        JpegQualityDialog dialog(device);
+        OutputOptions options;
+        options.setJpegQuality(stored);
+        JpegQualityDialog dialog(options);
         auto *valueBox = control<QLineEdit>(&dialog, "jpg_set");
         QCOMPARE(valueBox->text(), QString::number(stored));
         QCOMPARE(control<QScrollBar>(&dialog, "jq")->value(), sliderEnd);
@@ -176,12 +176,12 @@ private slots:
         click(&dialog, "ok");
         QVERIFY(dialog.isVisible());
         QCOMPARE(valueBox->text(), QString::number(stored));
-        QCOMPARE(device.properties().jpegQuality, stored);
+        QCOMPARE(options.jpegQuality(), stored);
 
         control<QScrollBar>(&dialog, "jq")->setValue(moved);
         click(&dialog, "ok");
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(device.properties().jpegQuality, moved);
+        QCOMPARE(options.jpegQuality(), moved);
     }
 
     // --- Adjustments ----------------------------------------------------

@@ -1,3 +1,4 @@
+#include "core/auto_event_schedule.h"
 #include "schedule/auto_events.h"
 #include "window_fixture.h"
 #include "windows/artwork.h"
@@ -229,8 +230,8 @@ private slots:
         WindowFixture f;
         MainWindow &w = f.w();
         PixloApp &app = f.app();
-        app.autoEvents().setStoredStartTime(start);
-        app.autoEvents().setStoredStopTime(stop);
+        app.autoEventSchedule().setStoredStartTime(start);
+        app.autoEventSchedule().setStoredStopTime(stop);
         w.ae_autoload->setChecked(autoLoad);
         w.ae_autostart->setChecked(autoStart);
         app.autoEvents().loadTimes();
@@ -245,8 +246,8 @@ private slots:
         WindowFixture f;
         MainWindow &w = f.w();
         PixloApp &app = f.app();
-        app.autoEvents().setStoredStartTime(QStringLiteral("08:00"));
-        app.autoEvents().setStoredStopTime(QString());
+        app.autoEventSchedule().setStoredStartTime(QStringLiteral("08:00"));
+        app.autoEventSchedule().setStoredStopTime(QString());
         w.AE_start->setText(QStringLiteral("09:15"));
         w.AE_stop->setText(QStringLiteral("18:00"));
 

@@ -1,7 +1,9 @@
 #include "app/main_window.h"
-#include "core/snap_controller.h"
 #include "app/snap_now_button.h"
 #include "core/auto_run.h"
+#include "core/run_options.h"
+#include "core/snap_controller.h"
+#include "core/timing_mode_model.h"
 #include "options/file_name_dialog.h"
 #include "schedule/interval_dialog.h"
 #include "test_files.h"
@@ -42,7 +44,7 @@ private slots:
         PixloApp &app = f.app();
         f.device.autoDeliver = false;
         app.runState().setInterval(interval);
-        w.MNU_SOS->setChecked(noDelay);
+        app.runOptions().setNoDelayOnStart(noDelay);
 
         app.autoRun().start();
         QVERIFY(w.IY->isVisibleTo(&w));
@@ -97,7 +99,7 @@ private slots:
         PixloApp &app = f.app();
         f.device.autoDeliver = false;
         app.runState().setInterval(interval);
-        app.intervalDialog().setExactMode(exact);
+        app.intervalDialog().timing().setExact(exact);
         w.MNU_SOS->setChecked(true);
         f.clock.setTime(23, 59, 58.3); // the timetable knows no midnight
         const qint64 period = qRound64(numericValue(interval) * 1000);
@@ -166,7 +168,7 @@ private slots:
         PixloApp &app = f.app();
         f.device.autoDeliver = false;
         app.runState().setInterval(QStringLiteral("5"));
-        app.intervalDialog().setExactMode(true);
+        app.intervalDialog().timing().setExact(true);
         w.MNU_SOS->setChecked(true);
         app.snapNow().selectDelayOption();
         app.autoRun().start();
@@ -203,7 +205,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = f.w();
         PixloApp &app = f.app();
-        app.intervalDialog().setExactMode(true);
+        app.intervalDialog().timing().setExact(true);
         f.clock.setTime(21, 11, 36.4);
         if (calibration) {
             f.messages.answers.enqueue(QMessageBox::Ok);
@@ -302,7 +304,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = f.w();
         PixloApp &app = f.app();
-        w.MNU_SOS->setChecked(false);
+        app.runOptions().setNoDelayOnStart(false);
         app.autoRun().start();
         app.snapController().setReplacePending(
             true); // the temporary file is missing, so the retry fails

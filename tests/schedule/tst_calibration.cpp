@@ -1,5 +1,6 @@
 #include "core/auto_run.h"
 #include "core/picture_log.h"
+#include "core/timing_mode_model.h"
 #include "options/file_name_dialog.h"
 #include "schedule/interval_dialog.h"
 #include "test_files.h"
@@ -128,7 +129,7 @@ private slots:
 
         QVERIFY(f.device.savedFiles.contains(app.files().testFileName()));
         QVERIFY(!QFile::exists(app.files().testFileName()));
-        QCOMPARE(dialog.calvalText(), calval);
+        QCOMPARE(dialog.timing().calibratedMinimum(), calval);
         const QList<ScriptedMessages::Shown> done = f.messages.withTitle(doneTitle);
         QCOMPARE(done.size(), 1);
         QCOMPARE(done.first().icon, QMessageBox::Information);
@@ -150,7 +151,7 @@ private slots:
         QVERIFY(!w.Timersec->isActive());
         QVERIFY(w.STARTEVENT->isEnabled() && w.Options->menuAction()->isEnabled());
         QVERIFY(!w.MNU_SETNAME->isEnabled()); // until STOP
-        QVERIFY(!dialog.isExactMode());       // calibrating does not select the exact mode
+        QVERIFY(!dialog.timing().isExact());  // calibrating does not select the exact mode
     }
 
     void calibrationLeavesTheFixedFileAlone() {
@@ -178,19 +179,19 @@ private slots:
     void cancelSelectsSnapEndToNext() {
         WindowFixture f;
         IntervalDialog &dialog = f.app().intervalDialog();
-        dialog.setExactMode(true);
-        dialog.setCalvalText(QStringLiteral("4"));
+        dialog.timing().setExact(true);
+        dialog.timing().setCalibratedMinimum(QStringLiteral("4"));
         f.device.calls.clear();
         f.messages.answers.enqueue(QMessageBox::Cancel);
 
         dialog.Command1->click();
 
         QVERIFY(dialog.snaptime1->isChecked());
-        QVERIFY(!dialog.isExactMode());
+        QVERIFY(!dialog.timing().isExact());
         QCOMPARE(f.device.calls, QStringList());
         QVERIFY(!f.app().caltrip());
         QVERIFY(calibrationButtonsEnabled(dialog));
-        QCOMPARE(dialog.calvalText(), QStringLiteral("4"));
+        QCOMPARE(dialog.timing().calibratedMinimum(), QStringLiteral("4"));
     }
 
     // Without a test picture there is nothing to measure: the minimum stays,
@@ -207,7 +208,7 @@ private slots:
         MainWindow &w = f.w();
         PixloApp &app = f.app();
         IntervalDialog &dialog = app.intervalDialog();
-        dialog.setCalvalText(QStringLiteral("4"));
+        dialog.timing().setCalibratedMinimum(QStringLiteral("4"));
         if (failure == QLatin1String("stale")) {
             QFile stale(app.files().testFileName());
             QVERIFY(stale.open(QIODevice::WriteOnly));
@@ -225,7 +226,7 @@ private slots:
             f.device.failSnap(QStringLiteral("no source"));
         QTRY_VERIFY(calibrationButtonsEnabled(dialog));
 
-        QCOMPARE(dialog.calvalText(), QStringLiteral("4"));
+        QCOMPARE(dialog.timing().calibratedMinimum(), QStringLiteral("4"));
         QVERIFY(f.messages.withTitle(doneTitle).isEmpty());
         const QList<ScriptedMessages::Shown> boxes = f.messages.withTitle(calibrateTitle);
         QCOMPARE(boxes.size(), 2);

@@ -1,3 +1,4 @@
+#include "core/timing_mode_model.h"
 #include "schedule/interval_dialog.h"
 #include "window_fixture.h"
 
@@ -76,17 +77,17 @@ private slots:
 
         // Defaults, and showing copies the interval caption into seti.
         QCOMPARE(dialog.seti->text(), QStringLiteral("10"));
-        QVERIFY(dialog.isAddMode());
-        QVERIFY(!dialog.isExactMode() && dialog.snaptime1->isChecked());
-        QCOMPARE(dialog.calvalText(), QString());
+        QVERIFY(dialog.timing().isAddMode());
+        QVERIFY(!dialog.timing().isExact() && dialog.snaptime1->isChecked());
+        QCOMPARE(dialog.timing().calibratedMinimum(), QString());
         QVERIFY(!dialog.caltripdone());
 
         // The settings file's accessors drive the controls themselves.
-        dialog.setExactMode(true);
+        dialog.timing().setExact(true);
         QVERIFY(dialog.snaptime2->isChecked() && !dialog.snaptime1->isChecked());
-        dialog.setAddMode(false);
+        dialog.timing().setAddMode(false);
         QVERIFY(!dialog.qtadd->isChecked());
-        dialog.setCalvalText(QStringLiteral("4"));
+        dialog.timing().setCalibratedMinimum(QStringLiteral("4"));
         QCOMPARE(dialog.calval->text(), QStringLiteral("4"));
     }
 
@@ -157,9 +158,9 @@ private slots:
 
         WindowFixture f;
         IntervalDialog &dialog = openDialog(f.app());
-        dialog.setAddMode(addMode);
-        dialog.setExactMode(exactMode);
-        dialog.setCalvalText(calval);
+        dialog.timing().setAddMode(addMode);
+        dialog.timing().setExact(exactMode);
+        dialog.timing().setCalibratedMinimum(calval);
         f.app().runState().setCountdown(QStringLiteral("7"));
         f.w().Timersec->setInterval(250);
 

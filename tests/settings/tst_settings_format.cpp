@@ -58,7 +58,6 @@ StoredSettings sampleSettings() {
     s.tapeInput = false;
     s.noMonitor = false;
     s.jpegQuality = 85;
-    s.jpegQualityText = QStringLiteral("85");
     s.interval = QStringLiteral("2.5");
     s.fileType = QStringLiteral("JPG");
     s.snapWidth = 640;
@@ -101,7 +100,6 @@ void compareSettings(const StoredSettings &a, const StoredSettings &e) {
     QCOMPARE(a.tapeInput, e.tapeInput);
     QCOMPARE(a.noMonitor, e.noMonitor);
     QCOMPARE(a.jpegQuality, e.jpegQuality);
-    QCOMPARE(a.jpegQualityText, e.jpegQualityText);
     QCOMPARE(a.interval, e.interval);
     QCOMPARE(a.fileType, e.fileType);
     QCOMPARE(a.snapWidth, e.snapWidth);
@@ -188,7 +186,6 @@ private slots:
         StoredSettings sparseBack = sparse;
         sparseBack.calval = QStringLiteral("0"); // an empty caption comes back as 0
         sparseBack.interval = QStringLiteral("0");
-        sparseBack.jpegQualityText = QStringLiteral("100");
         QTest::newRow("empty texts, no printer port") << sparse << sparseBack;
     }
     void roundTrip() {
@@ -338,7 +335,7 @@ private slots:
         QTest::addColumn<QString>("value");
 
         const ValueOf quality = [](const StoredSettings &s) {
-            return QString::number(s.jpegQuality) + QLatin1Char('|') + s.jpegQualityText;
+            return QString::number(s.jpegQuality);
         };
         const ValueOf size = [](const StoredSettings &s) {
             return QStringLiteral("%1x%2").arg(s.snapWidth).arg(s.snapHeight);
@@ -365,10 +362,9 @@ private slots:
         QTest::newRow("truth field stops at the comma")
             << 14 << QByteArray(" True , False") << true << exact << "true";
         QTest::newRow("huge JPEG quality") << 5 << QByteArray(" 99999") << false << none << "";
-        QTest::newRow("negative JPEG quality")
-            << 5 << QByteArray("-5") << true << quality << "-5|-5";
+        QTest::newRow("negative JPEG quality") << 5 << QByteArray("-5") << true << quality << "-5";
         QTest::newRow("fractional JPEG quality")
-            << 5 << QByteArray(" 60.5") << true << quality << "60|60.5";
+            << 5 << QByteArray(" 60.5") << true << quality << "60";
         QTest::newRow("width 700 read as it is")
             << 8 << QByteArray(" 700, 525") << true << size << "700x525";
         QTest::newRow("size without comma") << 8 << QByteArray(" 800") << true << size << "800x0";
@@ -425,7 +421,7 @@ private slots:
             << ValueOf([](const StoredSettings &s) { return s.name; })
             << QString::fromUtf8("A\0B\xff\xfe", 5);
         QTest::newRow("megabyte of digits in a numeric line")
-            << 5 << QByteArray(1 << 20, '9') << true << quality << "0|0";
+            << 5 << QByteArray(1 << 20, '9') << true << quality << "0";
         QTest::newRow("megabyte of digits in an integer field")
             << 24 << QByteArray(1 << 20, '9') << false << none << "";
         QTest::newRow("megabyte of letters in a truth field")

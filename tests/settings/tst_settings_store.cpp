@@ -1,7 +1,11 @@
 #include "app/main_window.h"
 #include "app/post_snap_command.h"
-#include "core/snap_controller.h"
+#include "core/auto_event_schedule.h"
 #include "core/auto_run.h"
+#include "core/output_options.h"
+#include "core/post_snap_command_settings.h"
+#include "core/snap_controller.h"
+#include "core/timing_mode_model.h"
 #include "device/capture_device.h"
 #include "file_size_limit.h"
 #include "options/file_name_dialog.h"
@@ -117,21 +121,20 @@ private slots:
         aApp.sourceOptions().clickStillVideo();
         aApp.sourceOptions().clickCameraInput();
         aApp.sourceOptions().clickNoMonitor();
-        aApp.device().properties().jpegQuality = 85;
-        a.JPG_QU->setText(QStringLiteral("85"));
+        aApp.outputOptions().setJpegQuality(85);
         aApp.runState().setInterval(QStringLiteral("2.5"));
         aApp.fileTypeMenu().selectType(PictureType::Jpg);
         aApp.fileTypeMenu().selectSize(640);
         aApp.fileNameDialog().applyStoredNaming(0, QStringLiteral("camera"), 42);
         QVERIFY(aApp.fileNameDialog().selectStoredDirectory(pictures));
-        aApp.intervalDialog().setCalvalText(QStringLiteral("3.5"));
-        aApp.intervalDialog().setExactMode(true);
-        aApp.intervalDialog().setAddMode(false);
+        aApp.intervalDialog().timing().setCalibratedMinimum(QStringLiteral("3.5"));
+        aApp.intervalDialog().timing().setExact(true);
+        aApp.intervalDialog().timing().setAddMode(false);
         a.ae_autosave->setChecked(true);
         a.AE_start->setText(QStringLiteral("08:00"));
         a.AE_stop->setText(QStringLiteral("17:30"));
         a.AE->setChecked(true);
-        aApp.postSnapCommand().setCommandLine(QStringLiteral("cp \"$PIXLO_FILE\" /tmp/latest"));
+        aApp.commandSettings().setCommandLine(QStringLiteral("cp \"$PIXLO_FILE\" /tmp/latest"));
         aApp.sourceOptions().clickBlackAndWhite();
         DeviceProperties &device = aApp.device().properties();
         device.brightness = 10;
@@ -146,8 +149,8 @@ private slots:
         device.green = -2;
         device.blue = 50;
         device.printerPort = 2;
-        device.optimizePalette = false;
-        device.colorDepth = 8;
+        aApp.outputOptions().setOptimizePalette(false);
+        aApp.outputOptions().setColourDepth(8);
 
         a.MNU_SAVE->trigger();
         QVERIFY(f.messages.shown.isEmpty());
@@ -180,15 +183,15 @@ private slots:
         QCOMPARE(bApp.fileNameDialog().fstart(), QString("00042"));
         QCOMPARE(b.FILEN->text(), QString("CAMERA"));
         QCOMPARE(bApp.fileNameDialog().filepath(), pictures + QLatin1Char('/'));
-        QCOMPARE(bApp.intervalDialog().calvalText(), QString("3.5"));
-        QVERIFY(bApp.intervalDialog().isExactMode());
-        QVERIFY(!bApp.intervalDialog().isAddMode());
+        QCOMPARE(bApp.intervalDialog().timing().calibratedMinimum(), QString("3.5"));
+        QVERIFY(bApp.intervalDialog().timing().isExact());
+        QVERIFY(!bApp.intervalDialog().timing().isAddMode());
         QVERIFY(!b.ae_autoload->isChecked());
         QVERIFY(b.ae_autosave->isChecked());
         QVERIFY(!b.ae_autostart->isChecked());
         // The times wait in the Auto Event part for LOAD TIMES.
-        QCOMPARE(bApp.autoEvents().storedStartTime(), QString("08:00"));
-        QCOMPARE(bApp.autoEvents().storedStopTime(), QString("17:30"));
+        QCOMPARE(bApp.autoEventSchedule().storedStartTime(), QString("08:00"));
+        QCOMPARE(bApp.autoEventSchedule().storedStopTime(), QString("17:30"));
         QVERIFY(b.AE_start->text().isEmpty());
         QVERIFY(b.AE_stop->text().isEmpty());
         QVERIFY(b.AE->isChecked());
@@ -214,8 +217,8 @@ private slots:
         // Nothing was rewritten at start-up, and once the times are back in
         // their boxes (as LOAD TIMES brings them) a save gives the same file.
         QCOMPARE(readFile(f.path(QStringLiteral("pixlo.ini"))), saved);
-        b.AE_start->setText(bApp.autoEvents().storedStartTime());
-        b.AE_stop->setText(bApp.autoEvents().storedStopTime());
+        b.AE_start->setText(bApp.autoEventSchedule().storedStartTime());
+        b.AE_stop->setText(bApp.autoEventSchedule().storedStopTime());
         QVERIFY(bApp.settingsStore().saveSettings());
         QCOMPARE(readFile(f.path(QStringLiteral("pixlo.ini"))), saved);
     }
@@ -225,7 +228,8 @@ private slots:
         QTest::addColumn<bool>("withDeviceLines");
         QTest::addColumn<int>("port");
         QTest::addColumn<bool>("rewritten");
-        // Files of 2.04 and older end after line 34: the device keeps its values.
+        // Files of 2.04 and older end after line 34: the device keeps its
+        // port and the output options their colour depth.
         QTest::newRow("2.04") << QByteArray("2.04") << false << 3 << true;
         QTest::newRow("2.08") << QByteArray("2.08") << true << 2 << false;
         QTest::newRow("2.10, newer than the program") << QByteArray("2.10") << true << 2 << false;
@@ -251,7 +255,7 @@ private slots:
         const QByteArray file = fileOf(lines);
         QVERIFY(writeFile(f.ini(), file));
         f.device.properties().printerPort = 3;
-        f.device.properties().colorDepth = 16;
+        f.app().outputOptions().setColourDepth(16);
 
         f.app().startUp();
 
@@ -340,8 +344,8 @@ private slots:
         QCOMPARE(w.interval->text(), QString("30"));
         QCOMPARE(w.SAVETYPE->text(), QString("BMP"));
         QVERIFY(w.ae_autosave->isChecked());
-        QCOMPARE(app.autoEvents().storedStartTime(), QString("08:00"));
-        QCOMPARE(app.autoEvents().storedStopTime(), QString("09:15"));
+        QCOMPARE(app.autoEventSchedule().storedStartTime(), QString("08:00"));
+        QCOMPARE(app.autoEventSchedule().storedStopTime(), QString("09:15"));
         // ... the file is replaced by the default one, the old one kept beside it.
         QCOMPARE(readFile(f.ini()), defaultSettingsFile(kVersion));
         QCOMPARE(readFile(f.ini() + QStringLiteral(".bak")), file);
@@ -443,6 +447,9 @@ private slots:
             << "0";
         QTest::newRow("negative quality") << 5 << QByteArray("-5") << true << "JPG_QU"
                                           << "-5";
+        QTest::newRow("fractional quality shows the quality in force")
+            << 5 << QByteArray(" 60.5") << true << "JPG_QU"
+            << "60";
         QTest::newRow("width 700 leaves 320 x 240")
             << 8 << QByteArray(" 700, 525") << true << "SSIZE"
             << "320 x 240";
@@ -563,7 +570,7 @@ private slots:
         f.app().startUp();
 
         QCOMPARE(f.app().fileNameDialog().filepath(), f.startUpDirectory() + selected);
-        QCOMPARE(f.app().intervalDialog().calvalText(), QString("4"));
+        QCOMPARE(f.app().intervalDialog().timing().calibratedMinimum(), QString("4"));
         QCOMPARE(f.device.properties().colorDepth, 8);
         QCOMPARE(readFile(f.ini()), file);
         QVERIFY(f.messages.shown.isEmpty());
@@ -799,8 +806,8 @@ private slots:
         QCOMPARE(QString::fromUtf8(saved[18]), start);
         QCOMPARE(QString::fromUtf8(saved[19]), stop);
         f.restart();
-        QCOMPARE(f.app().autoEvents().storedStartTime(), start);
-        QCOMPARE(f.app().autoEvents().storedStopTime(), stop);
+        QCOMPARE(f.app().autoEventSchedule().storedStartTime(), start);
+        QCOMPARE(f.app().autoEventSchedule().storedStopTime(), stop);
     }
 
     void autoSaveKeepsTheCounter() {

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "core/output_options.h"
 #include "options/adjustments_dialog.h"
 #include "options/file_name_dialog.h"
 #include "options/jpeg_quality_dialog.h"
@@ -82,11 +83,12 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, shown);
         FakeDevice device;
-        device.properties().jpegQuality = 70;
+        pixlo::OutputOptions options;
+        options.setJpegQuality(70);
         device.properties().brightness = 10;
         std::unique_ptr<QDialog> window;
         if (dialog == QLatin1String("jpgq"))
-            window = std::make_unique<JpegQualityDialog>(device);
+            window = std::make_unique<JpegQualityDialog>(options);
         else
             window = std::make_unique<AdjustmentsDialog>(device);
         showActive(window.get());
@@ -144,7 +146,7 @@ private slots:
             dialog = std::make_unique<PortDialog>(
                 f.device, &f.w(), [](const QString &) { return std::optional<QString>(); });
         else if (window == QLatin1String("jpgq"))
-            dialog = std::make_unique<JpegQualityDialog>(f.device, &f.w());
+            dialog = std::make_unique<JpegQualityDialog>(f.app().outputOptions(), &f.w());
         else if (window == QLatin1String("adj"))
             dialog = std::make_unique<AdjustmentsDialog>(f.device, &f.w());
         if (dialog)
@@ -203,7 +205,7 @@ private slots:
         };
         AdjustmentsDialog adjustments(f.device, &f.w());
         check(&adjustments, "V_blue");
-        JpegQualityDialog quality(f.device, &f.w());
+        JpegQualityDialog quality(f.app().outputOptions(), &f.w());
         check(&quality, "jq");
         check(&f.app().intervalDialog(), "seti");
         check(&f.app().fileNameDialog(), "FINPUT");

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "core/output_options.h"
 #include "options/adjustments_dialog.h"
 #include "options/file_name_dialog.h"
 #include "options/jpeg_quality_dialog.h"
@@ -219,7 +220,7 @@ private slots:
         checkLayout(&f.app().aboutBox());
         AdjustmentsDialog adjustments(f.device, &w);
         checkLayout(&adjustments);
-        JpegQualityDialog quality(f.device, &w);
+        JpegQualityDialog quality(f.app().outputOptions(), &w);
         checkLayout(&quality);
         PortDialog port(f.device, &w);
         checkLayout(&port);
