@@ -95,6 +95,19 @@ touch -d '2000-01-01' "$own/pixlo.txt"
 PIXLO_HOME="$own" "$root/bin/pixlo-launch" >/dev/null
 cmp -s "$own/pixlo.txt" "$root/share/pixlo/pixlo.txt" || fail "an older pixlo.txt was kept"
 
+# A directory named on the command line is the program directory: the guide
+# goes there, and ~/Pixlo is left alone.
+named="$scratch/named"
+mkdir -p "$named"
+nohome="$scratch/home never made"
+out=$(env -u PIXLO_HOME HOME="$nohome" "$root/bin/pixlo-launch" -d "$named")
+[ "$out" = "pixlo -d $named" ] || fail "pixlo-launch -d passed '$out'"
+cmp -s "$named/pixlo.txt" "$root/share/pixlo/pixlo.txt" || fail "pixlo.txt was not copied into the named directory"
+[ ! -e "$nohome" ] || fail "pixlo-launch -d made the default program directory"
+rm -f "$named/pixlo.txt"
+env -u PIXLO_HOME HOME="$nohome" "$root/bin/pixlo-launch" --directory="$named" >/dev/null
+[ -f "$named/pixlo.txt" ] && [ ! -e "$nohome" ] || fail "pixlo-launch --directory=DIR did not use DIR"
+
 # Help and version touch no disk: no program directory is made.
 nohome="$scratch/no home"
 out=$(env -u PIXLO_HOME HOME="$nohome" "$root/bin/pixlo-launch" --version)
