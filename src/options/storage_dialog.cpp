@@ -47,6 +47,8 @@ StorageDialog::StorageDialog(const Context &context, QWidget *parent)
     keepAmount = new QDoubleSpinBox(this);
     keepAmount->setObjectName(QStringLiteral("keepAmount"));
     keepAmount->setMaximum(999999);
+    // Its row has no caption: the suffix (days, pictures, GB) says the unit.
+    keepAmount->setAccessibleName(QStringLiteral("Amount to keep"));
     form->addRow(QStringLiteral("&Keep:"), keepKind);
     form->addRow(QString(), keepAmount);
     layout->addLayout(form);

@@ -5,6 +5,7 @@
 #include "options/file_name_dialog.h"
 #include "options/jpeg_quality_dialog.h"
 #include "options/port_dialog.h"
+#include "options/storage_dialog.h"
 #include "schedule/interval_dialog.h"
 #include "window_fixture.h"
 #include "windows/about_box.h"
@@ -110,8 +111,9 @@ private slots:
     // Each window and dialog of the program, as built.
     void everyControlNamedOnce_data() {
         QTest::addColumn<QString>("which");
-        for (const char *which : {"main window", "status window", "file name", "interval",
-                                  "adjustments", "JPEG quality", "port", "guide", "about"})
+        for (const char *which :
+             {"main window", "status window", "file name", "interval", "adjustments",
+              "JPEG quality", "port", "storage", "guide", "about"})
             QTest::newRow(which) << QString::fromLatin1(which);
     }
     void everyControlNamedOnce() {
@@ -129,6 +131,13 @@ private slots:
             {"JPEG quality",
              [&]() -> QWidget * { return new JpegQualityDialog(app.outputOptions(), &f.w()); }},
             {"port", [&]() -> QWidget * { return new PortDialog(device, &f.w()); }},
+            {"storage",
+             [&]() -> QWidget * {
+                 StorageDialog::Context context;
+                 context.directory = app.programDirectory();
+                 context.prefix = QStringLiteral("PX_");
+                 return new StorageDialog(context, &f.w());
+             }},
             {"guide",
              [&]() -> QWidget * { return new TextViewer(app.programDirectory(), &f.w()); }},
             {"about", [&]() -> QWidget * { return &app.aboutBox(); }},
