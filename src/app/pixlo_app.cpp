@@ -35,7 +35,7 @@
 #include "settings/exit_handling.h"
 #include "settings/settings_models.h"
 #include "settings/settings_store.h"
-#include "settings/storage_options.h"
+#include "core/storage_options.h"
 #include "text/clock.h"
 #include "windows/about_box.h"
 #include "windows/status_window.h"

@@ -5,6 +5,7 @@
 #include "core/notices.h"
 #include "core/post_snap_launch.h"
 #include "core/run_display.h"
+#include "core/storage_options.h"
 #include "core/timing_rules.h"
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
@@ -103,6 +104,7 @@ bool RunCommand::prepare(QString *error) {
     snaps.files = &m_files;
     snaps.autoSave = [this] { return m_options.autoSave(); };
     snaps.runPostSnapCommand = [this](const QString &path) { return runPostSnapCommand(path); };
+    snaps.storageGuard = &m_storageGuard;
     m_controller = std::make_unique<SnapController>(snaps);
 
     AutoRun::Collaborators run;
@@ -142,6 +144,19 @@ bool RunCommand::prepare(QString *error) {
     connect(&m_device, &CaptureDevice::snapFailed, m_log.get(), &PictureLog::snapFailed);
     connect(controller, &SnapController::pictureSaved, m_log.get(), &PictureLog::pictureSaved);
     connect(controller, &SnapController::saveFailed, m_log.get(), &PictureLog::snapFailed);
+    // The free-space guard of pixlo-options.ini: its refusals are told once a
+    // spell, and the save that gets through again says so.
+    // (A pixlo-options.ini that cannot be read was told above.)
+    m_device.properties().freeSpaceGuardMb =
+        StorageOptions::read(ExtraOptions(programDirectoryPath)).freeSpaceGuardMb;
+    connect(
+        &m_storageGuard, &StorageGuardReporter::savingResumed, m_log.get(), [this](int skipped) {
+            m_log->storageNote(
+                QStringLiteral("saving resumed: there is room above the free-space "
+                               "guard again (%1 %2 skipped)")
+                    .arg(skipped)
+                    .arg(skipped == 1 ? QStringLiteral("picture") : QStringLiteral("pictures")));
+        });
 
     // An end asked for while a snap was under way comes once it is over.
     connect(controller, &SnapController::saveStepFinished, this, &RunCommand::endWhenIdle,

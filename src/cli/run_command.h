@@ -13,6 +13,7 @@
 #include "core/snap_controller.h"
 #include "core/snap_files.h"
 #include "core/snap_timing.h"
+#include "core/storage_guard_reporter.h"
 #include "core/timing_mode_model.h"
 
 #include <QObject>
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<SnapController> m_controller;
     std::unique_ptr<AutoRun> m_autoRun;
     std::unique_ptr<PictureLog> m_log;
+    StorageGuardReporter m_storageGuard;
     QTimer m_autoEventClock;
     AutoEventLatch m_latch = AutoEventLatch::Started;
     std::optional<int> m_endStatus;

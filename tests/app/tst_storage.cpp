@@ -3,7 +3,7 @@
 #include "options/storage_dialog.h"
 #include "running_program.h"
 #include "core/extra_options.h"
-#include "settings/storage_options.h"
+#include "core/storage_options.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -24,8 +24,8 @@ constexpr int kStartTimeoutMs = 20000;
 constexpr int kRunTimeoutMs = 60000;
 constexpr qint64 kBmpBytes = 320 * 240 * 3 + 54; // one picture at the default size
 
-QString builtProgram() {
-    return qEnvironmentVariable("PIXLO_BUILD_DIR") + QStringLiteral("/pixlo");
+QString builtProgram(const QString &name = QStringLiteral("pixlo")) {
+    return qEnvironmentVariable("PIXLO_BUILD_DIR") + QLatin1Char('/') + name;
 }
 
 // Mounts a tmpfs of `size` at mountPoint in a mount namespace of its own,
@@ -64,7 +64,9 @@ bool mountingAllowed(QString *reason) {
 // the volume through /proc/PID/root and reads the program's log lines.
 class ProgramOnSmallVolume {
 public:
-    ProgramOnSmallVolume(const QTemporaryDir &programDirectory, const QByteArray &options) {
+    // `command` is the program and its arguments before "-d PROGRAM".
+    ProgramOnSmallVolume(const QTemporaryDir &programDirectory, const QByteArray &options,
+                         const QStringList &command = {builtProgram()}) {
         m_out = programDirectory.filePath(QStringLiteral("out"));
         QDir().mkpath(m_out);
         StoredSettings settings;
@@ -85,7 +87,7 @@ public:
         m_process.start(
             QStringLiteral("unshare"),
             inSmallVolume(m_out, QStringLiteral("4m"),
-                          {builtProgram(), QStringLiteral("-d"), programDirectory.path()}));
+                          command + QStringList{QStringLiteral("-d"), programDirectory.path()}));
     }
     ~ProgramOnSmallVolume() {
         end();
@@ -181,9 +183,17 @@ private slots:
     // The run fills the volume up to the guard and no further (the default
     // guard: twice the last picture, above 2 % of 4 MB), says so once, goes
     // on, and saves again by itself once space is freed.
+    // The window's program and the run with no window alike.
+    void runNeverTakesTheVolumeBelowTheGuard_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("pixlo") << QStringList{builtProgram()};
+        QTest::newRow("pixlo-cli run")
+            << QStringList{builtProgram(QStringLiteral("pixlo-cli")), QStringLiteral("run")};
+    }
     void runNeverTakesTheVolumeBelowTheGuard() {
+        QFETCH(QStringList, command);
         QTemporaryDir programDirectory;
-        ProgramOnSmallVolume pixlo(programDirectory, "[Log]\nWriteLogFile=true\n");
+        ProgramOnSmallVolume pixlo(programDirectory, "[Log]\nWriteLogFile=true\n", command);
         QVERIFY(pixlo.started());
         QTRY_VERIFY_WITH_TIMEOUT(pixlo.onSmallVolume(), kStartTimeoutMs);
         // A file of someone else's takes most of the volume.

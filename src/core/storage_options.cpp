@@ -1,4 +1,4 @@
-#include "settings/storage_options.h"
+#include "core/storage_options.h"
 
 #include "device/free_space_guard.h"
 #include "core/extra_options.h"
