@@ -1,8 +1,8 @@
 #include "options/focus_scroll_bar.h"
 
+#include "windows/focus_frame.h"
+
 #include <QKeyEvent>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
 
 namespace pixlo {
 
@@ -24,13 +24,7 @@ void FocusScrollBar::keyPressEvent(QKeyEvent *event) {
 
 void FocusScrollBar::paintEvent(QPaintEvent *event) {
     QScrollBar::paintEvent(event);
-    if (!hasFocus())
-        return;
-    QStylePainter painter(this);
-    QStyleOptionFocusRect frame;
-    frame.initFrom(this);
-    frame.backgroundColor = palette().color(QPalette::Window);
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+    drawFocusFrame(*this);
 }
 
 } // namespace pixlo

@@ -1,9 +1,9 @@
 #include "windows/clickable_image.h"
 
+#include "windows/focus_frame.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
 
 namespace pixlo {
 
@@ -54,13 +54,7 @@ void ClickableImage::keyPressEvent(QKeyEvent *event) {
 
 void ClickableImage::paintEvent(QPaintEvent *event) {
     QLabel::paintEvent(event);
-    if (!hasFocus())
-        return;
-    QStylePainter painter(this);
-    QStyleOptionFocusRect frame;
-    frame.initFrom(this);
-    frame.backgroundColor = palette().color(QPalette::Window);
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+    drawFocusFrame(*this);
 }
 
 } // namespace pixlo
