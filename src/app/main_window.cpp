@@ -299,6 +299,8 @@ void MainWindow::buildMenus() {
     no_monitor = item(Options, "no_monitor", QStringLiteral("No Monitor Connected"), true);
     no_monitor->setChecked(true);
     MNU_PPS = item(Options, "MNU_PPS", QStringLiteral("Printer Port Setting"));
+    MNU_SKIPFRAMES =
+        item(Options, "MNU_SKIPFRAMES", QStringLiteral("Skip Frames After Opening..."));
     Options->addSeparator();
     MNU_LIVE = item(Options, "MNU_LIVE", QStringLiteral("Live View"), true);
     // As a click on the run lamp does; also for the keyboard.
@@ -306,6 +308,7 @@ void MainWindow::buildMenus() {
     MNU_STATUS->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     MNU_LOG = item(Options, "MNU_LOG", QStringLiteral("Write Log File"), true);
     MNU_STORAGE = item(Options, "MNU_STORAGE", QStringLiteral("&Storage..."));
+    MNU_DATETIME = item(Options, "MNU_DATETIME", QStringLiteral("Date and Time &Names..."));
 
     MNU_type = menu("MNU_type", QStringLiteral("File t&ype"));
     for (const PictureTypeRow &row : pictureTypes())

@@ -1,5 +1,6 @@
 #include "app/pixlo_app.h"
 
+#include "app/extra_option_menus.h"
 #include "app/key_repeat_filter.h"
 #include "app/live_view.h"
 #include "app/main_window.h"
@@ -21,6 +22,7 @@
 #include "core/snap_files.h"
 #include "core/source_options_model.h"
 #include "core/storage_guard_reporter.h"
+#include "core/storage_options.h"
 #include "core/timing_mode_model.h"
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
@@ -35,7 +37,6 @@
 #include "settings/exit_handling.h"
 #include "settings/settings_models.h"
 #include "settings/settings_store.h"
-#include "core/storage_options.h"
 #include "text/clock.h"
 #include "windows/about_box.h"
 #include "windows/status_window.h"
@@ -91,6 +92,7 @@ PixloApp::PixloApp(Clock &clock, CaptureDevice &device, MessagePresenter *messag
     wireMenus();
     wireLog();
     wireStorage();
+    wireExtraOptions();
     m_keyRepeatFilter = std::make_unique<KeyRepeatFilter>();
     qApp->installEventFilter(m_keyRepeatFilter.get());
 }
@@ -132,9 +134,10 @@ void PixloApp::buildParts() {
     m_sourceOptions =
         std::make_unique<SourceOptions>(sourceControls, *m_sourceOptionsModel, m_device);
 
-    m_files = std::make_unique<SnapFiles>(*m_naming, [output = m_outputOptions.get()] {
-        return pictureTypeText(output->pictureType());
-    });
+    m_files = std::make_unique<SnapFiles>(
+        *m_naming,
+        [output = m_outputOptions.get()] { return pictureTypeText(output->pictureType()); },
+        &m_clock);
     m_postSnapCommand = std::make_unique<PostSnapCommand>(w.MNU_CAS, *m_commandSettings,
                                                           *m_runState, m_device, *m_messages);
 
@@ -489,6 +492,24 @@ void PixloApp::wireStorage() {
     connect(m_window->MNU_STORAGE, &QAction::triggered, this, &PixloApp::openStorageDialog);
 }
 
+// Date and time names and the source's warm-up frames, kept in
+// pixlo-options.ini.
+void PixloApp::wireExtraOptions() {
+    MainWindow &w = *m_window;
+    ExtraOptionMenus::Collaborators with;
+    with.dateTimeNames = w.MNU_DATETIME;
+    with.skipFrames = w.MNU_SKIPFRAMES;
+    with.FILEN = w.FILEN;
+    with.naming = m_naming.get();
+    with.device = &m_device;
+    with.clock = &m_clock;
+    with.notices = m_messages;
+    with.typeText = [files = m_files.get()] { return files->typeText(); };
+    with.programDir = m_programDir;
+    with.dialogParent = &w;
+    m_extraOptionMenus = std::make_unique<ExtraOptionMenus>(with);
+}
+
 void PixloApp::keepStorage(const QString &savedPath) {
     const naming::Naming &naming = m_naming->naming();
     // With a fixed name there is one picture, replaced at each snap.
@@ -539,6 +560,7 @@ void PixloApp::startUp() {
     w.FILEN->setText(m_fileNameDialog->composedFileName());
 
     m_settingsStore->readAtStartUp();
+    m_extraOptionMenus->showFileName();
     m_device.reviewSource(); // the stored port may name another source
     // Hidden temporary files that a Pixlo killed while writing left behind
     // (where the file system gave them a name); a live writer's stay.

@@ -30,6 +30,7 @@ class PostSnapCommandSettings;
 class RunOptions;
 class RunState;
 class SettingsStore;
+class ExtraOptionMenus;
 class NamingModel;
 class SnapController;
 class SnapFiles;
@@ -116,6 +117,7 @@ private:
     void wireMenus();
     void wireLog();
     void wireStorage();
+    void wireExtraOptions();
     // Applies the retention rule to the output directory; savedPath: the
     // picture just saved, empty at start.
     void keepStorage(const QString &savedPath);
@@ -170,6 +172,7 @@ private:
     std::unique_ptr<PictureLog> m_pictureLog;
     std::unique_ptr<StorageGuardReporter> m_storageGuard;
     std::unique_ptr<StorageKeeper> m_storageKeeper;
+    std::unique_ptr<ExtraOptionMenus> m_extraOptionMenus;
 };
 
 } // namespace pixlo

@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include "core/date_time_names.h"
 #include "device/program_directory.h"
 #include "settings/device_settings_rules.h"
 #include "text/printed_text.h"
@@ -57,6 +58,10 @@ QString helpText() {
                "  --size WxH           the snap size: %3\n"
                "  --quality Q          the JPEG quality, %4 to %5\n"
                "  --source SOURCE      a GStreamer source to snap from, as PIXLO_SOURCE\n"
+               "  --name-pattern PATTERN  name the pictures by the date and time, as\n"
+               "                       Options / Date and Time Names does (%Y %m %d %H %M\n"
+               "                       %S %j %y %F %T %%; for example PX_%Y%m%d-%H%M%S);\n"
+               "                       without it the stored naming is used\n"
                "  -h, --help           show this help and exit\n"
                "  -v, --version        show the version and exit\n"
                "\n"
@@ -161,9 +166,13 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments, QTextStream &ou
             value = argument.mid(equals + 1);
             valueGiven = true;
         }
-        static const QStringList withValue{
-            QStringLiteral("-d"),     QStringLiteral("--directory"), QStringLiteral("--type"),
-            QStringLiteral("--size"), QStringLiteral("--quality"),   QStringLiteral("--source")};
+        static const QStringList withValue{QStringLiteral("-d"),
+                                           QStringLiteral("--directory"),
+                                           QStringLiteral("--type"),
+                                           QStringLiteral("--size"),
+                                           QStringLiteral("--quality"),
+                                           QStringLiteral("--source"),
+                                           QStringLiteral("--name-pattern")};
         if (!withValue.contains(name))
             return refuse(err, QStringLiteral("unknown option '%1'").arg(argument));
         if (!valueGiven) {
@@ -199,6 +208,16 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments, QTextStream &ou
                 return refuse(err, QStringLiteral("--source needs a GStreamer source "
                                                   "description, such as 'videotestsrc'"));
             request.source = value;
+        } else if (name == QLatin1String("--name-pattern")) {
+            QString reason;
+            if (!date_time_names::isValidPattern(value, &reason)) {
+                if (reason.endsWith(QLatin1Char('.')))
+                    reason.chop(1);
+                return refuse(
+                    err,
+                    QStringLiteral("--name-pattern '%1' cannot be used: %2").arg(value, reason));
+            }
+            request.namePattern = value;
         }
     }
     if (command.isEmpty())

@@ -24,6 +24,8 @@ struct SnapRequest {
     std::optional<int> snapWidth; // one of the snap sizes' widths
     std::optional<int> jpegQuality;
     std::optional<QString> source; // a GStreamer source description
+    // Pictures named by the date and time with this pattern (checked).
+    std::optional<QString> namePattern;
 };
 
 // The command line read: either a request to carry out, or the exit status

@@ -43,8 +43,9 @@ public:
 RunCommand::RunCommand(CaptureDevice &device, const Clock &clock, const SnapRequest &request,
                        QObject *parent)
     : QObject(parent), m_device(device), m_clock(clock), m_request(request),
-      m_files(m_naming, [this] { return m_type; }), m_notices(std::make_unique<RunNotices>(*this)),
-      m_display(std::make_unique<NoDisplay>()) {}
+      m_files(
+          m_naming, [this] { return m_type; }, &clock),
+      m_notices(std::make_unique<RunNotices>(*this)), m_display(std::make_unique<NoDisplay>()) {}
 
 RunCommand::~RunCommand() = default;
 
@@ -85,6 +86,10 @@ bool RunCommand::prepare(QString *error) {
                             .arg(s.directoryLine, programDirectory));
         }
     }
+    QStringList nameNotices;
+    dateTimeNames(m_request, &nameNotices).applyTo(m_naming);
+    for (const QString &line : qAsConst(nameNotices))
+        emit notice(oneLine(line));
     if (!QFileInfo(m_naming.directory()).isDir()) {
         *error = QStringLiteral("the output directory %1 is not there").arg(m_naming.directory());
         return false;

@@ -1,7 +1,11 @@
 #include "cli/snap_plan.h"
 
+#include "core/date_time_name_options.h"
+#include "core/date_time_names.h"
+#include "core/extra_options.h"
 #include "core/file_name_rules.h"
 #include "core/timing_rules.h"
+#include "core/warm_up_frames.h"
 #include "settings/device_settings_rules.h"
 #include "settings/settings_format.h"
 #include "text/numeric_text.h"
@@ -57,9 +61,11 @@ QString outputDirectory(const StoredSettings &s, int lastLine, const QString &pr
     return programDirectory;
 }
 
-// The file name in force: the naming as the window's start-up applies it.
-bool fileNameInForce(const ReadSettings &settings, const QString &programDirectory,
+// The file name in force: the naming as the window's start-up applies it,
+// or a date and time name (the command line's pattern, else the stored one).
+bool fileNameInForce(const ReadSettings &settings, const SnapRequest &request, const QDateTime &now,
                      const QString &type, QString *path, QStringList *notices, QString *error) {
+    const QString &programDirectory = request.programDirectory;
     const StoredSettings &s = settings.values;
     naming::Naming inForce;
     inForce.counterMode = true;
@@ -74,6 +80,19 @@ bool fileNameInForce(const ReadSettings &settings, const QString &programDirecto
     }
     const QString directory = outputDirectory(s, settings.lastLine, programDirectory, notices);
     inForce.directory = naming::directoryWithSeparator(directory);
+
+    const DateTimeNameOptions names = dateTimeNames(request, notices);
+    if (names.on) {
+        const QString name = date_time_names::formatName(names.pattern, now, error);
+        if (name.isEmpty())
+            return false;
+        *path = date_time_names::freePath(inForce.directory, name, type, naming::isNameTaken);
+        if (path->isEmpty())
+            *error = QStringLiteral("%1%2.%3 and every name with a suffix up to _%4 already exist")
+                         .arg(inForce.directory, name, type)
+                         .arg(date_time_names::kMaxSuffix);
+        return !path->isEmpty();
+    }
 
     if (inForce.counterMode) {
         const int counter = naming::firstFreeCounter(inForce, type, kLastCounter);
@@ -92,6 +111,19 @@ bool fileNameInForce(const ReadSettings &settings, const QString &programDirecto
 
 } // namespace
 
+DateTimeNameOptions dateTimeNames(const SnapRequest &request, QStringList *notices) {
+    QString problem;
+    DateTimeNameOptions names = DateTimeNameOptions::read(
+        ExtraOptions(naming::directoryWithSeparator(request.programDirectory)), &problem);
+    if (request.namePattern) {
+        names.on = true;
+        names.pattern = *request.namePattern;
+    } else if (!problem.isEmpty()) {
+        *notices << problem;
+    }
+    return names;
+}
+
 DeviceProperties plannedProperties(const SnapRequest &request, const ReadSettings &settings) {
     // The device's start-up values, then the file's, then the command line's.
     DeviceProperties p =
@@ -105,10 +137,12 @@ DeviceProperties plannedProperties(const SnapRequest &request, const ReadSetting
     }
     if (request.jpegQuality)
         p.jpegQuality = *request.jpegQuality;
+    p.warmUpFrames = warm_up_frames::read(
+        ExtraOptions(naming::directoryWithSeparator(request.programDirectory)));
     return p;
 }
 
-bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error) {
+bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error, const QDateTime &now) {
     const ReadSettings settings = readProgramSettings(request.programDirectory, &plan->notices);
     DeviceProperties &p = plan->properties;
     p = plannedProperties(request, settings);
@@ -127,8 +161,8 @@ bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error) {
             QStringLiteral("the program directory %1 cannot be made").arg(request.programDirectory);
         return false;
     }
-    return fileNameInForce(settings, request.programDirectory, p.saveFileType, &p.saveFileName,
-                           &plan->notices, error);
+    return fileNameInForce(settings, request, now, p.saveFileType, &p.saveFileName, &plan->notices,
+                           error);
 }
 
 } // namespace pixlo::cli

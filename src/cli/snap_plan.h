@@ -1,9 +1,11 @@
 #pragma once
 
 #include "cli/cli_options.h"
+#include "core/date_time_name_options.h"
 #include "device/capture_device.h"
 #include "settings/settings_line_format.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -38,7 +40,14 @@ DeviceProperties plannedProperties(const SnapRequest &request, const ReadSetting
 // the damage, as the window's start-up takes them), applies the command
 // line's overrides and settles the picture's path: the FILE given, or the file
 // name in force, in Counter mode the first counter number whose picture is
-// not there yet. False with the reason when no picture can be saved.
-bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error);
+// not there yet, or in date and time mode the name of the moment `now` (with
+// a suffix when it is taken). False with the reason when no picture can be
+// saved.
+bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error,
+              const QDateTime &now = QDateTime::currentDateTime());
+
+// The date and time names in force: pixlo-options.ini's, turned on with the
+// command line's pattern when one is given (a stored problem is a notice).
+DateTimeNameOptions dateTimeNames(const SnapRequest &request, QStringList *notices);
 
 } // namespace pixlo::cli

@@ -9,6 +9,15 @@ NamingModel::NamingModel(QObject *parent) : QObject(parent) {
     m_naming.counterMode = true;
     m_naming.name = naming::defaultName();
     m_naming.counter = naming::paddedCounter(QString());
+    m_pattern = date_time_names::defaultPattern();
+}
+
+void NamingModel::setDateTimeNames(bool on, const QString &pattern) {
+    if (on == m_dateTimeMode && pattern == m_pattern)
+        return;
+    m_dateTimeMode = on;
+    m_pattern = pattern;
+    emit dateTimeNamesChanged(on, pattern);
 }
 
 void NamingModel::setFileName(bool counterMode, const QString &name, const QString &counter) {
@@ -48,6 +57,20 @@ QString NamingModel::temporaryFileName(const QString &type) const {
 
 QString NamingModel::snapFileName(const QString &type) const {
     return naming::snapFileName(m_naming, type);
+}
+
+QString NamingModel::dateTimeFileName(const QString &type, const QDateTime &at,
+                                      QString *error) const {
+    const QString name = date_time_names::formatName(m_pattern, at, error);
+    if (name.isEmpty())
+        return QString();
+    const QString path =
+        date_time_names::freePath(m_naming.directory, name, type, naming::isNameTaken);
+    if (path.isEmpty() && error)
+        *error = tr("%1%2.%3 and every name with a suffix up to _%4 already exist.")
+                     .arg(m_naming.directory, name, type)
+                     .arg(date_time_names::kMaxSuffix);
+    return path;
 }
 
 QString NamingModel::testFileName() const {

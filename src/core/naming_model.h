@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/date_time_names.h"
 #include "core/file_name_rules.h"
 
 #include <QObject>
@@ -24,6 +25,14 @@ public:
     // Name + counter in Counter mode, the name alone otherwise.
     QString composedFileName() const { return naming::composedFileName(m_naming); }
 
+    // Date and time names: while on, each picture is named by the pattern at
+    // the moment of its snap, and the counter, the fixed name and the mode
+    // above keep their values (untouched, as the file-name dialog shows
+    // them); off, the naming is what those give.
+    bool isDateTimeMode() const { return m_dateTimeMode; }
+    QString dateTimePattern() const { return m_pattern; }
+    void setDateTimeNames(bool on, const QString &pattern);
+
     // Mode, name and counter, as the dialog's OK or the stored naming put them.
     void setFileName(bool counterMode, const QString &name, const QString &counter);
     // The counter advance: the counter as the counter box takes a text (cut
@@ -45,6 +54,11 @@ public:
     QString temporaryFileName(const QString &type) const;
     QString snapFileName(const QString &type) const;
     QString testFileName() const;
+    // Date and time names: where a picture of the type snapped at `at` is
+    // saved, with a suffix when that name is taken already; empty with the
+    // reason when the pattern is refused or no suffix is free.
+    QString dateTimeFileName(const QString &type, const QDateTime &at,
+                             QString *error = nullptr) const;
 
 signals:
     // Mode, name or counter changed: name + counter, or the fixed name.
@@ -52,10 +66,13 @@ signals:
     // The counter alone changed (the counter advance).
     void counterChanged(const QString &counter);
     void directoryChanged(const QString &directory);
+    void dateTimeNamesChanged(bool on, const QString &pattern);
 
 private:
     naming::Naming m_naming;
     QString m_awaited;
+    bool m_dateTimeMode = false;
+    QString m_pattern;
 };
 
 } // namespace pixlo

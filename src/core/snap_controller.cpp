@@ -41,6 +41,7 @@ void SnapController::onImageSnapped() {
 
 void SnapController::onPictureReady() {
     emit previewReady(m_device.preview());
+    m_pictureTime = m_with.files->now();
     settleSnapDestination(*m_with.naming, *m_with.files, *m_with.notices, m_calibrationSnap);
     m_device.properties().saveFileType = m_with.files->typeText();
     m_device.properties().saveFileName =
@@ -63,12 +64,25 @@ void SnapController::saveStep() {
     m_run.setStatus(QStringLiteral("Saving Picture"));
     m_run.saveTimer().stop();
     m_savingCalibration = m_calibrationSnap;
+    m_savingDateTime = !m_savingCalibration && m_with.naming->isDateTimeMode();
 
     // A snap while the counter stands at its last number must not overwrite
     // the picture already saved under it.
     if (!m_savingCalibration && counterUsedUp(*m_with.naming, *m_with.files)) {
         finishSave(false, counterUsedUpNotice(*m_with.files, m_run.isRunActive()), true);
         return;
+    }
+    // A date and time name is decided here, once the previous picture is
+    // on the disk: a name taken by then (two pictures in one second) gets
+    // a suffix, and no picture is replaced.
+    if (m_savingDateTime) {
+        QString error;
+        const QString name = m_with.files->dateTimeFileName(m_pictureTime, &error);
+        if (name.isEmpty()) {
+            finishSave(false, error, false);
+            return;
+        }
+        m_device.properties().saveFileName = name;
     }
     // The device syncs the file, puts it in place and syncs the directory
     // off this thread; the rest of the step runs once that has ended, and
@@ -91,7 +105,8 @@ void SnapController::finishSave(bool saved, const QString &saveError, bool count
     if (saved)
         m_run.setLastSnap(timeOfDayText(m_with.clock->timeOfDay()));
 
-    if (saved && naming.isCounterMode())
+    const bool dateTimeName = m_savingDateTime;
+    if (saved && naming.isCounterMode() && !dateTimeName)
         advanceCounter(calibrationSnap);
     else if (counterExhausted && m_run.isRunActive())
         emit runMustStop(); // every later save of the run would be refused as well
@@ -99,7 +114,7 @@ void SnapController::finishSave(bool saved, const QString &saveError, bool count
     m_display.unlockControls();
 
     bool skipAutoSave = false;
-    if (saved && !naming.isCounterMode() && !calibrationSnap)
+    if (saved && !naming.isCounterMode() && !calibrationSnap && !dateTimeName)
         skipAutoSave = replaceFixedFile();
     if (!skipAutoSave && m_with.autoSave && m_with.autoSave())
         emit autoSaveDue();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
 
@@ -107,6 +108,8 @@ private:
     bool m_saving = false;            // from startSave() until saveFinished()
     bool m_savingCalibration = false; // the snap being saved is the calibration's
     QString m_savingName;             // where the picture being saved goes
+    bool m_savingDateTime = false;    // ... under a date and time name
+    QDateTime m_pictureTime;          // when the latest picture came in
 };
 
 } // namespace pixlo

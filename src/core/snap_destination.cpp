@@ -61,7 +61,8 @@ void skipExistingPictures(NamingModel &naming, const SnapFiles &files, Notices &
 } // namespace
 
 bool counterUsedUp(const NamingModel &naming, const SnapFiles &files) {
-    return naming.isCounterMode() && counterAtLimit(naming::composedFileName(naming.naming())) &&
+    return naming.isCounterMode() && !naming.isDateTimeMode() &&
+           counterAtLimit(naming::composedFileName(naming.naming())) &&
            naming::isNameTaken(files.finalFileName());
 }
 
@@ -75,7 +76,7 @@ QString counterUsedUpNotice(const SnapFiles &files, bool runStopped) {
 void settleSnapDestination(NamingModel &naming, const SnapFiles &files, Notices &messages,
                            bool calibrationSnap) {
     restoreAwaitedDirectory(naming, messages);
-    if (calibrationSnap || !naming.isCounterMode())
+    if (calibrationSnap || !naming.isCounterMode() || naming.isDateTimeMode())
         return;
     skipExistingPictures(naming, files, messages);
 }

@@ -2,17 +2,29 @@
 
 #include "core/naming_model.h"
 #include "core/snap_destination.h"
+#include "text/clock.h"
 
 namespace pixlo {
 
-SnapFiles::SnapFiles(const NamingModel &naming, std::function<QString()> typeText)
-    : m_naming(naming), m_typeText(std::move(typeText)) {}
+SnapFiles::SnapFiles(const NamingModel &naming, std::function<QString()> typeText,
+                     const Clock *clock)
+    : m_naming(naming), m_typeText(std::move(typeText)), m_clock(clock) {}
+
+QDateTime SnapFiles::now() const {
+    return m_clock ? m_clock->dateTime() : QDateTime::currentDateTime();
+}
+
+QString SnapFiles::dateTimeFileName(const QDateTime &at, QString *error) const {
+    return m_naming.dateTimeFileName(typeText(), at, error);
+}
 
 QString SnapFiles::typeText() const {
     return m_typeText();
 }
 
 QString SnapFiles::finalFileName() const {
+    if (m_naming.isDateTimeMode())
+        return dateTimeFileName(now());
     return m_naming.finalFileName(typeText());
 }
 
@@ -21,6 +33,8 @@ QString SnapFiles::temporaryFileName() const {
 }
 
 QString SnapFiles::snapFileName() const {
+    if (m_naming.isDateTimeMode())
+        return dateTimeFileName(now());
     return m_naming.snapFileName(typeText());
 }
 

@@ -27,6 +27,7 @@ struct DeviceProperties {
     int snapWidth = 320, snapHeight = 240;
     int colorDepth = 24;       // 24, 16, 8 or 4
     int freeSpaceGuardMb = -1; // free_space::kAutomatic, kOff (0) or MB kept free
+    int warmUpFrames = 0;      // frames skipped after the source opens, before a grab
 };
 
 // The capture device the main window drives: grabs one frame per Snap, holds

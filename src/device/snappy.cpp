@@ -145,8 +145,12 @@ bool Snappy::ensureSource(QString *error) {
         return true;
     }
     QString reason;
-    if (m_source->start(choice, &reason))
+    if (m_source->start(choice, &reason)) {
+        // A source just opened (a camera's exposure still settling) skips
+        // its first frames; one already running or paused does not.
+        m_warmUpThrough = quint64(qMax(0, properties().warmUpFrames));
         return true;
+    }
     if (error)
         *error = QStringLiteral("The video source (%1) could not start: %2")
                      .arg(choice.description(), reason);
@@ -346,7 +350,8 @@ void Snappy::scheduleService() {
 void Snappy::serviceFrames() {
     if (!m_source->isRunning())
         return;
-    if (m_prepare == Prepare::Waiting && m_source->hasFrame()) {
+    if (m_prepare == Prepare::Waiting && m_source->hasFrame() &&
+        m_source->latestSequence() > m_warmUpThrough) {
         m_prepare = Prepare::Ready;
         const int generation = m_generation;
         emit readyToSnap();
@@ -369,7 +374,7 @@ void Snappy::collectFrames() {
         if (m_grab.frames.size() >= m_grab.needed)
             break;
         take(frame);
-        took = true;
+        took = true; // a warm-up frame too: the source is delivering
     }
     // The time-out is the longest wait for a frame, not for the whole grab:
     // "Still Video" from a source of one frame a second or two still has its
@@ -380,6 +385,8 @@ void Snappy::collectFrames() {
 
 void Snappy::take(const FrameSource::Frame &frame) {
     m_grab.lastSequence = frame.sequence;
+    if (frame.sequence <= m_warmUpThrough)
+        return; // still warming up
     // A frame scaled down for another snap size or mode would make a poorer
     // picture: the next one is waited for.
     const DeviceProperties &p = properties();
@@ -388,6 +395,7 @@ void Snappy::take(const FrameSource::Frame &frame) {
         return;
     m_grab.frames.append(frame.image);
     m_grab.captureTimeUs = frame.captureTimeUs;
+    m_grab.sequence = frame.sequence;
 }
 
 void Snappy::finishGrab() {
@@ -417,6 +425,7 @@ void Snappy::finishGrab() {
     // when an abort or a failure came in between.
     const QTime stampTime = stamp ? grab.time : QTime();
     const qint64 captureTimeUs = grab.captureTimeUs;
+    m_pictureSequence = grab.sequence;
     m_worker.start([this, generation, frames = grab.frames, stampTime, p = properties(),
                     captureTimeUs, previewSize = previewSize()] {
         // Written ahead of the save only while there is room for it: a

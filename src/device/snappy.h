@@ -101,6 +101,9 @@ public:
     // CLOCK_MONOTONIC (g_get_monotonic_time); 0 when unknown. Measures the
     // shutter lag.
     qint64 pictureCaptureTimeUs() const { return m_pictureCaptureTimeUs; }
+    // Which frame of its source's run the newest frame of the latest grab
+    // was (1 for the first settled one); 0 when unknown.
+    quint64 pictureFrameSequence() const { return m_pictureSequence; }
     // Source pipelines let go and not yet freed (for tests and diagnostics).
     int sourcesBeingStopped() const { return m_source->pipelinesBeingStopped(); }
     // The one thread that processes and encodes pictures (for tests).
@@ -120,6 +123,7 @@ private:
         quint64 lastSequence = 0;
         QList<QImage> frames;
         qint64 captureTimeUs = 0; // of the newest frame taken
+        quint64 sequence = 0;     // of the newest frame taken
         QTime time;               // time of day at the snap, drawn on the test source's picture
     };
 
@@ -167,6 +171,10 @@ private:
     FinishedPicture m_finished;  // picture() and, ahead of the save, its encoding
     QImage m_preview;            // the picture at the preview size
     qint64 m_pictureCaptureTimeUs = 0;
+    quint64 m_pictureSequence = 0;
+    // The frames of the source's run up to this one are its warm-up: none
+    // of them is snapped (DeviceProperties::warmUpFrames, set when it opens).
+    quint64 m_warmUpThrough = 0;
     // The size of the last picture saved, which the free-space guard keeps
     // twice over; written by the worker.
     std::atomic<qint64> m_lastPictureBytes{0};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QTime>
 #include <QtGlobal>
 
@@ -16,6 +17,9 @@ public:
     // Milliseconds on a clock that only moves forward, whatever happens to
     // the time of day (midnight, a clock set by hand): what timetables count on.
     virtual qint64 monotonicMsecs() const = 0;
+    // The local date and time (names made from the date and time): today's
+    // date at timeOfDay() unless a clock knows better.
+    virtual QDateTime dateTime() const { return QDateTime(QDate::currentDate(), timeOfDay()); }
 };
 
 class SystemClock : public Clock {
@@ -23,6 +27,7 @@ public:
     double secondsSinceMidnight() const override;
     QTime timeOfDay() const override;
     qint64 monotonicMsecs() const override;
+    QDateTime dateTime() const override { return QDateTime::currentDateTime(); }
 };
 
 // "hh:mm:ss" in 24-hour form, as the clock display and "Last Snap:" show it.

@@ -18,9 +18,14 @@ public:
     double secondsSinceMidnight() const override { return m_seconds; }
     QTime timeOfDay() const override;
     qint64 monotonicMsecs() const override { return m_monotonicMs; }
+    // A fixed date (18 December 2026 unless set) at the time of day: it does
+    // not turn over at midnight.
+    void setDate(const QDate &date) { m_date = date; }
+    QDateTime dateTime() const override { return QDateTime(m_date, timeOfDay()); }
 
 private:
     double m_seconds = 0;
+    QDate m_date{2026, 12, 18};
     qint64 m_monotonicMs = 1000000; // far from zero, as a real reading is
 };
 
