@@ -306,9 +306,9 @@ void MainWindow::buildMenus() {
     // As a click on the run lamp does; also for the keyboard.
     MNU_STATUS = item(Options, "MNU_STATUS", QStringLiteral("Status &Window"));
     MNU_STATUS->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    MNU_DATETIME = item(Options, "MNU_DATETIME", QStringLiteral("Date and Time &Names..."));
     MNU_LOG = item(Options, "MNU_LOG", QStringLiteral("Write Log File"), true);
     MNU_STORAGE = item(Options, "MNU_STORAGE", QStringLiteral("&Storage..."));
-    MNU_DATETIME = item(Options, "MNU_DATETIME", QStringLiteral("Date and Time &Names..."));
 
     MNU_type = menu("MNU_type", QStringLiteral("File t&ype"));
     for (const PictureTypeRow &row : pictureTypes())

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -353,6 +354,11 @@ private slots:
         QTest::newRow("empty source") << QStringList{"snap", "--source", " "} << 2
                                       << "--source needs a GStreamer source description";
         QTest::newRow("two files") << QStringList{"snap", "a", "b"} << 2 << "'b' is one too many";
+        QTest::newRow("name pattern with a directory")
+            << QStringList{"snap", "--name-pattern", "../PX_%Y"} << 2
+            << "--name-pattern '../PX_%Y' cannot be used: The pattern holds \"/\"";
+        QTest::newRow("name pattern with an unknown field")
+            << QStringList{"run", "--name-pattern=PX_%q"} << 2 << "%q is not a field";
         QTest::newRow("source that fails")
             << QStringList{"snap", "--source", "filesrc location=/nonexistent ! decodebin",
                            "picture"}
@@ -504,6 +510,69 @@ private slots:
                                       .arg(pictures.size(), 5, 10, QLatin1Char('0'))
                                       .toLatin1()),
                  ini.constData());
+    }
+
+    // Names from the date and time: two snaps of one second get two names,
+    // the second with a suffix, and a picture already there is kept.
+    void snapsUnderDateAndTimeNames() {
+        QTemporaryDir home;
+        QVERIFY(writeFile(home.filePath(QStringLiteral("SHOT.PCX")), "earlier"));
+        for (const char *expected : {"SHOT_2.PCX", "SHOT_3.PCX"}) {
+            const Outcome outcome =
+                cli({"snap", "-d", home.path(), "--name-pattern", "SHOT"}, home.path());
+            QCOMPARE(outcome.status, 0);
+            QCOMPARE(outcome.err, QString());
+            QCOMPARE(readPicture(home.filePath(QLatin1String(expected))).size, QSize(320, 240));
+        }
+        QCOMPARE(readFile(home.filePath(QStringLiteral("SHOT.PCX"))), QByteArray("earlier"));
+        const Outcome dated =
+            cli({"snap", "-d", home.path(), "--name-pattern", "D%Y%m%d-%H%M%S"}, home.path());
+        QCOMPARE(dated.status, 0);
+        const QStringList datedFiles = QDir(home.path()).entryList({"D*.PCX"}, QDir::Files);
+        QCOMPARE(datedFiles.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^D\\d{8}-\\d{6}\\.PCX$"))
+                     .match(datedFiles.first())
+                     .hasMatch(),
+                 qPrintable(datedFiles.first()));
+    }
+
+    // pixlo-cli run takes the stored date and time names: at interval 1 the
+    // pictures of one year share the pattern's name and each gets its own
+    // file, logged under it; the counter is left as it was.
+    void runUsesTheStoredDateTimeNames() {
+        QTemporaryDir home;
+        StoredSettings settings;
+        settings.interval = QStringLiteral("1");
+        settings.name = QStringLiteral("RUN");
+        QVERIFY(writeSettings(home.path(), settings));
+        ExtraOptions options(home.path() + QLatin1Char('/'));
+        QString error;
+        QVERIFY2(options.setValues({{QStringLiteral("Log/WriteLogFile"), true},
+                                    {QStringLiteral("Names/DateTime"), true},
+                                    {QStringLiteral("Names/Pattern"), QStringLiteral("R%Y")}},
+                                   &error),
+                 qPrintable(error));
+
+        const auto run =
+            startProgram(QStringLiteral("pixlo-cli"), {"run", "-d", home.path()}, home.path());
+        QVERIFY(run->waitForStarted(kRunTimeoutMs));
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(home.path()).entryList({"R*_2.PCX"}, QDir::Files).size() == 1,
+                                 kRunTimeoutMs);
+        run->terminate();
+        QVERIFY(run->waitForFinished(kRunTimeoutMs));
+        QCOMPARE(run->exitCode(), 128 + SIGTERM);
+
+        const QStringList pictures = QDir(home.path()).entryList({"R*.PCX"}, QDir::Files);
+        QVERIFY(pictures.size() >= 2);
+        QVERIFY(QDir(home.path()).entryList({"RUN*"}, QDir::Files).isEmpty());
+        const QString log = QString::fromUtf8(readFile(home.filePath(QStringLiteral("pixlo.log"))));
+        const QRegularExpression name(QStringLiteral("^R\\d{4}(_\\d+)?\\.PCX$"));
+        for (const QString &picture : pictures) {
+            QVERIFY2(name.match(picture).hasMatch(), qPrintable(picture));
+            QCOMPARE(readPicture(home.filePath(picture)).size, QSize(320, 240));
+            QVERIFY2(log.contains(QStringLiteral("saved ") + home.filePath(picture)),
+                     qPrintable(log));
+        }
     }
 
     // pixlo-cli run and pixlo never run in one directory at once: with a run

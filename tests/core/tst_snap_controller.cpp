@@ -33,6 +33,11 @@ struct RecordingNotices : Notices {
     void notify(const QString &, const QString &text, NoticeIcon) override { texts << text; }
 };
 
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void touch(const QString &path) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -47,7 +52,7 @@ struct SnapFixture {
     RecordingDisplay display;
     RecordingNotices notices;
     NamingModel naming;
-    SnapFiles files{naming, [] { return QStringLiteral("PCX"); }};
+    SnapFiles files{naming, [] { return QStringLiteral("PCX"); }, &clock};
     FakeDevice device;
     FakeClock clock{13 * 3600.0 + 5 * 60 + 7};
     bool autoSave = false;
@@ -183,6 +188,62 @@ private slots:
         QCOMPARE(picture.readAll(), QByteArray("picture"));
         QCOMPARE(f.commandRunFor, QStringList{f.path(QStringLiteral("CAM.PCX"))});
         QCOMPARE(f.naming.naming().counter, QStringLiteral("00000"));
+    }
+
+    // Date and time names, in either mode of Set FileName: two pictures of
+    // one second get two names (a picture already there is kept), the log
+    // and the command get each real name, the counter and the fixed name are
+    // left alone, and turning the mode off gives the counter's names again.
+    void dateTimeNamesNeverReplace_data() {
+        QTest::addColumn<bool>("counterMode");
+        QTest::newRow("over Counter") << true;
+        QTest::newRow("over Same Filename") << false;
+    }
+    void dateTimeNamesNeverReplace() {
+        QFETCH(bool, counterMode);
+        SnapFixture f;
+        f.naming.setFileName(counterMode, QStringLiteral("CAM"), QStringLiteral("00007"));
+        f.naming.setDateTimeNames(true, QStringLiteral("PX_%Y%m%d-%H%M%S"));
+        touch(f.path(QStringLiteral("PX_20261218-130507.PCX")));
+        touch(f.path(QStringLiteral("CAM.PCX")));
+        QSignalSpy saved(f.controller.get(), &SnapController::pictureSaved);
+        f.snap();
+        f.snap();
+        f.clock.advance(1);
+        f.snap();
+        QTRY_COMPARE(saved.count(), 3);
+        const QStringList names{f.path(QStringLiteral("PX_20261218-130507_2.PCX")),
+                                f.path(QStringLiteral("PX_20261218-130507_3.PCX")),
+                                f.path(QStringLiteral("PX_20261218-130508.PCX"))};
+        QCOMPARE(f.device.savedFiles, names);
+        QCOMPARE(f.commandRunFor, names);
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(saved.at(i).at(0).toString(), names[i]);
+        QCOMPARE(readFile(f.path(QStringLiteral("PX_20261218-130507.PCX"))), QByteArray("old"));
+        QCOMPARE(readFile(f.path(QStringLiteral("CAM.PCX"))), QByteArray("old"));
+        QCOMPARE(f.naming.naming().counter, QStringLiteral("00007"));
+        QVERIFY(f.notices.texts.isEmpty());
+
+        f.naming.setDateTimeNames(false, f.naming.dateTimePattern());
+        f.snap();
+        QTRY_COMPARE(saved.count(), 4);
+        QCOMPARE(saved.at(3).at(0).toString(),
+                 f.path(counterMode ? QStringLiteral("CAM00007.PCX") : QStringLiteral("CAM.PCX")));
+        QCOMPARE(f.naming.naming().counter,
+                 counterMode ? QStringLiteral("00008") : QStringLiteral("00007"));
+    }
+
+    // A pattern that cannot give a name (put in force by no dialog, which
+    // refuses it): the save fails with the reason and nothing is written.
+    void refusedPatternFailsTheSave() {
+        SnapFixture f;
+        f.naming.setDateTimeNames(true, QStringLiteral("../%Y"));
+        QSignalSpy failed(f.controller.get(), &SnapController::saveFailed);
+        f.snap();
+        QTRY_COMPARE(failed.count(), 1);
+        QVERIFY(failed.at(0).at(0).toString().contains(QLatin1String("\"/\"")));
+        QVERIFY(f.device.savedFiles.isEmpty());
+        QCOMPARE(f.display.locks, 0);
     }
 
     // The calibration's snap writes the test file and leaves the counter.

@@ -435,6 +435,61 @@ private slots:
         QVERIFY(saved.readAll() == expected);
     }
 
+    // A source opened for the snap skips its first N frames (a camera's
+    // exposure settles meanwhile): the picture is made from frame N + 1 or a
+    // later one, never from the warm-up; ready comes after the warm-up too.
+    void warmUpFramesOfAFreshSourceAreSkipped_data() {
+        QTest::addColumn<bool>("prepared");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("snap, 5") << false << 5;
+        QTest::newRow("prepared, 5") << true << 5;
+        QTest::newRow("snap, 40") << false << 40;
+    }
+    void warmUpFramesOfAFreshSourceAreSkipped() {
+        QFETCH(bool, prepared);
+        QFETCH(int, frames);
+        m_device->properties().warmUpFrames = frames;
+        EventLog log(*m_device);
+        if (prepared) {
+            m_device->prepareToSnap();
+            QTRY_COMPARE(log.events, QStringList{"ready"});
+        }
+        m_device->snap();
+        QTRY_VERIFY(log.events.contains(QStringLiteral("picture")));
+        QVERIFY2(m_device->pictureFrameSequence() > quint64(frames),
+                 qPrintable(QString::number(m_device->pictureFrameSequence())));
+        QCOMPARE(m_device->picture().size(), QSize(320, 240));
+    }
+
+    // A source already running (the live view on, or still open a moment
+    // after a snap) is not held up: the picture comes from the frames it is
+    // delivering, though the warm-up set now is longer than the grab's
+    // time-out would wait for (300 frames are ten seconds).
+    void aRunningSourceSkipsNoFrames_data() {
+        QTest::addColumn<bool>("liveView");
+        QTest::newRow("live view on") << true;
+        QTest::newRow("open after a snap") << false;
+    }
+    void aRunningSourceSkipsNoFrames() {
+        QFETCH(bool, liveView);
+        EventLog log(*m_device);
+        if (liveView) {
+            QSignalSpy live(m_device.get(), &CaptureDevice::liveFrame);
+            m_device->setLiveView(true);
+            QTRY_VERIFY(live.count() >= 1);
+        } else {
+            m_device->snap();
+            QTRY_VERIFY(log.events.contains(QStringLiteral("picture")));
+            m_device->abort();
+            log.events.clear();
+        }
+        m_device->properties().warmUpFrames = 300;
+        m_device->snap();
+        QTRY_VERIFY(log.events.contains(QStringLiteral("picture")));
+        QVERIFY(m_device->pictureFrameSequence() < 300);
+        QVERIFY(!log.events.contains(QStringLiteral("failed")));
+    }
+
     void stillVideoSnaps() {
         m_device->properties().stillVideo = 1;
         m_device->properties().cameraInput = true; // the other test picture
