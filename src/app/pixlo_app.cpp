@@ -512,8 +512,10 @@ void PixloApp::wireExtraOptions() {
 
 void PixloApp::keepStorage(const QString &savedPath) {
     const naming::Naming &naming = m_naming->naming();
-    // With a fixed name there is one picture, replaced at each snap.
-    m_storageKeeper->keep(naming.directory, naming.name, savedPath, naming.counterMode);
+    // With a fixed name there is one picture, replaced at each snap; date
+    // and time names are not the counter's, and none is removed.
+    m_storageKeeper->keep(naming.directory, naming.name, savedPath,
+                          naming.counterMode && !m_naming->isDateTimeMode());
 }
 
 void PixloApp::openStorageDialog() {
@@ -522,7 +524,7 @@ void PixloApp::openStorageDialog() {
     StorageDialog::Context context;
     context.directory = naming.directory;
     context.prefix = naming.name;
-    context.counterMode = naming.counterMode;
+    context.counterMode = naming.counterMode && !m_naming->isDateTimeMode();
     context.rule = m_storageKeeper->rule();
     context.freeSpaceGuardMb = m_storageKeeper->freeSpaceGuardMb();
     context.lastPictureBytes = m_storageKeeper->lastPictureBytes();

@@ -2,9 +2,11 @@
 // state has a name of its own, and the names follow the state.
 #include "app/pixlo_app.h"
 #include "options/adjustments_dialog.h"
+#include "options/date_time_names_dialog.h"
 #include "options/file_name_dialog.h"
 #include "options/jpeg_quality_dialog.h"
 #include "options/port_dialog.h"
+#include "options/skip_frames_dialog.h"
 #include "options/storage_dialog.h"
 #include "schedule/interval_dialog.h"
 #include "window_fixture.h"
@@ -111,9 +113,9 @@ private slots:
     // Each window and dialog of the program, as built.
     void everyControlNamedOnce_data() {
         QTest::addColumn<QString>("which");
-        for (const char *which :
-             {"main window", "status window", "file name", "interval", "adjustments",
-              "JPEG quality", "port", "storage", "guide", "about"})
+        for (const char *which : {"main window", "status window", "file name", "interval",
+                                  "adjustments", "JPEG quality", "port", "storage",
+                                  "date and time names", "skip frames", "guide", "about"})
             QTest::newRow(which) << QString::fromLatin1(which);
     }
     void everyControlNamedOnce() {
@@ -138,6 +140,12 @@ private slots:
                  context.prefix = QStringLiteral("PX_");
                  return new StorageDialog(context, &f.w());
              }},
+            {"date and time names",
+             [&]() -> QWidget * {
+                 return new DateTimeNamesDialog(
+                     app.naming(), [] { return QStringLiteral("PCX"); }, f.clock, &f.w());
+             }},
+            {"skip frames", [&]() -> QWidget * { return new SkipFramesDialog(0, &f.w()); }},
             {"guide",
              [&]() -> QWidget * { return new TextViewer(app.programDirectory(), &f.w()); }},
             {"about", [&]() -> QWidget * { return &app.aboutBox(); }},
