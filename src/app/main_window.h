@@ -81,10 +81,12 @@ public:
             *MNU_LIVE = nullptr;
     QAction *MNU_LOG = nullptr, *MNU_STATUS = nullptr;
     QAction *MNU_STORAGE = nullptr; // Options / Storage...
+    QAction *MNU_STAMP = nullptr;   // Options / Picture Stamp...
     // The "File t&ype" menu's item of a picture type.
     QAction *fileTypeItem(PictureType type) const { return m_fileTypeItems.value(type); }
     QAction *MNU_320 = nullptr, *MNU_500 = nullptr, *MNU_640 = nullptr, *MNU_800 = nullptr,
             *MNU_1500 = nullptr;
+    QAction *MNU_SOURCE_SIZE = nullptr; // Snap Size / Source Size
     QAction *MNU_about = nullptr, *MNU_READ = nullptr;
 
     QPixmap lampPicture(RunLamp lamp) const;

@@ -116,6 +116,8 @@ private:
     void wireMenus();
     void wireLog();
     void wireStorage();
+    void wirePictureExtras();
+    void openStampDialog();
     // Applies the retention rule to the output directory; savedPath: the
     // picture just saved, empty at start.
     void keepStorage(const QString &savedPath);

@@ -1,6 +1,8 @@
 #include "cli/snap_plan.h"
 
+#include "core/extra_options.h"
 #include "core/file_name_rules.h"
+#include "core/picture_extras.h"
 #include "core/timing_rules.h"
 #include "settings/device_settings_rules.h"
 #include "settings/settings_format.h"
@@ -105,6 +107,10 @@ DeviceProperties plannedProperties(const SnapRequest &request, const ReadSetting
     }
     if (request.jpegQuality)
         p.jpegQuality = *request.jpegQuality;
+    // "Source Size" and the picture stamp live beside pixlo.ini.
+    const ExtraOptions extras(QDir(request.programDirectory).absolutePath() + QLatin1Char('/'));
+    p.keepSourceSize = request.keepSourceSize.value_or(PictureExtras::readSourceSize(extras));
+    p.stamp = PictureExtras::readStamp(extras);
     return p;
 }
 
