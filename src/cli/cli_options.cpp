@@ -185,8 +185,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments, QTextStream &ou
                     err, QStringLiteral("--type '%1' is not one of %2").arg(value, typeList()));
         } else if (name == QLatin1String("--size")) {
             request.snapWidth = widthOfSize(value);
-            request.keepSourceSize = !request.snapWidth &&
-                                     value.compare(QLatin1String("source"), Qt::CaseInsensitive) == 0;
+            request.keepSourceSize = !request.snapWidth && value.compare(QLatin1String("source"),
+                                                                         Qt::CaseInsensitive) == 0;
             if (!request.snapWidth && !*request.keepSourceSize)
                 return refuse(
                     err, QStringLiteral("--size '%1' is not one of %2").arg(value, sizeList()));

@@ -64,8 +64,7 @@ StampSettings PictureExtras::readStamp(const ExtraOptions &options, QString *pro
     return stamp;
 }
 
-bool PictureExtras::writeStamp(ExtraOptions &options, const StampSettings &stamp,
-                               QString *error) {
+bool PictureExtras::writeStamp(ExtraOptions &options, const StampSettings &stamp, QString *error) {
     QString corner;
     for (const CornerName &name : kCorners) {
         if (name.corner == stamp.corner)

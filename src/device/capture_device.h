@@ -29,7 +29,7 @@ struct DeviceProperties {
     // "Source Size": the frame kept at the size the source gives, whatever
     // snapWidth and snapHeight hold (they keep the last of the five sizes).
     bool keepSourceSize = false;
-    StampSettings stamp; // the date, time and title drawn on each picture
+    StampSettings stamp;       // the date, time and title drawn on each picture
     int colorDepth = 24;       // 24, 16, 8 or 4
     int freeSpaceGuardMb = -1; // free_space::kAutomatic, kOff (0) or MB kept free
 };

@@ -55,13 +55,13 @@ StampLayout layoutStamp(const QSize &picture, const StampSettings &stamp, const 
     layout.font.setPixelSize(textHeight);
     const QFontMetrics metrics(layout.font);
 
-    const int width =
-        qMin(picture.width(), metrics.horizontalAdvance(layout.text) + 2 * padding);
+    const int width = qMin(picture.width(), metrics.horizontalAdvance(layout.text) + 2 * padding);
     const int height = qMin(picture.height(), textHeight + 2 * padding);
     // Off the edge by the padding where the picture has room for it.
     const int marginX = qBound(0, padding, (picture.width() - width) / 2);
     const int marginY = qBound(0, padding, (picture.height() - height) / 2);
-    const bool left = stamp.corner == StampCorner::TopLeft || stamp.corner == StampCorner::BottomLeft;
+    const bool left =
+        stamp.corner == StampCorner::TopLeft || stamp.corner == StampCorner::BottomLeft;
     const bool top = stamp.corner == StampCorner::TopLeft || stamp.corner == StampCorner::TopRight;
     const int x = left ? marginX : picture.width() - marginX - width;
     const int y = top ? marginY : picture.height() - marginY - height;

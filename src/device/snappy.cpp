@@ -385,9 +385,8 @@ void Snappy::take(const FrameSource::Frame &frame) {
     // A frame scaled down for another snap size or mode would make a poorer
     // picture: the next one is waited for.
     const DeviceProperties &p = properties();
-    if (!frame.reducedTo.isEmpty() &&
-        (m_grab.needed != 1 || p.keepSourceSize ||
-         frame.reducedTo != QSize(p.snapWidth, p.snapHeight)))
+    if (!frame.reducedTo.isEmpty() && (m_grab.needed != 1 || p.keepSourceSize ||
+                                       frame.reducedTo != QSize(p.snapWidth, p.snapHeight)))
         return;
     m_grab.frames.append(frame.image);
     m_grab.captureTimeUs = frame.captureTimeUs;
@@ -524,21 +523,20 @@ void Snappy::offerLiveFrame() {
     const bool stamp = m_source->choice().kind == SourceChoice::Kind::TestSource;
     const QDateTime now = m_clock->localDateTime();
     const QTime stampTime = stamp ? now.time() : QTime();
-    m_liveWorker.start(
-        [this, epoch = m_liveEpoch, frame = newest.first().image, stampTime, now,
-         p = properties()] {
-            const QImage shown = liveViewPicture(frame, stampTime, p, now);
-            QMetaObject::invokeMethod(
-                this,
-                [this, epoch, shown] {
-                    m_liveFrameInWork = false;
-                    if (epoch == m_liveEpoch && !m_grab.pending && liveFramesWanted() &&
-                        !shown.isNull())
-                        emit liveFrame(shown);
-                    offerLiveFrame();
-                },
-                Qt::QueuedConnection);
-        });
+    m_liveWorker.start([this, epoch = m_liveEpoch, frame = newest.first().image, stampTime, now,
+                        p = properties()] {
+        const QImage shown = liveViewPicture(frame, stampTime, p, now);
+        QMetaObject::invokeMethod(
+            this,
+            [this, epoch, shown] {
+                m_liveFrameInWork = false;
+                if (epoch == m_liveEpoch && !m_grab.pending && liveFramesWanted() &&
+                    !shown.isNull())
+                    emit liveFrame(shown);
+                offerLiveFrame();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void Snappy::releaseSource() {

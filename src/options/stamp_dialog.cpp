@@ -25,8 +25,7 @@ constexpr int kLongestText = 200;
 
 } // namespace
 
-StampDialog::StampDialog(const StampSettings &stamp, const QDateTime &exampleTime,
-                         QWidget *parent)
+StampDialog::StampDialog(const StampSettings &stamp, const QDateTime &exampleTime, QWidget *parent)
     : QDialog(parent), m_example(exampleTime) {
     setWindowTitle(QStringLiteral("Picture Stamp"));
 
@@ -113,8 +112,8 @@ void StampDialog::showExample() {
 // they were.
 void StampDialog::showEnabled() {
     const bool on = stampOn->isChecked();
-    for (QWidget *control : std::initializer_list<QWidget *>{pattern, title, corner,
-                                                             heightPercent, example})
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{pattern, title, corner, heightPercent, example})
         control->setEnabled(on);
 }
 
