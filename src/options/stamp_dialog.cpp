@@ -27,6 +27,7 @@ constexpr int kLongestText = 200;
 
 StampDialog::StampDialog(const StampSettings &stamp, const QDateTime &exampleTime, QWidget *parent)
     : QDialog(parent), m_example(exampleTime) {
+    setObjectName(QStringLiteral("STAMP"));
     setWindowTitle(QStringLiteral("Picture Stamp"));
 
     stampOn = new QCheckBox(QStringLiteral("&Draw the date and time on each picture"), this);

@@ -2,6 +2,8 @@
 #include "device/frame_processing.h"
 #include "device/picture_job.h"
 #include "device/picture_writer.h"
+#include "device/snappy.h"
+#include "fake_clock.h"
 #include "test_pictures.h"
 
 #include <QTemporaryDir>
@@ -77,6 +79,45 @@ private slots:
         else
             QCOMPARE(read.convertToFormat(QImage::Format_RGB32),
                      picture.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // Through the device, from a source larger than every snap size: the
+    // picture at the source's size, stamped in its corner; and scaled to the
+    // snap size again once "Source Size" is off.
+    void deviceKeepsTheSourceSizeAndStamps_data() {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("source size") << true << QSize(1024, 600);
+        QTest::newRow("snap size") << false << QSize(640, 480);
+    }
+    void deviceKeepsTheSourceSizeAndStamps() {
+        QFETCH(bool, keep);
+        QFETCH(QSize, expected);
+        FakeClock clock;
+        Snappy device(SourceResolver(QStringLiteral(
+                          "videotestsrc ! video/x-raw,width=1024,height=600,framerate=30/1")),
+                      &clock);
+        DeviceProperties &p = device.properties();
+        p.snapWidth = 640;
+        p.snapHeight = 480;
+        p.keepSourceSize = keep;
+        p.stamp.on = true;
+        p.stamp.corner = StampCorner::TopLeft; // over the pattern's white bar
+        p.stamp.heightPercent = 10;
+        bool ready = false;
+        QString failure;
+        connect(&device, &CaptureDevice::pictureReady, this, [&] { ready = true; });
+        connect(&device, &CaptureDevice::snapFailed, this,
+                [&](const QString &why) { failure = why; });
+        device.snap();
+        QTRY_VERIFY_WITH_TIMEOUT(ready || !failure.isEmpty(), 10000);
+        QVERIFY2(ready, qPrintable(failure));
+        const QImage picture = device.picture();
+        QCOMPARE(picture.size(), expected);
+        const QRect box = stampBox(picture.size(), p.stamp, clock.localDateTime());
+        QVERIFY(!box.isEmpty());
+        QVERIFY(qGray(picture.pixel(box.left() + 1, box.top() + 1)) < 128);
+        QVERIFY(qGray(picture.pixel(box.left() + 1, box.bottom() + 4)) > 200);
     }
 
     // Off, the snap size is in force as before.
