@@ -5,7 +5,9 @@
 # and once with "Still Video", against GStreamer alone converting the same
 # source to the frames the program receives. Runs are interleaved round by
 # round; each figure is min / median / max over the rounds, and each ratio
-# is of the minimums, with the ratio of the medians beside it.
+# is of the minimums, with the ratio of the medians beside it. Then each type
+# again with "Source Size" (the pictures at 3840 x 2160; SOURCE_SIZE=0 leaves
+# these out).
 # Usage: bench/large_source_memory.sh BUILD_DIR [ROUNDS] [MEMORY_SECONDS]
 set -euo pipefail
 build="$(realpath "$1")"
@@ -40,6 +42,12 @@ pixlo_mb() {
 
 cases=("gst|" "PCX|--type PCX" "PNG|--type PNG" "BMP|--type BMP" "JPG|--type JPG"
     "TGA|--type TGA" "still|--type PCX --still")
+# "Source Size": every picture written at 3840 x 2160.
+if [ "${SOURCE_SIZE:-1}" = 1 ]; then
+    for type in PCX PNG BMP JPG TGA; do
+        cases+=("source-$type|--type $type --source-size")
+    done
+fi
 for ((r = 0; r < rounds; r++)); do
     # The order turns each round, so that none always follows the same one.
     for ((k = 0; k < ${#cases[@]}; k++)); do
@@ -66,5 +74,6 @@ for entry in "${cases[@]:1}"; do
     name="${entry%%|*}"
     label="$name"
     [ "$name" = still ] && label='"Still Video" (PCX)'
+    [ "${name#source-}" != "$name" ] && label="${name#source-}, \"Source Size\" (3840 x 2160 pictures)"
     echo "| Pixlo, $label | $(stats "$work/$name") | $(ratio "$(minimum "$work/$name")" "$(minimum "$work/gst")") | $(ratio "$(median "$work/$name")" "$(median "$work/gst")") |"
 done

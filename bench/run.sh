@@ -200,6 +200,9 @@ echo "## Memory with a 3840 x 2160 source: the program snapping 1500 x 1125 ever
 echo "(target: at most 1.5 x, ratio of the minimums, every type; \"Still Video\" reported)"
 "$repo/bench/large_source_memory.sh" "$build" 3 10 || echo "(no figures for memory with a large source)"
 echo
+echo "## \"Source Size\" at 3840 x 2160 per type, and the picture stamp's cost, in process"
+"$tools/pixlo-source-size" --runs "$runs" 2>/dev/null || echo "(no figures for Source Size)"
+echo
 echo "Load average at the end: $(load)"
 echo
 echo "(Written to $results as well.)"

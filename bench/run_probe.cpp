@@ -39,8 +39,9 @@ struct Setup {
     QString type = QStringLiteral("PCX");
     QSize size{1500, 1125};
     bool every = false;
-    bool still = false; // "Still Video"
-    QString source;     // PIXLO_SOURCE for the program; none when empty
+    bool still = false;      // "Still Video"
+    bool sourceSize = false; // "Source Size", in pixlo-options.ini
+    QString source;          // PIXLO_SOURCE for the program; none when empty
 };
 
 // A program directory with a pixlo.ini that starts a run with `interval`
@@ -69,6 +70,12 @@ bool prepareDirectory(const QTemporaryDir &dir, const Setup &setup, int interval
         s.blue = p.blue;
         s.colorDepth = p.colorDepth;
         s.optimizePalette = p.optimizePalette;
+    }
+    if (setup.sourceSize) {
+        QFile options(dir.filePath(QStringLiteral("pixlo-options.ini")));
+        if (!options.open(QIODevice::WriteOnly) ||
+            options.write("[Output]\nSourceSize=true\n") <= 0)
+            return false;
     }
     QFile file(dir.filePath(QStringLiteral("pixlo.ini")));
     return file.open(QIODevice::WriteOnly) &&
@@ -220,6 +227,8 @@ int main(int argc, char *argv[]) {
     parser.addOption({QStringLiteral("every"),
                       QStringLiteral("Every adjustment and an optimised 8-bit palette.")});
     parser.addOption({QStringLiteral("still"), QStringLiteral("\"Still Video\" checked.")});
+    parser.addOption({QStringLiteral("source-size"),
+                      QStringLiteral("\"Source Size\" checked: the frame kept at its own size.")});
     parser.addOption({QStringLiteral("source"),
                       QStringLiteral("A GStreamer source for the program (PIXLO_SOURCE); the "
                                      "built-in test source when not given."),
@@ -248,6 +257,7 @@ int main(int argc, char *argv[]) {
         setup.size = bench::parseSize(parser.value(QStringLiteral("size")));
     setup.every = parser.isSet(QStringLiteral("every"));
     setup.still = parser.isSet(QStringLiteral("still"));
+    setup.sourceSize = parser.isSet(QStringLiteral("source-size"));
     setup.source = parser.value(QStringLiteral("source"));
     if (parser.isSet(QStringLiteral("platform")))
         setup.platform = parser.value(QStringLiteral("platform"));

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/screen_reader_names.h"
+#include "core/output_options.h"
 #include "windows/artwork.h"
 #include "windows/clickable_image.h"
 #include "windows/enter_clicks_button.h"
@@ -303,6 +304,7 @@ void MainWindow::buildMenus() {
         item(Options, "MNU_SKIPFRAMES", QStringLiteral("Skip Frames After Opening..."));
     Options->addSeparator();
     MNU_LIVE = item(Options, "MNU_LIVE", QStringLiteral("Live View"), true);
+    MNU_STAMP = item(Options, "MNU_STAMP", QStringLiteral("Picture Stam&p..."));
     // As a click on the run lamp does; also for the keyboard.
     MNU_STATUS = item(Options, "MNU_STATUS", QStringLiteral("Status &Window"));
     MNU_STATUS->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
@@ -322,6 +324,7 @@ void MainWindow::buildMenus() {
     MNU_640 = item(MNU_SNAP_SIZE, "MNU_640", QStringLiteral("640 x 480"), true);
     MNU_800 = item(MNU_SNAP_SIZE, "MNU_800", QStringLiteral("800 x 600"), true);
     MNU_1500 = item(MNU_SNAP_SIZE, "MNU_1500", QStringLiteral("1500 x 1125"), true);
+    MNU_SOURCE_SIZE = item(MNU_SNAP_SIZE, "MNU_SOURCE_SIZE", sourceSizeCaption(), true);
     MNU_320->setChecked(true);
 
     MA = menu("MA", QStringLiteral("&Help/About"));

@@ -14,6 +14,7 @@
 #include "core/extra_options.h"
 #include "core/naming_model.h"
 #include "core/output_options.h"
+#include "core/picture_extras.h"
 #include "core/picture_log.h"
 #include "core/post_snap_command_settings.h"
 #include "core/run_options.h"
@@ -30,6 +31,7 @@
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
 #include "options/source_options.h"
+#include "options/stamp_dialog.h"
 #include "options/storage_dialog.h"
 #include "schedule/auto_events.h"
 #include "schedule/calibration.h"
@@ -93,6 +95,7 @@ PixloApp::PixloApp(Clock &clock, CaptureDevice &device, MessagePresenter *messag
     wireLog();
     wireStorage();
     wireExtraOptions();
+    wirePictureExtras();
     m_keyRepeatFilter = std::make_unique<KeyRepeatFilter>();
     qApp->installEventFilter(m_keyRepeatFilter.get());
 }
@@ -114,6 +117,7 @@ void PixloApp::buildParts() {
     typeControls.MNU_640 = w.MNU_640;
     typeControls.MNU_800 = w.MNU_800;
     typeControls.MNU_1500 = w.MNU_1500;
+    typeControls.MNU_SOURCE_SIZE = w.MNU_SOURCE_SIZE;
     typeControls.MNU_JPEGQ = w.MNU_JPEGQ;
     typeControls.SAVETYPE = w.SAVETYPE;
     typeControls.SSIZE = w.SSIZE;
@@ -364,6 +368,7 @@ void PixloApp::outputOptionsToDevice() {
     device.jpegQuality = output.jpegQuality();
     device.colorDepth = output.colourDepth();
     device.optimizePalette = output.optimizePalette();
+    device.keepSourceSize = output.keepsSourceSize();
 }
 
 // The run options' menu items show them and edit them; a click on an item
@@ -539,6 +544,38 @@ void PixloApp::openStorageDialog() {
     if (!StorageOptions::writeRetention(options, dialog.rule(), &error))
         m_messages->notify(QStringLiteral("Pixlo"), error);
     keepStorage(QString());
+}
+
+// "Source Size" and the picture stamp, kept in pixlo-options.ini and written
+// the moment the user changes them.
+void PixloApp::wirePictureExtras() {
+    const ExtraOptions stored(m_programDir);
+    // A file that cannot be used is told once, by the log option's reading.
+    m_outputOptions->setKeepSourceSize(PictureExtras::readSourceSize(stored));
+    m_device.properties().keepSourceSize = m_outputOptions->keepsSourceSize();
+    m_device.properties().stamp = PictureExtras::readStamp(stored);
+    connect(
+        m_outputOptions.get(), &OutputOptions::keepSourceSizeChanged, this,
+        [this](bool on) {
+            m_device.properties().keepSourceSize = on;
+            ExtraOptions options(m_programDir);
+            QString error;
+            if (!PictureExtras::writeSourceSize(options, on, &error))
+                m_messages->notify(QStringLiteral("Pixlo"), error);
+        },
+        Qt::DirectConnection);
+    connect(m_window->MNU_STAMP, &QAction::triggered, this, &PixloApp::openStampDialog);
+}
+
+void PixloApp::openStampDialog() {
+    StampDialog dialog(m_device.properties().stamp, m_clock.localDateTime(), m_window.get());
+    if (dialog.exec() != QDialog::Accepted || dialog.stamp() == m_device.properties().stamp)
+        return;
+    m_device.properties().stamp = dialog.stamp();
+    ExtraOptions options(m_programDir);
+    QString error;
+    if (!PictureExtras::writeStamp(options, dialog.stamp(), &error))
+        m_messages->notify(QStringLiteral("Pixlo"), error);
 }
 
 void PixloApp::startUp() {

@@ -118,6 +118,8 @@ private:
     void wireLog();
     void wireStorage();
     void wireExtraOptions();
+    void wirePictureExtras();
+    void openStampDialog();
     // Applies the retention rule to the output directory; savedPath: the
     // picture just saved, empty at start.
     void keepStorage(const QString &savedPath);

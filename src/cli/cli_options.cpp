@@ -31,6 +31,7 @@ QString sizeList() {
     QStringList texts;
     for (const SnapSize &size : kSnapSizes)
         texts << sizeText(size);
+    texts << QStringLiteral("source");
     return texts.join(QStringLiteral(", "));
 }
 
@@ -55,7 +56,8 @@ QString helpText() {
                "  -d, --directory DIR  the program directory (default $PIXLO_HOME, else\n"
                "                       ~/Pixlo)\n"
                "  --type TYPE          the picture type: %2\n"
-               "  --size WxH           the snap size: %3\n"
+               "  --size WxH           the snap size: %3 (the frame as the\n"
+               "                       source gives it)\n"
                "  --quality Q          the JPEG quality, %4 to %5\n"
                "  --source SOURCE      a GStreamer source to snap from, as PIXLO_SOURCE\n"
                "  --name-pattern PATTERN  name the pictures by the date and time, as\n"
@@ -192,7 +194,9 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments, QTextStream &ou
                     err, QStringLiteral("--type '%1' is not one of %2").arg(value, typeList()));
         } else if (name == QLatin1String("--size")) {
             request.snapWidth = widthOfSize(value);
-            if (!request.snapWidth)
+            request.keepSourceSize = !request.snapWidth && value.compare(QLatin1String("source"),
+                                                                         Qt::CaseInsensitive) == 0;
+            if (!request.snapWidth && !*request.keepSourceSize)
                 return refuse(
                     err, QStringLiteral("--size '%1' is not one of %2").arg(value, sizeList()));
         } else if (name == QLatin1String("--quality")) {

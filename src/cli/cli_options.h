@@ -22,6 +22,9 @@ struct SnapRequest {
     QString file;
     std::optional<PictureType> type;
     std::optional<int> snapWidth; // one of the snap sizes' widths
+    // "--size source": the frame as the source gives it; false with a size
+    // given, unset to follow pixlo-options.ini.
+    std::optional<bool> keepSourceSize;
     std::optional<int> jpegQuality;
     std::optional<QString> source; // a GStreamer source description
     // Pictures named by the date and time with this pattern (checked).

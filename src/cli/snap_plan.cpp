@@ -4,6 +4,7 @@
 #include "core/date_time_names.h"
 #include "core/extra_options.h"
 #include "core/file_name_rules.h"
+#include "core/picture_extras.h"
 #include "core/timing_rules.h"
 #include "core/warm_up_frames.h"
 #include "settings/device_settings_rules.h"
@@ -137,8 +138,11 @@ DeviceProperties plannedProperties(const SnapRequest &request, const ReadSetting
     }
     if (request.jpegQuality)
         p.jpegQuality = *request.jpegQuality;
-    p.warmUpFrames = warm_up_frames::read(
-        ExtraOptions(naming::directoryWithSeparator(request.programDirectory)));
+    // The frames skipped, "Source Size" and the picture stamp live beside pixlo.ini.
+    const ExtraOptions extras(naming::directoryWithSeparator(request.programDirectory));
+    p.warmUpFrames = warm_up_frames::read(extras);
+    p.keepSourceSize = request.keepSourceSize.value_or(PictureExtras::readSourceSize(extras));
+    p.stamp = PictureExtras::readStamp(extras);
     return p;
 }
 

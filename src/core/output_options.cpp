@@ -34,6 +34,17 @@ bool OutputOptions::selectSnapSize(int width) {
     return false;
 }
 
+void OutputOptions::setKeepSourceSize(bool on) {
+    if (m_keepSourceSize == on)
+        return;
+    m_keepSourceSize = on;
+    emit keepSourceSizeChanged(on);
+}
+
+QString OutputOptions::sizeCaption() const {
+    return m_keepSourceSize ? sourceSizeCaption() : QLatin1String(snapSize().caption);
+}
+
 void OutputOptions::setJpegQuality(int quality) {
     if (m_jpegQuality == quality)
         return;

@@ -3,6 +3,7 @@
 #include "device/picture_type.h"
 
 #include <QObject>
+#include <QString>
 
 #include <array>
 #include <optional>
@@ -15,6 +16,11 @@ struct SnapSize {
     int height;
     const char *caption; // the SSIZE caption, "640 x 480"
 };
+
+// The sixth item of the menu: no scaling.
+inline QString sourceSizeCaption() {
+    return QStringLiteral("Source Size");
+}
 
 constexpr std::array<SnapSize, 5> kSnapSizes{{{320, 240, "320 x 240"},
                                               {500, 375, "500 x 375"},
@@ -52,6 +58,14 @@ public:
     // False, and nothing changed, for a width that is no snap size.
     bool selectSnapSize(int width);
 
+    // "Source Size": the frame kept as the source gives it. The snap size
+    // above stays as it was (pixlo.ini keeps it), in force again once this
+    // is turned off.
+    bool keepsSourceSize() const { return m_keepSourceSize; }
+    void setKeepSourceSize(bool on);
+    // The SSIZE caption: the snap size's, or "Source Size".
+    QString sizeCaption() const;
+
     int jpegQuality() const { return m_jpegQuality; }
     void setJpegQuality(int quality);
 
@@ -64,6 +78,7 @@ public:
 signals:
     void pictureTypeChanged(PictureType type);
     void snapSizeChanged(const SnapSize &size);
+    void keepSourceSizeChanged(bool on);
     void jpegQualityChanged(int quality);
     void colourDepthChanged(int depth);
     void optimizePaletteChanged(bool on);
@@ -71,6 +86,7 @@ signals:
 private:
     PictureType m_type = kDefaultPictureType;
     std::size_t m_size = 0;
+    bool m_keepSourceSize = false;
     int m_jpegQuality = kDefaultJpegQuality;
     int m_colourDepth = 24;
     bool m_optimizePalette = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/picture_stamp.h"
 #include "device/picture_type.h"
 
 #include <QImage>
@@ -25,6 +26,10 @@ struct DeviceProperties {
     int red = 0, green = 0, blue = 0; // each -50..50
     int monitorConnected = 0;         // 1 monitor present, 0 none
     int snapWidth = 320, snapHeight = 240;
+    // "Source Size": the frame kept at the size the source gives, whatever
+    // snapWidth and snapHeight hold (they keep the last of the five sizes).
+    bool keepSourceSize = false;
+    StampSettings stamp;       // the date, time and title drawn on each picture
     int colorDepth = 24;       // 24, 16, 8 or 4
     int freeSpaceGuardMb = -1; // free_space::kAutomatic, kOff (0) or MB kept free
     int warmUpFrames = 0;      // frames skipped after the source opens, before a grab

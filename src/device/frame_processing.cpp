@@ -3,6 +3,7 @@
 #include "device/capture_device.h"
 #include "device/colour_adjustments.h"
 #include "device/palette_reduction.h"
+#include "device/picture_stamp.h"
 
 #include <QtGlobal>
 
@@ -23,7 +24,7 @@ QImage toRgb32(const QImage &image) {
 
 } // namespace
 
-QImage processFrame(const QImage &frame, const DeviceProperties &p) {
+QImage processFrame(const QImage &frame, const DeviceProperties &p, const QDateTime &stampTime) {
     if (frame.isNull())
         return frame;
 
@@ -35,12 +36,13 @@ QImage processFrame(const QImage &frame, const DeviceProperties &p) {
         (p.colorDepth == 16 || p.colorDepth == 8 || p.colorDepth == 4) ? p.colorDepth : 24;
     const bool grey = !p.colorMode;
     QSize size(p.snapWidth, p.snapHeight);
-    if (size.isEmpty())
+    if (size.isEmpty() || p.keepSourceSize)
         size = frame.size();
+    const bool stamped = p.stamp.on && stampTime.isValid();
 
     const bool neutral = brightness == 0 && contrast == 0 && level == 0 && sharpness == 0 &&
                          colour == 0 && hue == 0 && red == 0 && green == 0 && blue == 0;
-    if (neutral && !grey && depth == 24 && size == frame.size())
+    if (neutral && !stamped && !grey && depth == 24 && size == frame.size())
         return frame;
 
     QImage image = toRgb32(frame);
@@ -53,6 +55,8 @@ QImage processFrame(const QImage &frame, const DeviceProperties &p) {
         detail::makeGrey(image);
     else
         detail::applyColourMatrix(image, colour, hue);
+    if (stamped)
+        drawStamp(image, p.stamp, stampTime);
 
     switch (depth) {
     case 16:

@@ -34,25 +34,34 @@ void drawTimeOfDay(QImage &frame, const QTime &time) {
     painter.drawText(box, Qt::AlignCenter, text);
 }
 
-QImage liveViewPicture(const QImage &source, const QTime &stampTime, const DeviceProperties &p) {
+QImage liveViewPicture(const QImage &source, const QTime &stampTime, const DeviceProperties &p,
+                       const QDateTime &snapTime) {
     QImage frame = source;
     if (stampTime.isValid())
         drawTimeOfDay(frame, stampTime);
     DeviceProperties shown = p;
     shown.snapWidth = qMin(p.snapWidth, 320);
     shown.snapHeight = qMin(p.snapHeight, 240);
-    return processFrame(frame, shown);
+    if (p.keepSourceSize) {
+        shown.keepSourceSize = false;
+        const QSize fitted = frame.size().boundedTo(QSize(320, 240)) == frame.size()
+                                 ? frame.size()
+                                 : frame.size().scaled(320, 240, Qt::KeepAspectRatio);
+        shown.snapWidth = qMax(1, fitted.width());
+        shown.snapHeight = qMax(1, fitted.height());
+    }
+    return processFrame(frame, shown, snapTime);
 }
 
 FinishedPicture finishPicture(const QList<QImage> &frames, const QTime &stampTime,
-                              const DeviceProperties &p) {
+                              const DeviceProperties &p, const QDateTime &snapTime) {
     FinishedPicture finished;
     if (frames.isEmpty())
         return finished;
     QImage frame = frames.size() > 1 ? averageFrames(frames) : frames.last();
     if (stampTime.isValid())
         drawTimeOfDay(frame, stampTime);
-    finished.picture = processFrame(frame, p);
+    finished.picture = processFrame(frame, p, snapTime);
     if (finished.picture.isNull())
         return finished;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -30,13 +31,16 @@ struct FinishedPicture {
 // several ("Still Video"), stamped with stampTime when it is valid, processed
 // for p, then encoded as p.saveFileType and staged beside p.saveFileName.
 // No shared state: safe on any thread.
+// snapTime is the picture stamp's date and time (see processFrame).
 FinishedPicture finishPicture(const QList<QImage> &frames, const QTime &stampTime,
-                              const DeviceProperties &p);
+                              const DeviceProperties &p, const QDateTime &snapTime = QDateTime());
 
 // A frame of the live view: stamped and processed as the picture will be,
-// at the smallest snap size (the picture area is smaller still), without
-// encoding. Safe on any thread.
-QImage liveViewPicture(const QImage &frame, const QTime &stampTime, const DeviceProperties &p);
+// at the smallest snap size (the picture area is smaller still; a source
+// kept at its own size fits in it with its shape), without encoding. Safe on
+// any thread.
+QImage liveViewPicture(const QImage &frame, const QTime &stampTime, const DeviceProperties &p,
+                       const QDateTime &snapTime = QDateTime());
 
 // Draws the time of day onto a frame, as the built-in test source shows it.
 void drawTimeOfDay(QImage &frame, const QTime &time);

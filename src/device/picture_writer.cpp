@@ -1,6 +1,7 @@
 #include "device/picture_writer.h"
 
 #include "device/file_replacement.h"
+#include "device/picture_size_limits.h"
 #include "device/picture_type.h"
 
 #include <QDir>
@@ -98,6 +99,8 @@ bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QB
     const PictureTypeRow *row = typeRowFor(type);
     if (!row)
         return reason(QStringLiteral("unknown picture type \"%1\"").arg(type));
+    if (const QString tooLarge = pictureSizeProblem(image, row->type); !tooLarge.isEmpty())
+        return reason(tooLarge);
 
     QString why;
     if (!row->encode(writableImage(image, *row), jpegQuality, out, &why)) {
@@ -135,6 +138,8 @@ bool writePicture(const QImage &image, const QString &path, const QString &type,
     const PictureTypeRow *row = typeRowFor(type);
     if (!row)
         return fail(error, path, QStringLiteral("unknown picture type \"%1\"").arg(type));
+    if (const QString tooLarge = pictureSizeProblem(image, row->type); !tooLarge.isEmpty())
+        return fail(error, path, tooLarge);
 
     if (row->encodeInBands)
         return writeInBands(writableImage(image, *row), *row, path, error);
@@ -151,6 +156,13 @@ bool encodePictureAhead(const QImage &image, const QString &type, int jpegQualit
                         const QString &path, QByteArray *out,
                         std::unique_ptr<FileReplacement> *staged, QString *error) {
     staged->reset();
+    if (const PictureTypeRow *row = typeRowFor(type); row && !image.isNull()) {
+        if (const QString tooLarge = pictureSizeProblem(image, row->type); !tooLarge.isEmpty()) {
+            if (error)
+                *error = tooLarge;
+            return false;
+        }
+    }
     // The file beside path takes the bytes as they are made, so the disk
     // works while the rest is still being encoded; it is given up at its
     // first refusal and the encoding goes on into memory alone.

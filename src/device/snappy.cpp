@@ -131,7 +131,8 @@ bool Snappy::isSourceOpen() const {
 void Snappy::keepFramesForTheSnap() {
     const DeviceProperties &p = properties();
     const bool still = p.stillVideo == 1;
-    const bool reduce = !still && currentChoice().kind != SourceChoice::Kind::TestSource;
+    const bool reduce =
+        !still && !p.keepSourceSize && currentChoice().kind != SourceChoice::Kind::TestSource;
     m_source->setKeptFrames(still ? kStillFrames : 1,
                             reduce ? QSize(p.snapWidth, p.snapHeight) : QSize());
 }
@@ -202,7 +203,8 @@ void Snappy::snap() {
     m_snapInFlight = true;
     ++m_liveEpoch; // a live frame from before the snap is not shown after it
     m_grab.needed = properties().stillVideo == 1 ? kStillFrames : 1;
-    m_grab.time = m_clock->timeOfDay();
+    m_grab.when = m_clock->localDateTime();
+    m_grab.time = m_grab.when.time();
 
     QString error;
     if (!ensureSource(&error)) {
@@ -390,8 +392,8 @@ void Snappy::take(const FrameSource::Frame &frame) {
     // A frame scaled down for another snap size or mode would make a poorer
     // picture: the next one is waited for.
     const DeviceProperties &p = properties();
-    if (!frame.reducedTo.isEmpty() &&
-        (m_grab.needed != 1 || frame.reducedTo != QSize(p.snapWidth, p.snapHeight)))
+    if (!frame.reducedTo.isEmpty() && (m_grab.needed != 1 || p.keepSourceSize ||
+                                       frame.reducedTo != QSize(p.snapWidth, p.snapHeight)))
         return;
     m_grab.frames.append(frame.image);
     m_grab.captureTimeUs = frame.captureTimeUs;
@@ -426,14 +428,19 @@ void Snappy::finishGrab() {
     const QTime stampTime = stamp ? grab.time : QTime();
     const qint64 captureTimeUs = grab.captureTimeUs;
     m_pictureSequence = grab.sequence;
-    m_worker.start([this, generation, frames = grab.frames, stampTime, p = properties(),
-                    captureTimeUs, previewSize = previewSize()] {
+    m_worker.start([this, generation, frames = grab.frames, stampTime, when = grab.when,
+                    p = properties(), captureTimeUs, previewSize = previewSize()] {
         // Written ahead of the save only while there is room for it: a
         // picture the guard refuses never takes the volume below it.
         DeviceProperties staging = p;
-        if (!roomToStage(p))
+        DeviceProperties sizing = p; // the picture's size, for the room it needs
+        if (p.keepSourceSize && !frames.isEmpty()) {
+            sizing.snapWidth = frames.last().width();
+            sizing.snapHeight = frames.last().height();
+        }
+        if (!roomToStage(sizing))
             staging.saveFileName.clear();
-        const FinishedPicture finished = finishPicture(frames, stampTime, staging);
+        const FinishedPicture finished = finishPicture(frames, stampTime, staging, when);
         // The window's copy, scaled here once rather than on each paint.
         const QImage preview = previewSize.isEmpty() || finished.picture.isNull()
                                    ? finished.picture
@@ -523,21 +530,22 @@ void Snappy::offerLiveFrame() {
     m_liveSequence = newest.first().sequence;
     m_liveFrameInWork = true;
     const bool stamp = m_source->choice().kind == SourceChoice::Kind::TestSource;
-    const QTime stampTime = stamp ? m_clock->timeOfDay() : QTime();
-    m_liveWorker.start(
-        [this, epoch = m_liveEpoch, frame = newest.first().image, stampTime, p = properties()] {
-            const QImage shown = liveViewPicture(frame, stampTime, p);
-            QMetaObject::invokeMethod(
-                this,
-                [this, epoch, shown] {
-                    m_liveFrameInWork = false;
-                    if (epoch == m_liveEpoch && !m_grab.pending && liveFramesWanted() &&
-                        !shown.isNull())
-                        emit liveFrame(shown);
-                    offerLiveFrame();
-                },
-                Qt::QueuedConnection);
-        });
+    const QDateTime now = m_clock->localDateTime();
+    const QTime stampTime = stamp ? now.time() : QTime();
+    m_liveWorker.start([this, epoch = m_liveEpoch, frame = newest.first().image, stampTime, now,
+                        p = properties()] {
+        const QImage shown = liveViewPicture(frame, stampTime, p, now);
+        QMetaObject::invokeMethod(
+            this,
+            [this, epoch, shown] {
+                m_liveFrameInWork = false;
+                if (epoch == m_liveEpoch && !m_grab.pending && liveFramesWanted() &&
+                    !shown.isNull())
+                    emit liveFrame(shown);
+                offerLiveFrame();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void Snappy::releaseSource() {

@@ -125,6 +125,7 @@ private:
         qint64 captureTimeUs = 0; // of the newest frame taken
         quint64 sequence = 0;     // of the newest frame taken
         QTime time;               // time of day at the snap, drawn on the test source's picture
+        QDateTime when;           // date and time of the snap, for the picture stamp
     };
 
     const SourceChoice &currentChoice() const;

@@ -22,12 +22,17 @@ FileTypeMenu::FileTypeMenu(const Controls &controls, OutputOptions &options)
     static_assert(std::size(sizeItems) == kSnapSizes.size());
     for (std::size_t i = 0; i < kSnapSizes.size(); ++i) {
         const int width = kSnapSizes[i].width;
-        connect(sizeItems[i], &QAction::triggered, this, [this, width] { selectSize(width); });
+        connect(sizeItems[i], &QAction::triggered, this, [this, width] {
+            m_options.setKeepSourceSize(false);
+            selectSize(width);
+        });
     }
+    connect(m_ui.MNU_SOURCE_SIZE, &QAction::triggered, this, &FileTypeMenu::selectSourceSize);
     connect(m_ui.MNU_JPEGQ, &QAction::triggered, this, &FileTypeMenu::editJpegQuality);
 
     connect(&m_options, &OutputOptions::pictureTypeChanged, this, &FileTypeMenu::showType);
     connect(&m_options, &OutputOptions::snapSizeChanged, this, &FileTypeMenu::showSize);
+    connect(&m_options, &OutputOptions::keepSourceSizeChanged, this, &FileTypeMenu::showSize);
     connect(&m_options, &OutputOptions::jpegQualityChanged, this, &FileTypeMenu::showQuality);
     showType();
     showSize();
@@ -50,6 +55,11 @@ bool FileTypeMenu::selectSize(int width) {
     return known;
 }
 
+void FileTypeMenu::selectSourceSize() {
+    m_options.setKeepSourceSize(true);
+    showSize(); // a click on it when on leaves it checked
+}
+
 void FileTypeMenu::showType() {
     const PictureType type = m_options.pictureType();
     for (const PictureTypeRow &row : pictureTypes())
@@ -65,9 +75,11 @@ void FileTypeMenu::showSize() {
     QAction *items[] = {m_ui.MNU_320, m_ui.MNU_500, m_ui.MNU_640, m_ui.MNU_800, m_ui.MNU_1500};
     static_assert(std::size(items) == kSnapSizes.size());
     const SnapSize &size = m_options.snapSize();
+    const bool source = m_options.keepsSourceSize();
     for (std::size_t i = 0; i < kSnapSizes.size(); ++i)
-        items[i]->setChecked(kSnapSizes[i].width == size.width);
-    m_ui.SSIZE->setText(QLatin1String(size.caption));
+        items[i]->setChecked(!source && kSnapSizes[i].width == size.width);
+    m_ui.MNU_SOURCE_SIZE->setChecked(source);
+    m_ui.SSIZE->setText(m_options.sizeCaption());
 }
 
 void FileTypeMenu::showQuality() {
@@ -75,7 +87,7 @@ void FileTypeMenu::showQuality() {
 }
 
 QString FileTypeMenu::sizeCaption() const {
-    return QLatin1String(m_options.snapSize().caption);
+    return m_options.sizeCaption();
 }
 
 void FileTypeMenu::editJpegQuality() {

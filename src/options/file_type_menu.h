@@ -25,6 +25,7 @@ public:
         QMap<PictureType, QAction *> typeItems;
         QAction *MNU_320 = nullptr, *MNU_500 = nullptr, *MNU_640 = nullptr, *MNU_800 = nullptr,
                 *MNU_1500 = nullptr, *MNU_JPEGQ = nullptr;
+        QAction *MNU_SOURCE_SIZE = nullptr; // "Source Size"
         QLabel *SAVETYPE = nullptr, *SSIZE = nullptr, *Label2 = nullptr, *JPG_QU = nullptr;
         QWidget *dialogParent = nullptr;
     };
@@ -38,6 +39,8 @@ public:
     // width is 320, 500, 640, 800 or 1500; false (and nothing changed) for
     // any other width.
     bool selectSize(int width);
+    // "Source Size" on; a click on one of the five sizes turns it off.
+    void selectSourceSize();
     // "JPeg &Quality": the quality dialog, built afresh at each opening.
     void editJpegQuality();
 

@@ -12,6 +12,11 @@ QTime SystemClock::timeOfDay() const {
     return QTime::currentTime();
 }
 
+// One reading, so that the date and the time cannot straddle midnight.
+QDateTime SystemClock::localDateTime() const {
+    return QDateTime::currentDateTime();
+}
+
 // The steady clock is the one the timers of the event loop run on.
 qint64 SystemClock::monotonicMsecs() const {
     using namespace std::chrono;

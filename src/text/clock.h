@@ -14,6 +14,8 @@ public:
     // Seconds since local midnight with fractions; back to 0 at midnight.
     virtual double secondsSinceMidnight() const = 0;
     virtual QTime timeOfDay() const = 0;
+    // The local date and time: today's date with timeOfDay().
+    virtual QDateTime localDateTime() const { return QDateTime(QDate::currentDate(), timeOfDay()); }
     // Milliseconds on a clock that only moves forward, whatever happens to
     // the time of day (midnight, a clock set by hand): what timetables count on.
     virtual qint64 monotonicMsecs() const = 0;
@@ -26,6 +28,7 @@ class SystemClock : public Clock {
 public:
     double secondsSinceMidnight() const override;
     QTime timeOfDay() const override;
+    QDateTime localDateTime() const override;
     qint64 monotonicMsecs() const override;
     QDateTime dateTime() const override { return QDateTime::currentDateTime(); }
 };

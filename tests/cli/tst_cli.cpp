@@ -164,6 +164,45 @@ private slots:
         QCOMPARE(entries(home.filePath(QStringLiteral("Pixlo"))), QStringList());
     }
 
+    // --size source keeps the source's own size; "Source Size" and the
+    // picture stamp of pixlo-options.ini hold for pixlo-cli too: the still
+    // test pattern stamped differs from it unstamped only in the stamp's corner.
+    void snapsAtTheSourceSizeWithTheStamp() {
+        QTemporaryDir home;
+        const QString source = "videotestsrc ! video/x-raw,width=643,height=481";
+        const QStringList plain{"snap", "--type", "PNG", "--source", source, "plain.png"};
+        QCOMPARE(cli(plain + QStringList{"--size", "source"}, home.path()).status, 0);
+        QCOMPARE(readPicture(home.filePath("plain.png")).size, QSize(643, 481));
+
+        const QString program = home.filePath("Pixlo");
+        QVERIFY(QDir().mkpath(program));
+        QVERIFY(writeFile(program + "/pixlo-options.ini",
+                          "[Output]\nSourceSize=true\n[Stamp]\nOn=true\nCorner=top-left\n"));
+        const Outcome stamped =
+            cli({"snap", "--type", "PNG", "--source", source, "stamped.png"}, home.path());
+        QCOMPARE(stamped.status, 0);
+        QCOMPARE(stamped.err, QString());
+        const QImage before = readBack(home.filePath("plain.png"));
+        const QImage after = readBack(home.filePath("stamped.png"));
+        QCOMPARE(after.size(), QSize(643, 481));
+        QRect changed;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        QVERIFY(!changed.isEmpty());
+        QVERIFY2(changed.right() < 643 / 2 && changed.bottom() < 481 / 8,
+                 qPrintable(QString("%1 x %2").arg(changed.right()).arg(changed.bottom())));
+
+        // A size given on the command line wins over the stored choice.
+        QCOMPARE(
+            cli({"snap", "--type", "PNG", "--size", "320x240", "--source", source, "small.png"},
+                home.path())
+                .status,
+            0);
+        QCOMPARE(readPicture(home.filePath("small.png")).size, QSize(320, 240));
+    }
+
     void snapsToStandardOutput() {
         QTemporaryDir home;
         const Outcome outcome = cli({"snap", "--type", "PNG", "-"}, home.path());
