@@ -81,6 +81,7 @@ public:
             *MNU_LIVE = nullptr;
     QAction *MNU_LOG = nullptr, *MNU_STATUS = nullptr;
     QAction *MNU_STORAGE = nullptr; // Options / Storage...
+    QAction *MNU_VIDEO = nullptr;   // File / Make Video from Pictures...
     // The "File t&ype" menu's item of a picture type.
     QAction *fileTypeItem(PictureType type) const { return m_fileTypeItems.value(type); }
     QAction *MNU_320 = nullptr, *MNU_500 = nullptr, *MNU_640 = nullptr, *MNU_800 = nullptr,
