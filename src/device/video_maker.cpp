@@ -74,10 +74,9 @@ public:
                                             G_TYPE_INT, frame.width(), "height", G_TYPE_INT,
                                             frame.height(), "framerate", GST_TYPE_FRACTION, fps, 1,
                                             "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
-        // Pushing waits while a few frames are queued: memory stays small
-        // whatever the number of pictures.
-        g_object_set(m_source.get(), "caps", caps, "format", GST_FORMAT_TIME, "block", TRUE,
-                     "max-bytes", guint64(frame.width()) * frame.height() * 4 * 4, nullptr);
+        m_queueBytes = guint64(frame.width()) * frame.height() * 4 * 4;
+        g_object_set(m_source.get(), "caps", caps, "format", GST_FORMAT_TIME, "max-bytes",
+                     m_queueBytes * 2, nullptr);
         gst_caps_unref(caps);
         m_fps = fps;
         if (gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) ==
@@ -93,7 +92,25 @@ public:
             gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
     }
 
-    bool push(const QImage &frame, QString *reason) {
+    // False with the reason when the pipeline has failed, or with none when
+    // cancelled while waiting for room.
+    bool push(const QImage &frame, const std::atomic<bool> &cancelled, QString *reason) {
+        reason->clear();
+        // Pushing waits while a few frames are queued, so that memory stays
+        // small whatever the number of pictures; the wait is ours rather
+        // than appsrc's, which a failed writer would never end.
+        GstAppSrc *source = GST_APP_SRC(m_source.get());
+        GstBus *bus = gst_element_get_bus(m_pipeline.get());
+        while (gst_app_src_get_current_level_bytes(source) >= m_queueBytes && !cancelled &&
+               reason->isEmpty()) {
+            MessagePointer message(
+                gst_bus_timed_pop_filtered(bus, 5 * GST_MSECOND, GST_MESSAGE_ERROR));
+            if (message)
+                *reason = errorText(message.get());
+        }
+        gst_object_unref(bus);
+        if (cancelled || !reason->isEmpty())
+            return false;
         const gsize bytes = gsize(frame.sizeInBytes());
         GstBuffer *buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
         gst_buffer_fill(buffer, 0, frame.constBits(), bytes);
@@ -102,7 +119,7 @@ public:
         GST_BUFFER_PTS(buffer) = start;
         GST_BUFFER_DURATION(buffer) = end - start;
         ++m_frames;
-        if (gst_app_src_push_buffer(GST_APP_SRC(m_source.get()), buffer) != GST_FLOW_OK) {
+        if (gst_app_src_push_buffer(source, buffer) != GST_FLOW_OK) {
             *reason = pipelineError(QStringLiteral("the video encoder stopped"));
             return false;
         }
@@ -143,6 +160,7 @@ private:
     ElementPointer m_source;
     int m_fps = 1;
     guint64 m_frames = 0;
+    guint64 m_queueBytes = 0;
 };
 
 } // namespace
@@ -199,8 +217,12 @@ VideoOutcome makeVideo(const VideoJob &job, const std::atomic<bool> &cancelled,
                 if (!encoder->open(job.format, frame, job.fps, file.descriptor(), &reason))
                     return failure(reason);
             }
-            if (!encoder->push(fitIntoFrame(picture, frame), &reason))
-                return failure(QStringLiteral("%1 cannot be made: %2").arg(job.output, reason));
+            if (!encoder->push(fitIntoFrame(picture, frame), cancelled, &reason)) {
+                if (!reason.isEmpty())
+                    return failure(QStringLiteral("%1 cannot be made: %2").arg(job.output, reason));
+                outcome.status = VideoOutcome::Status::Cancelled;
+                return outcome;
+            }
             ++outcome.frames;
         }
         if (progress)

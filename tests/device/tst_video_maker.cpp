@@ -6,6 +6,7 @@
 #include "device/picture_writer.h"
 #include "device/video_maker.h"
 #include "device/video_pictures.h"
+#include "file_size_limit.h"
 #include "test_pictures.h"
 
 #include <QDir>
@@ -409,6 +410,31 @@ private slots:
         QCOMPARE(filesIn(dir.path()), before);
         QVERIFY(QFileInfo(dir.filePath("taken.webm")).isDir());
         QVERIFY(videoOutcomeText(job, outcome).startsWith("No video was made: "));
+    }
+
+    // A disk that fills up while the video is written: the writer's error,
+    // no hang, and nothing left.
+    void fullDisk() {
+        QTemporaryDir dir;
+        VideoJob job;
+        job.directory = dir.path();
+        for (int i = 0; i < 300; ++i)
+            job.pictures << "P.BMP";
+        write(test::noisyPicture(320, 240), dir.filePath("P.BMP"), "BMP");
+        job.output = dir.filePath("full.webm");
+        job.format = VideoFormat::WebmVp8;
+        std::atomic<bool> cancelled{false};
+        VideoOutcome outcome;
+        {
+            test::FileSizeLimit limit(64 * 1024);
+            QVERIFY(limit.isActive());
+            outcome = makeVideo(job, cancelled);
+        }
+        QCOMPARE(outcome.status, VideoOutcome::Status::Failed);
+        QVERIFY2(outcome.error.startsWith(job.output + " cannot be made: ") &&
+                     outcome.error.contains("File too large"),
+                 qPrintable(outcome.error));
+        QCOMPARE(filesIn(dir.path()), QStringList{"P.BMP"});
     }
 
     void timeLeft_data() {
