@@ -200,6 +200,9 @@ echo "## Memory with a 3840 x 2160 source: the program snapping 1500 x 1125 ever
 echo "(target: at most 1.5 x, ratio of the minimums, every type; \"Still Video\" reported)"
 "$repo/bench/large_source_memory.sh" "$build" 3 10 || echo "(no figures for memory with a large source)"
 echo
+echo "## Making a video: pixlo-cli video against ffmpeg -framerate 10 -i PX_%05d.JPG, 60 pictures of 1500 x 1125"
+"$repo/bench/video_fps.sh" "$build/pixlo-cli" 3 60 || echo "(no figures for making a video)"
+echo
 echo "Load average at the end: $(load)"
 echo
 echo "(Written to $results as well.)"
