@@ -203,6 +203,9 @@ echo
 echo "## \"Source Size\" at 3840 x 2160 per type, and the picture stamp's cost, in process"
 "$tools/pixlo-source-size" --runs "$runs" 2>/dev/null || echo "(no figures for Source Size)"
 echo
+echo "## Making a video: pixlo-cli video against ffmpeg -framerate 10 -i PX_%05d.JPG, 60 pictures of 1500 x 1125"
+"$repo/bench/video_fps.sh" "$build/pixlo-cli" 3 60 || echo "(no figures for making a video)"
+echo
 echo "Load average at the end: $(load)"
 echo
 echo "(Written to $results as well.)"

@@ -272,6 +272,8 @@ void MainWindow::buildMenus() {
     MNU_SAVE = item(MNU_file, "MNU_SAVE", QStringLiteral("Save Settings"));
     MNU_CLIP = item(MNU_file, "MNU_CLIP", QStringLiteral("&Copy to Clipboard"));
     MNU_file->addSeparator();
+    MNU_VIDEO = item(MNU_file, "MNU_VIDEO", QStringLiteral("Make &Video from Pictures..."));
+    MNU_file->addSeparator();
     MNU_ES = item(MNU_file, "MNU_ES", QStringLiteral("Exit + Save Setting"));
     exit_pixlo = item(MNU_file, "exit_pixlo", QStringLiteral("E&xit"));
     exit_pixlo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));

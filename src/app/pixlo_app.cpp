@@ -27,6 +27,7 @@
 #include "core/timing_mode_model.h"
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
+#include "device/video_pictures.h"
 #include "options/adjustments_dialog.h"
 #include "options/file_name_dialog.h"
 #include "options/file_type_menu.h"
@@ -41,6 +42,7 @@
 #include "settings/settings_store.h"
 #include "text/clock.h"
 #include "windows/about_box.h"
+#include "windows/make_video_dialog.h"
 #include "windows/status_window.h"
 #include "windows/text_viewer.h"
 
@@ -495,6 +497,25 @@ void PixloApp::wireStorage() {
         },
         direct);
     connect(m_window->MNU_STORAGE, &QAction::triggered, this, &PixloApp::openStorageDialog);
+    connect(m_window->MNU_VIDEO, &QAction::triggered, this, &PixloApp::openMakeVideoDialog);
+}
+
+void PixloApp::openMakeVideoDialog() {
+    if (!m_makeVideoDialog)
+        m_makeVideoDialog = new MakeVideoDialog(m_window.get());
+    const naming::Naming &naming = m_naming->naming();
+    const QString type = m_files->typeText();
+    // Counter pictures by their numbers; with a fixed name, the pictures
+    // of its type.
+    if (naming.counterMode)
+        m_makeVideoDialog->setNaming(naming.directory, counterPicturePattern(naming.name, type),
+                                     naming.name + QStringLiteral("#####.") + type);
+    else
+        m_makeVideoDialog->setNaming(naming.directory, QStringLiteral("*.") + type,
+                                     QStringLiteral("*.") + type);
+    m_makeVideoDialog->show();
+    m_makeVideoDialog->raise();
+    m_makeVideoDialog->activateWindow();
 }
 
 // Date and time names and the source's warm-up frames, kept in

@@ -21,6 +21,7 @@ class FileTypeMenu;
 class IntervalDialog;
 class KeyRepeatFilter;
 class LiveView;
+class MakeVideoDialog;
 class MainWindow;
 class MessagePresenter;
 class OutputOptions;
@@ -105,6 +106,9 @@ public:
     StorageGuardReporter &storageGuard() const { return *m_storageGuard; }
     // Options / Storage...: the dialog, and the rule it leaves in force.
     void openStorageDialog();
+    // File / Make Video from Pictures...: the dialog, on the naming in force.
+    void openMakeVideoDialog();
+    MakeVideoDialog *makeVideoDialog() const { return m_makeVideoDialog; }
 
     // The hidden caltrip flag, ticked while the calibration snap is under
     // way, and its change handler.
@@ -151,6 +155,7 @@ private:
     FileNameDialog *m_fileNameDialog = nullptr;
     IntervalDialog *m_intervalDialog = nullptr;
     AboutBox *m_aboutBox = nullptr;
+    MakeVideoDialog *m_makeVideoDialog = nullptr; // made when first opened
 
     bool m_caltrip = false;
     // Shared by the automatic run, SNAP NOW and the save step.

@@ -14,7 +14,9 @@ namespace pixlo::cli {
 namespace {
 
 const char kUsage[] = "Usage: pixlo-cli snap [OPTION]... [FILE | -]";
-const char kRunUsage[] = "   or: pixlo-cli run [OPTION]...";
+const char kRunUsage[] = "   or: pixlo-cli run [OPTION]...\n"
+                         "   or: pixlo-cli video [OPTION]... OUTPUT PICTURE... "
+                         "(see pixlo-cli video --help)";
 
 QString typeList() {
     QStringList texts;

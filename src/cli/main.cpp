@@ -3,6 +3,7 @@
 #include "cli/cli_options.h"
 #include "cli/run_command.h"
 #include "cli/snap_command.h"
+#include "cli/video_command.h"
 #include "core/single_instance.h"
 #include "core/termination_signals.h"
 #include "device/memory_reuse.h"
@@ -77,6 +78,11 @@ int main(int argc, char *argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    if (arguments.size() > 1 && arguments[1] == QLatin1String("video")) {
+        qInstallMessageHandler(sayQtMessage);
+        QCoreApplication app(argc, argv);
+        return pixlo::cli::runVideoCommand(arguments.mid(2));
+    }
     QTextStream out(stdout), err(stderr);
     const pixlo::cli::ParsedCommandLine parsed = pixlo::cli::parseCommandLine(arguments, out, err);
     if (!parsed.snap)

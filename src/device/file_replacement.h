@@ -44,6 +44,10 @@ public:
     bool append(const char *data, qint64 size, QString *reason);
     bool commit(QString *reason);
 
+    // The temporary file's descriptor between begin() and commit(), for a
+    // writer that writes and seeks in it itself (a video muxer); -1 before.
+    int descriptor() const { return m_fd; }
+
     // Asks the system to start writing to the disk each time this many more
     // bytes have been appended, so that the commit's data sync only waits
     // for the rest; 0 (the default) leaves it all to the commit.

@@ -1,0 +1,247 @@
+#include "cli/video_command.h"
+
+#include "device/video_pictures.h"
+#include "text/printed_text.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace pixlo::cli {
+
+namespace {
+
+const char kVideoUsage[] = "Usage: pixlo-cli video [OPTION]... OUTPUT PICTURE...\n"
+                           "   or: pixlo-cli video [OPTION]... --from DIR --pattern GLOB OUTPUT";
+
+QString formatList() {
+    QStringList names;
+    for (VideoFormat format : {VideoFormat::WebmVp9, VideoFormat::WebmVp8, VideoFormat::Mp4H264})
+        names << videoFormatName(format);
+    return names.join(QStringLiteral(", "));
+}
+
+QString videoHelpText() {
+    return QStringLiteral(
+               "%1\n"
+               "Makes a video of pictures, one picture a frame, in the order given (with\n"
+               "--from, in the order of their names). Every picture is scaled into the\n"
+               "frame of the first one, its aspect kept, with black bars; a picture that\n"
+               "cannot be read is left out and named on standard error. The video is\n"
+               "written under OUTPUT only when it is whole.\n"
+               "\n"
+               "Options:\n"
+               "  --fps N          frames per second, %2 to %3 (default %4)\n"
+               "  --format F       %5 (default webm-vp9; mp4 needs an H.264\n"
+               "                   encoder: x264enc or openh264enc)\n"
+               "  --size WxH       the frame size (default: the first picture's)\n"
+               "  --from DIR       take the pictures from DIR ...\n"
+               "  --pattern GLOB   ... whose names match GLOB, such as 'PX_*.JPG'\n"
+               "  -h, --help       show this help and exit\n"
+               "\n"
+               "Exit status: 0 when the video is made, 1 when it could not be, 2 for a\n"
+               "wrong command line, 128 plus the signal's number after SIGINT or SIGTERM.\n")
+        .arg(QLatin1String(kVideoUsage))
+        .arg(kLowestVideoFps)
+        .arg(kHighestVideoFps)
+        .arg(kDefaultVideoFps)
+        .arg(formatList());
+}
+
+ParsedVideoCommand refuse(QTextStream &err, const QString &cause) {
+    err << "pixlo-cli: " << cause << "; see pixlo-cli video --help\n";
+    err.flush();
+    ParsedVideoCommand refused;
+    refused.exitStatus = 2;
+    return refused;
+}
+
+std::optional<QSize> sizeNamed(const QString &text) {
+    const QStringList parts = text.toLower().split(QLatin1Char('x'));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool wideOk = false, highOk = false;
+    const int width = parts[0].toInt(&wideOk), height = parts[1].toInt(&highOk);
+    if (!wideOk || !highOk || width < 16 || height < 16 || width > 7680 || height > 4320)
+        return std::nullopt;
+    return QSize(width, height);
+}
+
+std::atomic<int> signalReceived{0};
+std::atomic<bool> cancelRequested{false};
+
+void onTerminationSignal(int number) {
+    signalReceived = number;
+    cancelRequested = true;
+}
+
+} // namespace
+
+ParsedVideoCommand parseVideoCommand(const QStringList &arguments, QTextStream &out,
+                                     QTextStream &err) {
+    VideoJob job;
+    QString from, pattern;
+    QStringList positional;
+    bool optionsEnded = false;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == "-") {
+            positional << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            out << videoHelpText();
+            ParsedVideoCommand answered;
+            answered.exitStatus = finishPrinting(out, err, "pixlo-cli", "help");
+            return answered;
+        }
+        QString name = argument, value;
+        const int equals = argument.indexOf(QLatin1Char('='));
+        bool valueGiven = false;
+        if (argument.startsWith(QLatin1String("--")) && equals > 0) {
+            name = argument.left(equals);
+            value = argument.mid(equals + 1);
+            valueGiven = true;
+        }
+        static const QStringList withValue{QStringLiteral("--fps"), QStringLiteral("--format"),
+                                           QStringLiteral("--size"), QStringLiteral("--from"),
+                                           QStringLiteral("--pattern")};
+        if (!withValue.contains(name))
+            return refuse(err, QStringLiteral("unknown option '%1'").arg(argument));
+        if (!valueGiven) {
+            if (i + 1 >= arguments.size())
+                return refuse(err, QStringLiteral("option '%1' needs a value").arg(name));
+            value = arguments[++i];
+        }
+        if (name == QLatin1String("--fps")) {
+            bool ok = false;
+            job.fps = value.toInt(&ok);
+            if (!ok || job.fps < kLowestVideoFps || job.fps > kHighestVideoFps)
+                return refuse(err, QStringLiteral("--fps '%1' is not a whole number from %2 to %3")
+                                       .arg(value)
+                                       .arg(kLowestVideoFps)
+                                       .arg(kHighestVideoFps));
+        } else if (name == QLatin1String("--format")) {
+            const std::optional<VideoFormat> format = videoFormatNamed(value);
+            if (!format)
+                return refuse(
+                    err, QStringLiteral("--format '%1' is not one of %2").arg(value, formatList()));
+            job.format = *format;
+        } else if (name == QLatin1String("--size")) {
+            const std::optional<QSize> size = sizeNamed(value);
+            if (!size)
+                return refuse(err, QStringLiteral("--size '%1' is not WIDTHxHEIGHT from 16x16 "
+                                                  "to 7680x4320")
+                                       .arg(value));
+            job.size = *size;
+        } else if (name == QLatin1String("--from")) {
+            if (value.isEmpty())
+                return refuse(err, QStringLiteral("--from needs a directory"));
+            from = value;
+        } else if (name == QLatin1String("--pattern")) {
+            if (value.isEmpty())
+                return refuse(err, QStringLiteral("--pattern needs a glob, such as 'PX_*.JPG'"));
+            pattern = value;
+        }
+    }
+    if (positional.isEmpty())
+        return refuse(err, QStringLiteral("no OUTPUT given"));
+    if (from.isEmpty() != pattern.isEmpty())
+        return refuse(err, QStringLiteral("--from and --pattern go together"));
+    job.output = QDir::current().absoluteFilePath(positional.takeFirst());
+    if (!from.isEmpty()) {
+        if (!positional.isEmpty())
+            return refuse(err, QStringLiteral("pictures are named either one by one or by "
+                                              "--from and --pattern, not both"));
+        job.directory = QDir::current().absoluteFilePath(from);
+    } else {
+        if (positional.isEmpty())
+            return refuse(err, QStringLiteral("no PICTURE given"));
+        job.directory = QDir::currentPath();
+        job.pictures = positional;
+    }
+    ParsedVideoCommand parsed;
+    parsed.job = job;
+    parsed.pattern = pattern;
+    return parsed;
+}
+
+int runVideoCommand(const QStringList &arguments) {
+    QTextStream out(stdout), err(stderr);
+    ParsedVideoCommand parsed = parseVideoCommand(arguments, out, err);
+    if (!parsed.job)
+        return parsed.exitStatus;
+    VideoJob job = *parsed.job;
+    const auto say = [](const QString &text) {
+        std::fprintf(stderr, "pixlo-cli: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    };
+    if (!parsed.pattern.isEmpty()) {
+        const QString &pattern = parsed.pattern;
+        QString reason;
+        if (!listVideoPictures(job.directory, pattern, &job.pictures, &reason)) {
+            say(reason);
+            return 1;
+        }
+        if (job.pictures.isEmpty()) {
+            say(QStringLiteral("no picture in %1 matches '%2'").arg(job.directory, pattern));
+            return 1;
+        }
+    }
+    if (!availableVideoFormats().contains(job.format)) {
+        say(QStringLiteral("%1 cannot be made here: this machine's GStreamer has no encoder for "
+                           "it%2")
+                .arg(videoFormatLabel(job.format), job.format == VideoFormat::Mp4H264
+                                                       ? QStringLiteral(" (x264enc or openh264enc)")
+                                                       : QString()));
+        return 1;
+    }
+
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    for (int number : {SIGINT, SIGTERM}) {
+        struct sigaction previous {};
+        // A signal ignored at the start stays ignored, as for pixlo.
+        if (::sigaction(number, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+            ::sigaction(number, &action, nullptr);
+    }
+
+    const bool showProgress = ::isatty(STDERR_FILENO);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const VideoOutcome outcome = makeVideo(job, cancelRequested, [&](int done, int total) {
+        if (!showProgress)
+            return;
+        std::fprintf(stderr, "\rpixlo-cli: %d of %d pictures  %-28s", done, total,
+                     videoTimeLeftText(elapsed.elapsed(), done, total).toLocal8Bit().constData());
+        if (done == total)
+            std::fputc('\n', stderr);
+        std::fflush(stderr);
+    });
+    for (const QString &skipped : outcome.skipped)
+        say(QStringLiteral("left out %1").arg(skipped));
+    switch (outcome.status) {
+    case VideoOutcome::Status::Made:
+        return 0;
+    case VideoOutcome::Status::Cancelled:
+        if (showProgress)
+            std::fputc('\n', stderr);
+        return 128 + signalReceived;
+    case VideoOutcome::Status::Failed:
+        say(outcome.error);
+        return 1;
+    }
+    return 1;
+}
+
+} // namespace pixlo::cli
