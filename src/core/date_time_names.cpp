@@ -1,50 +1,13 @@
 #include "core/date_time_names.h"
 
 #include "core/file_name_rules.h"
+#include "text/date_time_fields.h"
 
 #include <QCoreApplication>
 
 namespace pixlo::date_time_names {
 
 namespace {
-
-QString twoDigits(int value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
-// The text of one field at a moment; empty for an unknown field.
-QString field(QChar letter, const QDateTime &at) {
-    const QDate date = at.date();
-    const QTime time = at.time();
-    switch (letter.unicode()) {
-    case 'Y':
-        return QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
-    case 'y':
-        return twoDigits(date.year() % 100);
-    case 'm':
-        return twoDigits(date.month());
-    case 'd':
-        return twoDigits(date.day());
-    case 'H':
-        return twoDigits(time.hour());
-    case 'M':
-        return twoDigits(time.minute());
-    case 'S':
-        return twoDigits(time.second());
-    case 'j':
-        return QStringLiteral("%1").arg(date.dayOfYear(), 3, 10, QLatin1Char('0'));
-    case 'F':
-        return field('Y', at) + QLatin1Char('-') + field('m', at) + QLatin1Char('-') +
-               field('d', at);
-    case 'T':
-        return field('H', at) + QLatin1Char(':') + field('M', at) + QLatin1Char(':') +
-               field('S', at);
-    case '%':
-        return QStringLiteral("%");
-    default:
-        return QString();
-    }
-}
 
 bool refuse(QString *error, const QString &reason) {
     if (error)
@@ -82,7 +45,7 @@ QString formatName(const QString &pattern, const QDateTime &at, QString *error) 
         if (i + 1 >= pattern.size())
             return fail(QStringLiteral("The pattern ends in a lone \"%\" (write %% for a %)."));
         const QChar letter = pattern[++i];
-        const QString text = field(letter, at);
+        const QString text = dateTimeField(letter, at);
         if (text.isEmpty())
             return fail(QStringLiteral("%%1 is not a field Pixlo knows.").arg(letter));
         name += text;

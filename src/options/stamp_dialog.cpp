@@ -1,5 +1,7 @@
 #include "options/stamp_dialog.h"
 
+#include "core/date_time_names.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -38,9 +40,7 @@ StampDialog::StampDialog(const StampSettings &stamp, const QDateTime &exampleTim
     pattern->setObjectName(QStringLiteral("stampPattern"));
     pattern->setMaxLength(kLongestText);
     pattern->setAccessibleName(QStringLiteral("Date and time"));
-    auto *fields = new QLabel(QStringLiteral("%Y year, %m month, %d day, %H hour, %M minute, "
-                                             "%S second, %% a percent sign"),
-                              this);
+    auto *fields = new QLabel(date_time_names::fieldsHelp(), this);
     fields->setWordWrap(true);
 
     title = new QLineEdit(stamp.title, this);
