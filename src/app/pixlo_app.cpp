@@ -21,6 +21,7 @@
 #include "core/snap_files.h"
 #include "core/source_options_model.h"
 #include "core/storage_guard_reporter.h"
+#include "core/storage_options.h"
 #include "core/timing_mode_model.h"
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
@@ -35,7 +36,6 @@
 #include "settings/exit_handling.h"
 #include "settings/settings_models.h"
 #include "settings/settings_store.h"
-#include "core/storage_options.h"
 #include "text/clock.h"
 #include "windows/about_box.h"
 #include "windows/status_window.h"
@@ -157,9 +157,7 @@ void PixloApp::buildParts() {
     // The picture box's size, so that the device hands over pictures already
     // scaled to it rather than the box rescaling each one while painting.
     QLabel *box = w.PXP;
-    auto showPreviewSize = [this, box] {
-        m_device.setPreviewSize(box->contentsRect().size() * box->devicePixelRatioF());
-    };
+    auto showPreviewSize = [this, box] { m_device.setPreviewSize(pictureAreaSize(box)); };
     showPreviewSize();
     connect(m_snapController.get(), &SnapController::previewReady, box,
             [box, showPreviewSize](const QImage &preview) {

@@ -3,6 +3,7 @@
 #include "device/file_replacement.h"
 #include "device/free_space_guard.h"
 #include "device/picture_writer.h"
+#include "device/shown_picture.h"
 #include "text/clock.h"
 
 #include <QClipboard>
@@ -426,10 +427,7 @@ void Snappy::finishGrab() {
             staging.saveFileName.clear();
         const FinishedPicture finished = finishPicture(frames, stampTime, staging);
         // The window's copy, scaled here once rather than on each paint.
-        const QImage preview = previewSize.isEmpty() || finished.picture.isNull()
-                                   ? finished.picture
-                                   : finished.picture.scaled(previewSize, Qt::IgnoreAspectRatio,
-                                                             Qt::SmoothTransformation);
+        const QImage preview = scaledForPictureArea(finished.picture, previewSize);
         QMetaObject::invokeMethod(
             this,
             [this, generation, finished, preview, captureTimeUs] {
@@ -515,20 +513,21 @@ void Snappy::offerLiveFrame() {
     m_liveFrameInWork = true;
     const bool stamp = m_source->choice().kind == SourceChoice::Kind::TestSource;
     const QTime stampTime = stamp ? m_clock->timeOfDay() : QTime();
-    m_liveWorker.start(
-        [this, epoch = m_liveEpoch, frame = newest.first().image, stampTime, p = properties()] {
-            const QImage shown = liveViewPicture(frame, stampTime, p);
-            QMetaObject::invokeMethod(
-                this,
-                [this, epoch, shown] {
-                    m_liveFrameInWork = false;
-                    if (epoch == m_liveEpoch && !m_grab.pending && liveFramesWanted() &&
-                        !shown.isNull())
-                        emit liveFrame(shown);
-                    offerLiveFrame();
-                },
-                Qt::QueuedConnection);
-        });
+    // Made at the picture area's size here, so that the GUI thread only draws it.
+    m_liveWorker.start([this, epoch = m_liveEpoch, frame = newest.first().image, stampTime,
+                        p = properties(), area = previewSize()] {
+        const QImage shown = scaledForPictureArea(liveViewPicture(frame, stampTime, p), area);
+        QMetaObject::invokeMethod(
+            this,
+            [this, epoch, shown] {
+                m_liveFrameInWork = false;
+                if (epoch == m_liveEpoch && !m_grab.pending && liveFramesWanted() &&
+                    !shown.isNull())
+                    emit liveFrame(shown);
+                offerLiveFrame();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void Snappy::releaseSource() {
