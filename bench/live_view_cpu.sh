@@ -23,7 +23,7 @@ area_w=327
 area_h=239
 
 fail() { echo "live_view_cpu.sh: $*" >&2; exit 1; }
-for tool in Xvfb openbox xdotool gst-launch-1.0 gst-inspect-1.0; do
+for tool in Xvfb openbox xdotool import compare gst-launch-1.0 gst-inspect-1.0; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
 for element in videotestsrc videoscale videoconvert ximagesink; do
@@ -60,7 +60,7 @@ cpu_of() {
   sleep "$seconds"
   kill -0 "$1" 2>/dev/null || return 1
   after="$(run_ns "$1")"
-  awk -v a="$after" -v b="$before" -v s="$seconds" 'BEGIN {printf "%.2f", 100 * (a - b) / 1e9 / s}'
+  awk -v a="$after" -v b="$before" -v s="$seconds" 'BEGIN {printf "%.2f\n", 100 * (a - b) / 1e9 / s}'
 }
 
 stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
@@ -75,9 +75,19 @@ pixlo_case() {
   window="$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Pixlo - ' | head -n 1)" ||
     fail "the program showed no window; its output: $(tail -n 5 "$dir/log")"
   xdotool windowactivate --sync "$window"
+  sleep 0.5
+  import -window "$window" "$dir/before.png"
   xdotool key alt+o
   sleep 0.5
-  xdotool key Up Up Return # Live View, just above Write Log File at the end of the Options menu
+  # Live View: the fourth item from the end of the Options menu (above
+  # Status Window, Write Log File and Storage...).
+  xdotool key Up Up Up Up Return
+  sleep 1
+  import -window "$window" "$dir/after.png"
+  # The picture area shows the source now, or the wrong item was chosen.
+  if [ "$(compare -metric AE "$dir/before.png" "$dir/after.png" null: 2>&1 || true)" = 0 ]; then
+    fail "Live View did not turn on (has the Options menu changed?)"
+  fi
   sleep "$warmup"
   cpu_of "$pid" || fail "the program ended while it was measured; its output: $(tail -n 5 "$dir/log")"
   stop "$pid"
