@@ -33,13 +33,20 @@ using namespace pixlo;
 namespace {
 
 struct Figures {
-    QVector<double> cycle, floor, stall;
+    QVector<double> cycle, floor, stall, work;
 };
 
 QString spread(const QVector<double> &s) {
     return QStringLiteral("%1 / %2 / %3")
         .arg(bench::ms(*std::min_element(s.begin(), s.end())), bench::ms(bench::median(s)),
              bench::ms(*std::max_element(s.begin(), s.end())));
+}
+
+QString loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readLine()).section(QLatin1Char(' '), 0, 2);
 }
 
 double least(const QVector<double> &s) {
@@ -102,7 +109,7 @@ int main(int argc, char *argv[]) {
 
     const QStringList types = bench::pictureTypes();
     std::map<QString, Figures> figures;
-    QVector<double> wholeStalls;
+    QVector<double> wholeStalls, wholeWork;
     // One round more than counted, first: the worker starts, the file system
     // and the encoders' tables warm up.
     for (int round = -1; round < rounds; ++round) {
@@ -128,7 +135,7 @@ int main(int argc, char *argv[]) {
                 return 1;
             }
             const double cycleMs = cycle.nsecsElapsed() / 1e6;
-            const double stallMs = stalls.longestMs();
+            const double stallMs = stalls.longestMs(), workMs = stalls.longestWorkMs();
 
             QFile file(p.saveFileName);
             if (!file.open(QIODevice::ReadOnly)) {
@@ -146,27 +153,36 @@ int main(int argc, char *argv[]) {
             f.cycle << cycleMs;
             f.floor << floorMs;
             f.stall << stallMs;
+            f.work << workMs;
             wholeStalls << stallMs;
+            wholeWork << workMs;
         }
     }
     device.abort();
 
     QTextStream out(stdout);
     out << "| type | snap to disk (ms) | floor: the same bytes, durable (ms) | ratio of medians | "
-           "ratio of minimums | longest GUI stall, Snap to saved: median / max (ms) | under 20 "
-           "ms |\n";
-    out << "|---|--:|--:|--:|--:|--:|---|\n";
+           "ratio of minimums | longest GUI stall, Snap to saved: median / max (ms) | of it the "
+           "GUI thread's own work (processor time): median / max (ms) | under 20 ms |\n";
+    out << "|---|--:|--:|--:|--:|--:|--:|---|\n";
     for (const QString &type : types) {
         const Figures &f = figures[type];
         const double worst = *std::max_element(f.stall.begin(), f.stall.end());
+        const double worstWork = *std::max_element(f.work.begin(), f.work.end());
         out << "| " << type << " | " << spread(f.cycle) << " | " << spread(f.floor) << " | "
             << QString::number(bench::median(f.cycle) / bench::median(f.floor), 'f', 1) << " | "
             << QString::number(least(f.cycle) / least(f.floor), 'f', 1) << " | "
             << bench::ms(bench::median(f.stall)) << " / " << bench::ms(worst) << " | "
-            << (worst < 20 ? "yes" : "**no**") << " |\n";
+            << bench::ms(bench::median(f.work)) << " / " << bench::ms(worstWork) << " | "
+            << (worst < 20       ? "yes"
+                : worstWork < 20 ? "**no** (the scheduler's)"
+                                 : "**no**")
+            << " |\n";
     }
     out << "\nLongest GUI stall over every snap: "
         << bench::ms(*std::max_element(wholeStalls.begin(), wholeStalls.end()))
-        << " ms (target under 20 ms).\n";
+        << " ms (target under 20 ms); the GUI thread's own longest work between two heartbeats: "
+        << bench::ms(*std::max_element(wholeWork.begin(), wholeWork.end())) << " ms; load average "
+        << loadAverage() << ".\n";
     return 0;
 }
