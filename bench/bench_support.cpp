@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <ctime>
+
 namespace pixlo::bench {
 
 double median(QVector<double> samples) {
@@ -176,21 +178,36 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs) {
     return done();
 }
 
+namespace {
+
+// Processor time of the calling thread, in ns.
+qint64 threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
+
 StallMeter::StallMeter() {
     m_clock.start();
     m_heartbeat.setTimerType(Qt::PreciseTimer);
     m_heartbeat.setInterval(1);
     QObject::connect(&m_heartbeat, &QTimer::timeout, [this] {
-        const qint64 now = m_clock.nsecsElapsed();
+        const qint64 now = m_clock.nsecsElapsed(), cpu = threadCpuNs();
         m_longestMs = qMax(m_longestMs, (now - m_lastTickNs) / 1e6);
+        m_longestWorkMs = qMax(m_longestWorkMs, (cpu - m_lastTickCpuNs) / 1e6);
         m_lastTickNs = now;
+        m_lastTickCpuNs = cpu;
     });
     m_heartbeat.start();
 }
 
 void StallMeter::restart() {
     m_lastTickNs = m_clock.nsecsElapsed();
+    m_lastTickCpuNs = threadCpuNs();
     m_longestMs = 0;
+    m_longestWorkMs = 0;
 }
 
 } // namespace pixlo::bench

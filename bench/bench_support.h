@@ -56,12 +56,18 @@ public:
     StallMeter();
     void restart();
     double longestMs() const { return m_longestMs; }
+    // The most processor time the GUI thread spent between two ticks: the
+    // longest stall of its own making, whatever else a busy machine runs
+    // meanwhile (a stall far longer than this is the scheduler's).
+    double longestWorkMs() const { return m_longestWorkMs; }
 
 private:
     QElapsedTimer m_clock;
     QTimer m_heartbeat;
     qint64 m_lastTickNs = 0;
+    qint64 m_lastTickCpuNs = 0;
     double m_longestMs = 0;
+    double m_longestWorkMs = 0;
 };
 
 } // namespace pixlo::bench

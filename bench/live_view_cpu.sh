@@ -1,63 +1,154 @@
 #!/usr/bin/env bash
-# The live view's CPU cost under X: the program showing a 640 x 480, 30 fps
-# source live in its window (Options / Live View), against a GStreamer
-# pipeline showing the same source in a window, and the program idle with
-# the live view off. Each runs alone under a private Xvfb with a window
-# manager; CPU is user + system time over a window after a warm-up.
-# Usage: bench/live_view_cpu.sh PIXLO_BINARY [SECONDS]
+# The live view's CPU cost under X: the program showing a 30 fps source live
+# in its window (Options / Live View), against a GStreamer pipeline that shows
+# the same source scaled to the picture area's size
+# (... ! videoscale ! video/x-raw,width=W,height=H ! videoconvert ! ximagesink),
+# at 640 x 480 and 1280 x 720, under an Xvfb of its own with a window manager.
+# The cases run one at a time, in an order that turns each round; each one's
+# CPU is the run time of all its threads in nanoseconds
+# (/proc/PID/task/*/schedstat) over a window after a warm-up. Prints
+# min / median / max (% of one core), the ratio of the minimums and of the
+# medians, and the load average. Fails, loudly, when a pipeline or the
+# program does not run as asked.
+# Usage: bench/live_view_cpu.sh PIXLO_BINARY [SECONDS] [ROUNDS]
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 program="$(realpath "$1")"
 seconds="${2:-10}"
-source='videotestsrc is-live=true ! video/x-raw,width=640,height=480,framerate=30/1'
-. "$(dirname "$0")/../scripts/private_display.sh"
-private_display
+rounds="${3:-3}"
+warmup=3
+# The picture area's contents at 96 DPI (its 4935 x 3615 twips less the box
+# line), the size the program makes its live frames.
+area_w=327
+area_h=239
+
+fail() { echo "live_view_cpu.sh: $*" >&2; exit 1; }
+for tool in Xvfb openbox xdotool import compare gst-launch-1.0 gst-inspect-1.0; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
+done
+for element in videotestsrc videoscale videoconvert ximagesink; do
+  gst-inspect-1.0 "$element" >/dev/null 2>&1 ||
+    fail "the GStreamer element $element is missing (ximagesink: gstreamer1.0-x)"
+done
+
+. "$here/../tests/reliability/xvfb_display.sh"
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+start_xvfb 1280x1024 || true
+[ -n "$display" ] || fail "no Xvfb display would take a connection"
+export DISPLAY=":$display"
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# CPU of process $1 over $seconds, in percent of one core.
+source_of() { echo "videotestsrc is-live=true ! video/x-raw,width=${1%x*},height=${1#*x},framerate=30/1"; }
+
+# All threads' run time of process $1 so far, in nanoseconds.
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
+
+# CPU of process $1 over $seconds, in % of one core; fails when it ends.
 cpu_of() {
-    local before after hz
-    hz="$(getconf CLK_TCK)"
-    before="$(ticks "$1")"
-    sleep "$seconds"
-    after="$(ticks "$1")"
-    echo "scale=1; 100 * ($after - $before) / $hz / $seconds" | bc
+  local before after
+  kill -0 "$1" 2>/dev/null || return 1
+  before="$(run_ns "$1")"
+  sleep "$seconds"
+  kill -0 "$1" 2>/dev/null || return 1
+  after="$(run_ns "$1")"
+  awk -v a="$after" -v b="$before" -v s="$seconds" 'BEGIN {printf "%.2f\n", 100 * (a - b) / 1e9 / s}'
 }
 
-run_program() { # $1: live or idle
-    mkdir -p "$work/$1"
-    (cd "$work/$1" && PIXLO_SOURCE="$source" exec "$program" -d .) >/dev/null 2>&1 &
-    local pid=$!
-    pids+=("$pid")
-    local window
-    window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Pixlo - ' | head -n 1)"
-    if [ "$1" = live ]; then
-        xdotool windowactivate --sync "$window"
-        xdotool key alt+o
-        sleep 0.5
-        xdotool key Up Up Return # Live View, just above Write Log File at the end of the Options menu
-    fi
-    sleep 3
-    cpu_of "$pid"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+
+# The program with the live view on: $1 is the source's size.
+pixlo_case() {
+  local dir="$work/pixlo.$1.$RANDOM" pid window
+  mkdir -p "$dir"
+  (cd "$dir" && PIXLO_SOURCE="$(source_of "$1")" exec "$program" -d .) >"$dir/log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  window="$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Pixlo - ' | head -n 1)" ||
+    fail "the program showed no window; its output: $(tail -n 5 "$dir/log")"
+  xdotool windowactivate --sync "$window"
+  sleep 0.5
+  import -window "$window" "$dir/before.png"
+  xdotool key alt+o
+  sleep 0.5
+  # Live View: the fourth item from the end of the Options menu (above
+  # Status Window, Write Log File and Storage...).
+  xdotool key Up Up Up Up Return
+  sleep 1
+  import -window "$window" "$dir/after.png"
+  # The picture area shows the source now, or the wrong item was chosen.
+  if [ "$(compare -metric AE "$dir/before.png" "$dir/after.png" null: 2>&1 || true)" = 0 ]; then
+    fail "Live View did not turn on (has the Options menu changed?)"
+  fi
+  sleep "$warmup"
+  cpu_of "$pid" || fail "the program ended while it was measured; its output: $(tail -n 5 "$dir/log")"
+  stop "$pid"
 }
 
-live="$(run_program live)"
-idle="$(run_program idle)"
-gst-launch-1.0 -q $source ! videoconvert ! ximagesink >/dev/null 2>&1 &
-peer=$!
-pids+=("$peer")
-sleep 3
-shown="$(cpu_of "$peer")"
-kill "$peer"
+# The pipeline showing the same source scaled to the area: $1 is the size.
+gst_case() {
+  local log="$work/gst.$1.log" pid
+  # shellcheck disable=SC2046
+  gst-launch-1.0 -q $(source_of "$1") ! videoscale ! \
+    "video/x-raw,width=$area_w,height=$area_h" ! videoconvert ! ximagesink >"$log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  sleep "$warmup"
+  cpu_of "$pid" || fail "the GStreamer pipeline failed: $(tail -n 5 "$log")"
+  stop "$pid"
+}
 
-echo "| what | CPU, % of one core |"
-echo "|---|--:|"
-echo "| Pixlo, Live View on (640 x 480 at 30 fps) | $live |"
-echo "| Pixlo, idle, Live View off | $idle |"
-echo "| gst-launch-1.0 videotestsrc ! videoconvert ! ximagesink (the same source) | $shown |"
+# The program idle, the live view off: what the live view adds to.
+idle_case() {
+  local dir="$work/idle.$RANDOM" pid
+  mkdir -p "$dir"
+  (cd "$dir" && PIXLO_SOURCE="$(source_of 640x480)" exec "$program" -d .) >"$dir/log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Pixlo - ' >/dev/null ||
+    fail "the program showed no window"
+  sleep "$warmup"
+  cpu_of "$pid" || fail "the program ended while it was measured"
+  stop "$pid"
+}
+
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+start_load="$(load)"
+cases=("pixlo 640x480" "gst 640x480" "pixlo 1280x720" "gst 1280x720")
+for ((r = 0; r < rounds; r++)); do
+  for ((i = 0; i < ${#cases[@]}; i++)); do
+    c="${cases[(i + r) % ${#cases[@]}]}"
+    kind="${c% *}" size="${c#* }"
+    "${kind}_case" "$size" >>"$work/cpu.$kind.$size"
+  done
+done
+idle_case >"$work/cpu.idle"
+end_load="$(load)"
+
+# min / median / max of the figures in $1.
+spread() { sort -n "$1" | awk '{v[NR]=$1} END {m = NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2; printf "%.2f / %.2f / %.2f", v[1], m, v[NR]}'; }
+minimum() { sort -n "$1" | head -n 1; }
+median() { sort -n "$1" | awk '{v[NR]=$1} END {print NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
+
+echo "Live view CPU under Xvfb, 30 fps, $rounds rounds of ${seconds} s after ${warmup} s, the cases' order turning each round; all threads' run time (schedstat, ns); load average $start_load at the start, $end_load at the end."
 echo
-echo "Live view: $(echo "scale=2; $live / $shown" | bc) x the GStreamer pipeline showing the same source."
+echo "| source | Pixlo, Live View on: % of one core (min / median / max) | gst-launch-1.0 ... ! videoscale ! ${area_w} x ${area_h} ! videoconvert ! ximagesink | ratio of minimums (target at most 1.5) | ratio of medians | holds |"
+echo "|---|--:|--:|--:|--:|---|"
+for size in 640x480 1280x720; do
+  p="$work/cpu.pixlo.$size" g="$work/cpu.gst.$size"
+  rmin="$(ratio "$(minimum "$p")" "$(minimum "$g")")"
+  rmed="$(ratio "$(median "$p")" "$(median "$g")")"
+  holds="$(awk -v r="$rmin" 'BEGIN {print (r != "-" && r <= 1.5) ? "yes" : "**no**"}')"
+  echo "| ${size/x/ x } | $(spread "$p") | $(spread "$g") | $rmin | $rmed | $holds |"
+done
+echo
+echo "Pixlo idle, Live View off (640 x 480 source): $(cat "$work/cpu.idle") % of one core."

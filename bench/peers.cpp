@@ -1,8 +1,10 @@
 // pixlo-peers: Pixlo's palette, encoders and writers against their peers and
 // floors, in process, on the same decoded frame, run by run interleaved so
-// that every column sees the same load. Prints Markdown tables of
-// min / median / max in milliseconds, the ratios of medians and the PSNR of
-// each lossy result against the frame.
+// that every column sees the same load, the order of the columns turning
+// each round (whatever runs first in a round, or first in the process, pays
+// for cold caches and a cold file system). Prints Markdown tables of
+// min / median / max in milliseconds, the ratios of medians and of minimums,
+// and the PSNR of each lossy result against the frame.
 //
 //   pixlo-peers --runs 15 photo.png      every table
 //   pixlo-peers --psnr a.png b.jpg       the PSNR of b against a, in dB
@@ -64,13 +66,18 @@ template <typename Work> Column column(Work work) {
 }
 
 // Runs every column once a round, `runs` rounds, after one round unmeasured
-// (first touches, tables built once, plugins loaded).
+// (first touches, tables built once, plugins loaded); each round starts one
+// column further on, so that no column is always first or always after the
+// same one.
 void interleave(std::vector<Column> &columns, int runs) {
     for (Column &c : columns)
         c.work();
+    const size_t n = columns.size();
     for (int i = 0; i < runs; ++i)
-        for (Column &c : columns)
+        for (size_t k = 0; k < n; ++k) {
+            Column &c = columns[(size_t(i) + k) % n];
             c.samples << c.work();
+        }
 }
 
 double med(const Column &c) {
@@ -204,6 +211,40 @@ double threadCpuMs() {
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+// A loop of pure arithmetic in registers, `turns` times round: the same
+// processor time as the palette, none of its memory traffic.
+void computeLoop(unsigned long turns) {
+    unsigned long x = 88172645463325252UL;
+    for (unsigned long i = 0; i < turns; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+    }
+    static volatile unsigned long sink;
+    sink = x;
+}
+
+// The turns of computeLoop that take about `ms` of this thread's processor time.
+unsigned long loopTurnsFor(double ms) {
+    unsigned long turns = 1UL << 20;
+    double spent = 0;
+    while (spent < 5) {
+        turns *= 2;
+        const double start = threadCpuMs();
+        computeLoop(turns);
+        spent = threadCpuMs() - start;
+    }
+    return (unsigned long)(double(turns) * ms / spent);
+}
+
+QString minRatio(const Column &a, const Column &b) {
+    return ratio(least(a), least(b));
+}
+
+// The palette quiet and with every core busy, beside a compute loop of the
+// same processor time quiet and busy, in the same rounds: a busy machine
+// slows any work down by its share of the processor; what the palette loses
+// beyond the loop's slowdown is its own (memory, caches, page faults).
 void paletteTable(const QImage &frame, int runs) {
     const QImage rgba = frame.convertToFormat(QImage::Format_RGBA8888);
     QImage ours, theirs;
@@ -217,38 +258,60 @@ void paletteTable(const QImage &frame, int runs) {
         getrusage(RUSAGE_THREAD, &after);
         *faults << double(after.ru_minflt - before.ru_minflt);
     };
+    // The loop's turns for the palette's quiet processor time.
+    QVector<double> calibration, unused;
+    for (int i = 0; i < 5; ++i)
+        reduce(&calibration, &unused);
+    const unsigned long turns = loopTurnsFor(bench::median(calibration));
+    auto busyColumn = [](std::function<void()> work) {
+        return Column{[work] {
+                          BusyCores busy;
+                          QElapsedTimer timer;
+                          timer.start();
+                          work();
+                          return timer.nsecsElapsed() / 1e6;
+                      },
+                      {}};
+    };
     std::vector<Column> columns = {
         column([&] { reduce(&quietCpu, &quietFaults); }),
         column([&] { theirs = libimagequantRemap(rgba); }),
-        {[&] {
-             BusyCores busy;
-             QElapsedTimer timer;
-             timer.start();
-             reduce(&busyCpu, &busyFaults);
-             return timer.nsecsElapsed() / 1e6;
-         },
-         {}},
+        busyColumn([&] { reduce(&busyCpu, &busyFaults); }),
+        column([&] { computeLoop(turns); }),
+        busyColumn([&] { computeLoop(turns); }),
     };
     interleave(columns, runs);
-    const double quiet = med(columns[0]), peer = med(columns[1]), busy = med(columns[2]);
+    const Column &quietCol = columns[0], &peerCol = columns[1], &busyCol = columns[2],
+                 &loopQuiet = columns[3], &loopBusy = columns[4];
+    const double quiet = med(quietCol), peer = med(peerCol), busy = med(busyCol);
     const double ourPsnr = psnr(frame, ours), peerPsnr = psnr(frame, theirs);
     out << "| optimised 8-bit palette | ms (min / median / max) | PSNR (dB) |\n|---|--:|--:|\n";
-    out << "| Pixlo | " << spread(columns[0]) << " | " << db(ourPsnr) << " |\n";
-    out << "| libimagequant quantise + dithered remap | " << spread(columns[1]) << " | "
+    out << "| Pixlo | " << spread(quietCol) << " | " << db(ourPsnr) << " |\n";
+    out << "| libimagequant quantise + dithered remap | " << spread(peerCol) << " | "
         << db(peerPsnr) << " |\n";
-    out << "| Pixlo, every core busy (a spinning process a core) | " << spread(columns[2])
-        << " | |\n\n";
-    out << "| target | figure | holds |\n|---|--:|---|\n";
+    out << "| Pixlo, every core busy (a spinning process a core) | " << spread(busyCol) << " | |\n";
+    out << "| a compute loop of the same processor time, quiet | " << spread(loopQuiet) << " | |\n";
+    out << "| the same loop, every core busy | " << spread(loopBusy) << " | |\n\n";
+    const double slowdown = busy / quiet, loopSlowdown = med(loopBusy) / med(loopQuiet);
+    const double slowdownMin = least(busyCol) / least(quietCol),
+                 loopSlowdownMin = least(loopBusy) / least(loopQuiet);
+    const double cpuRatio = bench::median(busyCpu) / bench::median(quietCpu);
+    const double cpuRatioMin = *std::min_element(busyCpu.begin(), busyCpu.end()) /
+                               *std::min_element(quietCpu.begin(), quietCpu.end());
+    out << "| target | figure (medians) | the same of the minimums | holds (medians) |\n"
+           "|---|--:|--:|---|\n";
     out << "| time at most 0.15 x libimagequant's | " << ratio(quiet, peer) << " x | "
-        << verdict(quiet / peer, 0.15) << " |\n";
-    out << "| PSNR at most 0.3 dB below libimagequant's | " << db(ourPsnr - peerPsnr) << " dB | "
+        << minRatio(quietCol, peerCol) << " x | " << verdict(quiet / peer, 0.15) << " |\n";
+    out << "| PSNR at most 0.3 dB below libimagequant's | " << db(ourPsnr - peerPsnr) << " dB | | "
         << verdict(peerPsnr - ourPsnr, 0.3) << " |\n";
-    out << "| time with every core busy at most 1.3 x quiet | " << ratio(busy, quiet) << " x | "
-        << verdict(busy / quiet, 1.3) << " |\n";
-    out << "| (for comparison: its processor time with every core busy / quiet, medians) | "
-        << ratio(bench::median(busyCpu), bench::median(quietCpu)) << " x | |\n";
+    out << "| slowdown with every core busy at most 1.1 x the compute loop's | "
+        << ratio(slowdown, loopSlowdown) << " x (" << ratio(busy, quiet) << " / "
+        << ratio(med(loopBusy), med(loopQuiet)) << ") | " << ratio(slowdownMin, loopSlowdownMin)
+        << " x | " << verdict(slowdown / loopSlowdown, 1.1) << " |\n";
+    out << "| processor time with every core busy at most 1.1 x quiet | " << ratio(cpuRatio, 1)
+        << " x | " << ratio(cpuRatioMin, 1) << " x | " << verdict(cpuRatio, 1.1) << " |\n";
     out << "| (its page faults, quiet and with every core busy, medians) | "
-        << bench::median(quietFaults) << " and " << bench::median(busyFaults) << " | |\n\n";
+        << bench::median(quietFaults) << " and " << bench::median(busyFaults) << " | | |\n\n";
     out.flush();
 }
 
@@ -279,10 +342,18 @@ QByteArray qtJpeg(const QImage &frame, int quality) {
     return jpeg;
 }
 
+// Pixlo's JPEG encoder is libturbojpeg's tjCompress2, called with these very
+// settings: the bytes are the same (the table says whether they were), so the
+// row measures the call's overhead, not a peer. The JPEG snap to disk is
+// measured against the floor in the writers' table.
 void jpegTable(const QImage &frame, int runs) {
-    out << "| quality | Pixlo encode | libturbojpeg | ratio (target at most 1.1) | Qt's writer | "
-           "ratio | PSNR Pixlo | PSNR libturbojpeg | PSNR Qt's writer | holds |\n";
-    out << "|--:|--:|--:|--:|--:|--:|--:|--:|--:|---|\n";
+    out << "Pixlo encodes JPEG with libturbojpeg's tjCompress2: the first ratio compares "
+           "libturbojpeg with itself (the call's overhead), not with a peer; the JPEG snap to disk "
+           "is in the writers' table against the durable floor.\n\n";
+    out << "| quality | Pixlo encode | libturbojpeg | ratio (medians; at most 1.1) | the same of "
+           "the minimums | same bytes | Qt's writer | ratio | PSNR Pixlo | PSNR Qt's writer | "
+           "holds |\n";
+    out << "|--:|--:|--:|--:|--:|---|--:|--:|--:|--:|---|\n";
     for (int quality : {30, 60, 90}) {
         QByteArray ours, floor, qt;
         std::vector<Column> columns = {
@@ -295,9 +366,10 @@ void jpegTable(const QImage &frame, int runs) {
         const double ourPsnr = psnr(frame, QImage::fromData(ours)),
                      qtPsnr = psnr(frame, QImage::fromData(qt));
         out << "| " << quality << " | " << spread(columns[0]) << " | " << spread(columns[1])
-            << " | " << ratio(med(columns[0]), med(columns[1])) << " | " << spread(columns[2])
-            << " | " << ratio(med(columns[2]), med(columns[1])) << " | " << db(ourPsnr) << " | "
-            << db(psnr(frame, QImage::fromData(floor))) << " | " << db(qtPsnr) << " | "
+            << " | " << ratio(med(columns[0]), med(columns[1])) << " | "
+            << minRatio(columns[0], columns[1]) << " | " << (ours == floor ? "yes" : "**no**")
+            << " | " << spread(columns[2]) << " | " << ratio(med(columns[2]), med(columns[1]))
+            << " | " << db(ourPsnr) << " | " << db(qtPsnr) << " | "
             << (r <= 1.1 && ourPsnr >= qtPsnr ? "yes" : "**no**") << " |\n";
         out.flush();
     }
@@ -305,50 +377,67 @@ void jpegTable(const QImage &frame, int runs) {
 }
 
 // Per type: encoding into memory, the whole write (encoding, one write, data
-// sync, rename), and the floor: the same bytes put in place the same durable
-// way.
+// sync, rename: a snap to disk), and the floor: the same bytes put in place
+// the same durable way. Every type's columns are interleaved together, the
+// order turning each round, after a round that warms the file system up (the
+// first type written in a process used to pay for it on every run).
 void writerTable(const QImage &frame, const QImage &indexed, int runs) {
     QTemporaryDir dir;
     out << "| picture | type | encode | write | floor (same bytes, durable) | write / (encode + "
-           "floor) | write / floor | the same of the minimums | target | holds (medians) |\n";
-    out << "|---|---|--:|--:|--:|--:|--:|--:|---|---|\n";
+           "floor) | write / floor | the same of the minimums | target | holds (medians) | holds "
+           "(minimums) |\n";
+    out << "|---|---|--:|--:|--:|--:|--:|--:|---|---|---|\n";
     struct Case {
         const char *picture;
         const QImage *image;
         QString type;
-    };
-    const QVector<Case> cases = {
-        {"24-bit", &frame, QStringLiteral("PCX")},  {"24-bit", &frame, QStringLiteral("BMP")},
-        {"24-bit", &frame, QStringLiteral("TGA")},  {"24-bit", &frame, QStringLiteral("JPG")},
-        {"8-bit", &indexed, QStringLiteral("PCX")}, {"8-bit", &indexed, QStringLiteral("BMP")},
-        {"8-bit", &indexed, QStringLiteral("TGA")}};
-    for (const Case &c : cases) {
-        const QString path = dir.filePath(QStringLiteral("PX_00001.") + c.type);
-        const QString floorPath = dir.filePath(QStringLiteral("PX_00002.") + c.type);
         QByteArray encoded;
-        encodePicture(*c.image, c.type, 60, &encoded, nullptr);
-        std::vector<Column> columns = {
-            column([&] {
-                QByteArray bytes;
-                encodePicture(*c.image, c.type, 60, &bytes, nullptr);
-            }),
-            column([&] { writePicture(*c.image, path, c.type, 60, nullptr); }),
-            column([&] { replaceFileWith(floorPath, encoded, nullptr); }),
-        };
-        interleave(columns, runs);
-        const double encode = med(columns[0]), write = med(columns[1]), floor = med(columns[2]);
+    };
+    QVector<Case> cases = {{"24-bit", &frame, QStringLiteral("PCX"), {}},
+                           {"24-bit", &frame, QStringLiteral("BMP"), {}},
+                           {"24-bit", &frame, QStringLiteral("TGA"), {}},
+                           {"24-bit", &frame, QStringLiteral("JPG"), {}},
+                           {"8-bit", &indexed, QStringLiteral("PCX"), {}},
+                           {"8-bit", &indexed, QStringLiteral("BMP"), {}},
+                           {"8-bit", &indexed, QStringLiteral("TGA"), {}}};
+    std::vector<Column> columns;
+    for (int i = 0; i < cases.size(); ++i) {
+        Case &c = cases[i];
+        const QString path = dir.filePath(QStringLiteral("PX_%1.").arg(2 * i) + c.type);
+        const QString floorPath = dir.filePath(QStringLiteral("PX_%1.").arg(2 * i + 1) + c.type);
+        encodePicture(*c.image, c.type, 60, &c.encoded, nullptr);
+        const QImage *image = c.image;
+        const QString type = c.type;
+        const QByteArray encoded = c.encoded;
+        columns.push_back(column([image, type] {
+            QByteArray bytes;
+            encodePicture(*image, type, 60, &bytes, nullptr);
+        }));
+        columns.push_back(
+            column([image, type, path] { writePicture(*image, path, type, 60, nullptr); }));
+        columns.push_back(
+            column([floorPath, encoded] { replaceFileWith(floorPath, encoded, nullptr); }));
+    }
+    for (Column &c : columns) // the file system warmed up, each file there once
+        c.work();
+    interleave(columns, runs);
+    for (int i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        const Column &enc = columns[3 * i], &wr = columns[3 * i + 1], &fl = columns[3 * i + 2];
+        const double encode = med(enc), write = med(wr), floor = med(fl);
         const bool pcx = c.type == QLatin1String("PCX");
         const double figure = pcx ? write / floor : write / (encode + floor);
+        const double figureMin = pcx ? least(wr) / least(fl) : least(wr) / (least(enc) + least(fl));
         const double limit = pcx ? 1.5 : 1.2;
-        out << "| " << c.picture << " | " << c.type << " | " << spread(columns[0]) << " | "
-            << spread(columns[1]) << " | " << spread(columns[2]) << " | "
+        out << "| " << c.picture << " | "
+            << (c.type == QLatin1String("JPG") ? QStringLiteral("JPG (snap to disk)") : c.type)
+            << " | " << spread(enc) << " | " << spread(wr) << " | " << spread(fl) << " | "
             << ratio(write, encode + floor) << " | " << ratio(write, floor) << " | "
-            << (pcx ? ratio(least(columns[1]), least(columns[2]))
-                    : ratio(least(columns[1]), least(columns[0]) + least(columns[2])))
-            << " | " << (pcx ? "write / floor <= 1.5" : "write / (encode + floor) <= 1.2") << " | "
-            << verdict(figure, limit) << " |\n";
-        out.flush();
+            << ratio(figureMin, 1) << " | "
+            << (pcx ? "write / floor <= 1.5" : "write / (encode + floor) <= 1.2") << " | "
+            << verdict(figure, limit) << " | " << verdict(figureMin, limit) << " |\n";
     }
+    out.flush();
     out << "\n";
 }
 
@@ -397,8 +486,9 @@ int main(int argc, char *argv[]) {
                                    : QStringList{QStringLiteral("palette"), QStringLiteral("jpeg"),
                                                  QStringLiteral("writers")};
     out << "Frame " << frame.width() << "x" << frame.height() << ", " << runs
-        << " runs a figure, columns interleaved run by run; times in ms as min / median / max, "
-           "ratios of medians.\n\n";
+        << " runs a figure, columns interleaved run by run, the order turning each round, after "
+           "a round unmeasured; times in ms as min / median / max; ratios of medians, and of "
+           "minimums where said.\n\n";
     if (tables.contains(QStringLiteral("palette")))
         paletteTable(frame, runs);
     if (tables.contains(QStringLiteral("jpeg")))

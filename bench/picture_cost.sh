@@ -3,19 +3,22 @@
 # Pixlo snaps every second from its built-in source (JPEG at 320 x 240 and at
 # 1500 x 1125, offscreen), against a GStreamer pipeline doing the same job at
 # one frame a second, and Pixlo's CPU while it counts down a long interval.
-# Runs interleaved; prints min / median / max, and where Pixlo's CPU per
-# picture goes, thread by thread (the scheduler's own run time of each).
+# Runs interleaved; prints min / median / max and the ratio of the minimums,
+# and where Pixlo's CPU per picture goes, thread by thread. Every CPU figure is
+# the scheduler's own run time of each thread, in nanoseconds
+# (/proc/PID/task/*/schedstat), not the process's 10 ms clock ticks: at about
+# a millisecond a picture, ticks made the pipeline's figure a coin toss.
 #
 #   bench/picture_cost.sh PIXLO [RUNS] [SECONDS]
 set -euo pipefail
 pixlo="$(realpath "$1")"
 runs="${2:-5}"
 seconds="${3:-20}"
-tick=$(getconf CLK_TCK)
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Run time of all the threads of process $1 so far, in nanoseconds.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
 count() { find "$1" -maxdepth 1 -name "$2" | wc -l; }
 
 # A program directory whose pixlo.ini starts a run on load with this interval.
@@ -35,11 +38,11 @@ program_dir() {
 per_picture() { # dir pattern pid
   local before_t before_n after_t after_n
   sleep 3
-  before_t=$(cpu_ticks "$3"); before_n=$(count "$1" "$2")
+  before_t=$(cpu_ns "$3"); before_n=$(count "$1" "$2")
   sleep "$seconds"
-  after_t=$(cpu_ticks "$3"); after_n=$(count "$1" "$2")
-  awk -v t=$((after_t - before_t)) -v n=$((after_n - before_n)) -v hz="$tick" \
-    'BEGIN { if (n > 0) printf "%.1f\n", 1000 * t / hz / n; else print "nan" }'
+  after_t=$(cpu_ns "$3"); after_n=$(count "$1" "$2")
+  awk -v t=$((after_t - before_t)) -v n=$((after_n - before_n)) \
+    'BEGIN { if (n > 0) printf "%.2f\n", t / 1e6 / n; else print "nan" }'
 }
 
 # Run time (ns) of each thread of a process, one "tid name ns" a line.
@@ -71,14 +74,14 @@ pixlo_run() { # width height
   local before_t before_n after_t after_n
   sleep 3
   thread_times "$child" > "$work/threads0"
-  before_t=$(cpu_ticks "$child"); before_n=$(count "$dir" 'PX_*.JPG')
+  before_t=$(cpu_ns "$child"); before_n=$(count "$dir" 'PX_*.JPG')
   sleep "$seconds"
-  after_t=$(cpu_ticks "$child"); after_n=$(count "$dir" 'PX_*.JPG')
+  after_t=$(cpu_ns "$child"); after_n=$(count "$dir" 'PX_*.JPG')
   thread_times "$child" > "$work/threads1"
   kill "$child" "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
   thread_split "$work/threads0" "$work/threads1" $((after_n - before_n)) "$child" "$work/s$1x$2"
-  awk -v t=$((after_t - before_t)) -v n=$((after_n - before_n)) -v hz="$tick" \
-    'BEGIN { if (n > 0) printf "%.1f\n", 1000 * t / hz / n; else print "nan" }'
+  awk -v t=$((after_t - before_t)) -v n=$((after_n - before_n)) \
+    'BEGIN { if (n > 0) printf "%.2f\n", t / 1e6 / n; else print "nan" }'
 }
 
 gst_run() { # width height
@@ -99,13 +102,14 @@ countdown_run() {
   local child; child=$(pgrep -P "$pid" || echo "$pid")
   sleep 4 # the first picture, then the source rests
   local before after
-  before=$(cpu_ticks "$child"); sleep "$seconds"; after=$(cpu_ticks "$child")
+  before=$(cpu_ns "$child"); sleep "$seconds"; after=$(cpu_ns "$child")
   kill "$child" "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
-  awk -v t=$((after - before)) -v hz="$tick" -v s="$seconds" 'BEGIN { printf "%.2f\n", 100 * t / hz / s }'
+  awk -v t=$((after - before)) -v s="$seconds" 'BEGIN { printf "%.3f\n", 100 * t / 1e9 / s }'
 }
 
 stats() { sort -g | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%s / %s / %s", v[1], m, v[NR] }'; }
 column() { awk -v c="$1" '{ print $c }' "$2" | stats; }
+minimum() { sort -g "$1" | head -n 1; }
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 load_start=$(load)
 
@@ -126,7 +130,8 @@ echo "|---|--:|"
 for size in "${sizes[@]}"; do
   echo "| $size: Pixlo, CPU per picture (ms) | $(stats < "$work/p$size") |"
   echo "| $size: gst-launch videotestsrc ! videoscale ! jpegenc ! multifilesink at 1 fps, CPU per picture (ms) | $(stats < "$work/g$size") |"
-  echo "| $size: ratio Pixlo / gst-launch (target at most 2) | $(stats < "$work/r$size") |"
+  echo "| $size: ratio Pixlo / gst-launch per run (target at most 2) | $(stats < "$work/r$size") |"
+  echo "| $size: ratio of the minimums | $(awk -v p="$(minimum "$work/p$size")" -v g="$(minimum "$work/g$size")" 'BEGIN { printf "%.2f", p / g }') |"
   echo "| $size: Pixlo's GUI thread (window, snap cycle, save with its data sync), CPU per picture (ms) | $(column 1 "$work/s$size") |"
   echo "| $size: Pixlo's video source (control thread and GStreamer's threads), CPU per picture (ms) | $(column 2 "$work/s$size") |"
   echo "| $size: Pixlo's picture workers (time stamp, processing, encoding, preview), CPU per picture (ms) | $(column 3 "$work/s$size") |"

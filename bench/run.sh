@@ -131,6 +131,15 @@ echo
 "$tools/pixlo-peers" --runs "$runs" "$photo" 2>/dev/null
 echo "Load average after: $(load)"
 echo
+# A row holds when it holds in three consecutive runs: the palette and the
+# writers twice more.
+for again in 2 3; do
+  echo "Run $again of 3 of the palette and the writers (load average $(load)):"
+  echo
+  "$tools/pixlo-peers" --runs "$runs" --tables palette,writers "$photo" 2>/dev/null | tail -n +3
+done
+echo "Load average after: $(load)"
+echo
 
 echo "## One snap, in process, stage by stage (ms, medians)"
 echo
@@ -166,11 +175,18 @@ for type in PCX JPG; do
 done
 echo
 
+echo "## Large pictures: snaps of 1500 x 1125 from a 3840 x 2160 source to disk, each type against the durable floor, and the GUI thread's longest stall"
+echo
+PIXLO_SOURCE='videotestsrc ! video/x-raw,width=3840,height=2160' \
+  "$tools/pixlo-large-pictures" --rounds "$runs" 2>/dev/null || echo "(no figures: the large source gave no picture)"
+echo
+
 echo "## The live view: a snap with it off and on (interleaved), and its CPU under X"
 echo
 "$tools/pixlo-live-view" --snaps "$runs" 2>/dev/null || echo "(no figures: the source gave no picture)"
 echo
-"$repo/bench/live_view_cpu.sh" "$build/pixlo" 10 2>/dev/null || echo "(no CPU figures for the live view)"
+# Fails, saying why, when ximagesink or the program does not run as asked.
+"$repo/bench/live_view_cpu.sh" "$build/pixlo" 10 3 || echo "(no CPU figures for the live view: see above)"
 echo
 
 echo "## The program itself, started on load: offscreen, and under X (Xvfb)"

@@ -17,6 +17,8 @@ packages=(
   gstreamer1.0-libav gstreamer1.0-plugins-bad
   libimagequant-dev libturbojpeg0-dev libisal-dev zlib1g-dev libxcb1-dev
   xvfb xauth xdotool openbox fonts-dejavu-core
+  # ximagesink, the peer the live view's CPU is measured against (bench/live_view_cpu.sh).
+  gstreamer1.0-x
   desktop-file-utils appstream groff-base
   # The screen reader test reads the program over AT-SPI on a D-Bus session of its own.
   python3-pyatspi at-spi2-core dbus dbus-x11

@@ -22,7 +22,17 @@ LiveView::LiveView(QLabel *picture, QAction *item, CaptureDevice &device,
     connect(&device, &CaptureDevice::readyToSnap, &m_snapShown, &QTimer::stop);
 }
 
+QSize pictureAreaSize(const QLabel *area) {
+    return area->contentsRect().size() * area->devicePixelRatioF();
+}
+
 void LiveView::showFrame(const QImage &frame) {
+    // The area's size may have changed (a resize, another screen's pixel
+    // ratio): the next frames come at the new one, and this one is drawn
+    // scaled meanwhile.
+    const QSize area = pictureAreaSize(m_picture);
+    if (m_device.previewSize() != area)
+        m_device.setPreviewSize(area);
     if (m_snapShown.isActive())
         return;
     m_picture->setPixmap(QPixmap::fromImage(frame));

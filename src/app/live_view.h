@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QTimer>
 
 class QAction;
@@ -11,6 +12,10 @@ namespace pixlo {
 
 class CaptureDevice;
 class MessagePresenter;
+
+// The picture area's size in device pixels: the size the device makes the
+// pictures and live frames it shows, so that the area draws them as they are.
+QSize pictureAreaSize(const QLabel *area);
 
 // The live picture in the picture area: while SNAP NOW is held (the device
 // sends frames while a snap is prepared) and, with "Live View" ticked, while

@@ -166,9 +166,7 @@ void PixloApp::buildParts() {
     // The picture box's size, so that the device hands over pictures already
     // scaled to it rather than the box rescaling each one while painting.
     QLabel *box = w.PXP;
-    auto showPreviewSize = [this, box] {
-        m_device.setPreviewSize(box->contentsRect().size() * box->devicePixelRatioF());
-    };
+    auto showPreviewSize = [this, box] { m_device.setPreviewSize(pictureAreaSize(box)); };
     showPreviewSize();
     connect(m_snapController.get(), &SnapController::previewReady, box,
             [box, showPreviewSize](const QImage &preview) {

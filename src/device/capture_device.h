@@ -78,7 +78,7 @@ public:
     // with the picture, off the GUI thread, when the device can.
     virtual QImage preview() const { return picture(); }
     // The size the window shows pictures at (device pixels), heeded from
-    // the next snap on; empty for none.
+    // the next snap and the next live frame on; empty for none.
     void setPreviewSize(const QSize &size) { m_previewSize = size; }
     QSize previewSize() const { return m_previewSize; }
     // What is grabbed from, for the start-up notice ("built-in test source", ...).
@@ -108,7 +108,8 @@ signals:
     // still comes, and the user is told.
     void sourceNotice(const QString &text);
     // A frame of the source, processed as the picture will be, at a small
-    // size: from prepareToSnap() until the grab, and whenever the live view
+    // size (the preview size where one is set, made off the GUI thread when
+    // the device can): from prepareToSnap() until the grab, and whenever the live view
     // is on and no grab is under way. Never delays a grab.
     void liveFrame(const QImage &frame);
     // The live view cannot show the source: it could not start when the

@@ -3,6 +3,7 @@
 #include "device/file_replacement.h"
 #include "device/free_space_guard.h"
 #include "device/picture_writer.h"
+#include "device/shown_picture.h"
 #include "text/clock.h"
 
 #include <QClipboard>
@@ -442,10 +443,7 @@ void Snappy::finishGrab() {
             staging.saveFileName.clear();
         const FinishedPicture finished = finishPicture(frames, stampTime, staging, when);
         // The window's copy, scaled here once rather than on each paint.
-        const QImage preview = previewSize.isEmpty() || finished.picture.isNull()
-                                   ? finished.picture
-                                   : finished.picture.scaled(previewSize, Qt::IgnoreAspectRatio,
-                                                             Qt::SmoothTransformation);
+        const QImage preview = scaledForPictureArea(finished.picture, previewSize);
         QMetaObject::invokeMethod(
             this,
             [this, generation, finished, preview, captureTimeUs] {
@@ -532,9 +530,10 @@ void Snappy::offerLiveFrame() {
     const bool stamp = m_source->choice().kind == SourceChoice::Kind::TestSource;
     const QDateTime now = m_clock->localDateTime();
     const QTime stampTime = stamp ? now.time() : QTime();
+    // Made at the picture area's size here, so that the GUI thread only draws it.
     m_liveWorker.start([this, epoch = m_liveEpoch, frame = newest.first().image, stampTime, now,
-                        p = properties()] {
-        const QImage shown = liveViewPicture(frame, stampTime, p, now);
+                        p = properties(), area = previewSize()] {
+        const QImage shown = scaledForPictureArea(liveViewPicture(frame, stampTime, p, now), area);
         QMetaObject::invokeMethod(
             this,
             [this, epoch, shown] {

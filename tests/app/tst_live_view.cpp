@@ -1,5 +1,6 @@
 #include "app/live_view.h"
 #include "app/snap_now_button.h"
+#include "device/shown_picture.h"
 #include "device/snappy.h"
 #include "running_program.h"
 
@@ -15,6 +16,26 @@ namespace {
 
 QImage shownPicture(const MainWindow &w) {
     return w.PXP->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A 320 x 240 frame with detail in every direction, as the device made live
+// frames before they came at the area's size.
+QImage detailedFrame() {
+    QImage frame(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            frame.setPixel(x, y, qRgb(x * 255 / 319, y * 255 / 239, ((x / 3 + y / 2) % 2) * 255));
+    return frame;
+}
+
+// The picture area as the window builds it, showing frame.
+QImage areaShowing(const QImage &frame, const QSize &contents) {
+    QLabel area;
+    area.setFrameShape(QFrame::Box);
+    area.setScaledContents(true);
+    area.resize(contents + QSize(2, 2) * area.frameWidth());
+    area.setPixmap(QPixmap::fromImage(frame));
+    return area.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -76,6 +97,43 @@ private slots:
         w.MNU_LIVE->trigger();
         QVERIFY(!program.snappy->isLiveViewOn());
         QCOMPARE(shownPicture(w), snapped);
+    }
+
+    // Live frames are made at the picture area's size off the GUI thread, so
+    // that the area only draws them; after a resize the next frames follow.
+    void liveFramesComeAtThePictureAreasSize() {
+        WindowFixture f(true, WindowFixture::Device::Real);
+        MainWindow &w = f.w();
+        QList<QSize> sizes;
+        connect(f.snappy.get(), &CaptureDevice::liveFrame, this,
+                [&](const QImage &frame) { sizes << frame.size(); });
+        w.MNU_LIVE->trigger();
+        const QSize area = pictureAreaSize(w.PXP);
+        QTRY_VERIFY_WITH_TIMEOUT(sizes.size() >= 2, 15000);
+        QCOMPARE(sizes.last(), area);
+        QCOMPARE(w.PXP->pixmap(Qt::ReturnByValue).size(), area);
+
+        w.PXP->resize(w.PXP->size() + QSize(40, 20));
+        const QSize larger = pictureAreaSize(w.PXP);
+        QTRY_COMPARE_WITH_TIMEOUT(sizes.last(), larger, 15000);
+        QCOMPARE(w.PXP->pixmap(Qt::ReturnByValue).size(), larger);
+    }
+
+    // A frame made at the area's size looks exactly as the area showed the
+    // small frame when it scaled it while painting; a frame of another size
+    // (one made before a resize) is still drawn, scaled, over the whole area.
+    void aFrameAtTheAreasSizeLooksAsTheAreaScaledIt_data() {
+        QTest::addColumn<QSize>("contents");
+        QTest::newRow("the window's area") << QSize(327, 239);
+        QTest::newRow("twice the pixels") << QSize(654, 478);
+        QTest::newRow("smaller") << QSize(160, 100);
+    }
+    void aFrameAtTheAreasSizeLooksAsTheAreaScaledIt() {
+        QFETCH(QSize, contents);
+        const QImage frame = detailedFrame();
+        const QImage made = scaledForPictureArea(frame, contents);
+        QCOMPARE(made.size(), contents);
+        QCOMPARE(areaShowing(made, contents), areaShowing(frame, contents));
     }
 
     // A source that cannot be shown does not leave a ticked item over a
