@@ -21,6 +21,7 @@
 #include "core/snap_files.h"
 #include "core/source_options_model.h"
 #include "core/storage_guard_reporter.h"
+#include "core/storage_options.h"
 #include "core/timing_mode_model.h"
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
@@ -35,7 +36,6 @@
 #include "settings/exit_handling.h"
 #include "settings/settings_models.h"
 #include "settings/settings_store.h"
-#include "core/storage_options.h"
 #include "text/clock.h"
 #include "windows/about_box.h"
 #include "windows/status_window.h"
@@ -481,7 +481,8 @@ void PixloApp::wireStorage() {
                 const DeviceProperties &p = m_device.properties();
                 keeper->requestForecast(m_naming->naming().directory,
                                         {p.snapWidth, p.snapHeight, p.colorDepth,
-                                         m_files->typeText(), m_runState->intervalValue()});
+                                         m_files->typeText(), m_runState->intervalValue()},
+                                        m_device.lastSavedSize());
             }
             wasActive = active;
         },
@@ -504,7 +505,7 @@ void PixloApp::openStorageDialog() {
     context.counterMode = naming.counterMode;
     context.rule = m_storageKeeper->rule();
     context.freeSpaceGuardMb = m_storageKeeper->freeSpaceGuardMb();
-    context.lastPictureBytes = m_storageKeeper->lastPictureBytes();
+    context.lastPictureBytes = m_device.lastSavedSize();
     context.sizing = {p.snapWidth, p.snapHeight, p.colorDepth, m_files->typeText(),
                       m_runState->intervalValue()};
     StorageDialog dialog(context, m_window.get());
