@@ -37,8 +37,17 @@ bool OwnPictureList::update(const QString &directory, const QString &prefix,
             m_pictures.clear();
             return false;
         }
-        if (now == m_stamp)
+        if (now == m_stamp) {
+            // Saved in the instant between a removal and its stamp.
+            if (!savedName.isEmpty() && !isListed(savedName) &&
+                isOwnPictureName(savedName, m_prefix)) {
+                StoredPicture saved;
+                qint64 changedNs = 0;
+                if (statOwnPicture(m_directory, savedName, &saved, &changedNs))
+                    m_pictures.append(saved);
+            }
             return true;
+        }
         if (!savedName.isEmpty() && takeInSaved(savedName, now))
             return true;
     }
@@ -62,6 +71,11 @@ bool OwnPictureList::takeInSaved(const QString &savedName, const DirectoryStamp 
         m_pictures.append(saved);
     m_stamp = now;
     return true;
+}
+
+bool OwnPictureList::isListed(const QString &name) const {
+    return std::any_of(m_pictures.crbegin(), m_pictures.crend(),
+                       [&](const StoredPicture &p) { return p.name == name; });
 }
 
 bool OwnPictureList::scan(const QString &directory, const QString &prefix, const QString &savedName,

@@ -43,6 +43,7 @@ private:
     bool scan(const QString &directory, const QString &prefix, const QString &savedName,
               qint64 nowMs, QString *reason);
     bool takeInSaved(const QString &savedName, const DirectoryStamp &now);
+    bool isListed(const QString &name) const;
 
     QString m_directory;
     QString m_prefix;
