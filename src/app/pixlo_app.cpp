@@ -489,7 +489,8 @@ void PixloApp::wireStorage() {
                 const DeviceProperties &p = m_device.properties();
                 keeper->requestForecast(m_naming->naming().directory,
                                         {p.snapWidth, p.snapHeight, p.colorDepth,
-                                         m_files->typeText(), m_runState->intervalValue()});
+                                         m_files->typeText(), m_runState->intervalValue()},
+                                        m_device.lastSavedSize());
             }
             wasActive = active;
         },
@@ -551,7 +552,7 @@ void PixloApp::openStorageDialog() {
     context.counterMode = naming.counterMode && !m_naming->isDateTimeMode();
     context.rule = m_storageKeeper->rule();
     context.freeSpaceGuardMb = m_storageKeeper->freeSpaceGuardMb();
-    context.lastPictureBytes = m_storageKeeper->lastPictureBytes();
+    context.lastPictureBytes = m_device.lastSavedSize();
     context.sizing = {p.snapWidth, p.snapHeight, p.colorDepth, m_files->typeText(),
                       m_runState->intervalValue()};
     StorageDialog dialog(context, m_window.get());

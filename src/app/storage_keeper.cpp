@@ -1,13 +1,8 @@
 #include "app/storage_keeper.h"
 
 #include "core/space_forecast.h"
-#include "device/free_space_guard.h"
-#include "device/own_pictures.h"
 
 #include <QDateTime>
-#include <QFile>
-
-#include <sys/stat.h>
 
 namespace pixlo {
 
@@ -34,27 +29,48 @@ void StorageKeeper::deliverOutcomes() {
     }
 }
 
+namespace {
+
+// savedPath's name when it stands in directory itself; empty otherwise.
+QString nameIn(const QString &directory, const QString &savedPath) {
+    QString base = directory;
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    if (!savedPath.startsWith(base))
+        return {};
+    const QString name = savedPath.mid(base.size());
+    return name.contains(QLatin1Char('/')) ? QString() : name;
+}
+
+} // namespace
+
 void StorageKeeper::keep(const QString &directory, const QString &prefix, const QString &savedPath,
                          bool applyRule) {
     const RetentionRule rule = applyRule ? m_rule : RetentionRule();
-    if (!rule.isOn() && savedPath.isEmpty())
+    if (!rule.isOn())
         return;
-    m_worker.start([this, rule, directory, prefix, savedPath] {
-        if (!savedPath.isEmpty()) {
-            struct stat status {};
-            if (::lstat(QFile::encodeName(savedPath).constData(), &status) == 0 &&
-                S_ISREG(status.st_mode))
-                m_lastPictureBytes.store(status.st_size);
+    m_worker.start([this, rule, directory, prefix, savedName = nameIn(directory, savedPath)] {
+        if (!(rule == m_listRule)) {
+            m_list.invalidate();
+            m_listRule = rule;
         }
-        if (!rule.isOn())
-            return;
-        QList<StoredPicture> pictures;
         QString reason;
         QList<StoredPicture> removed;
-        if (scanOwnPictures(directory, prefix, &pictures, &reason))
-            removed = removeOwnPictures(
-                directory, picturesToRemove(pictures, rule, QDateTime::currentMSecsSinceEpoch()),
-                &reason);
+        QString saved = savedName;
+        // A list found out of date by a removal is read again at once and
+        // the rule applied to what is there.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            if (!m_list.update(directory, prefix, saved, now, &reason))
+                break;
+            bool stale = false;
+            removed +=
+                m_list.remove(picturesToRemove(m_list.pictures(), rule, now), &reason, &stale);
+            if (!stale)
+                break;
+            saved.clear();
+        }
+        m_scans.store(m_list.scans());
         QString base = directory;
         if (!base.endsWith(QLatin1Char('/')))
             base += QLatin1Char('/');
@@ -77,13 +93,13 @@ void StorageKeeper::reportProblem(const QString &reason) {
         emit retentionProblem(reason);
 }
 
-void StorageKeeper::requestForecast(const QString &directory, const SnapSizing &sizing) {
-    m_worker.start(
-        [this, directory, sizing, guardMb = m_guardMb, last = m_lastPictureBytes.load()] {
-            const QString text = spaceForecastFor(directory, guardMb, last, sizing);
-            QMetaObject::invokeMethod(
-                this, [this, text] { emit forecastReady(text); }, Qt::QueuedConnection);
-        });
+void StorageKeeper::requestForecast(const QString &directory, const SnapSizing &sizing,
+                                    qint64 lastPictureBytes) {
+    m_worker.start([this, directory, sizing, guardMb = m_guardMb, last = lastPictureBytes] {
+        const QString text = spaceForecastFor(directory, guardMb, last, sizing);
+        QMetaObject::invokeMethod(
+            this, [this, text] { emit forecastReady(text); }, Qt::QueuedConnection);
+    });
 }
 
 } // namespace pixlo

@@ -2,6 +2,7 @@
 
 #include "core/retention_rule.h"
 #include "core/space_forecast.h"
+#include "device/own_picture_list.h"
 
 #include <QList>
 #include <QMutex>
@@ -14,8 +15,9 @@ namespace pixlo {
 
 // Keeps the output directory to the retention rule: after each save and at
 // start it removes the pictures the rule does not keep, off the GUI thread
-// (one at a time, in order), each removal reported by pictureRemoved(). It
-// also knows the last picture's size, for the space forecast.
+// (one at a time, in order), each removal reported by pictureRemoved(). The
+// pictures there are listed in memory, read from the directory only when
+// the list may be out of date (see OwnPictureList).
 class StorageKeeper : public QObject {
     Q_OBJECT
 public:
@@ -26,19 +28,20 @@ public:
     RetentionRule rule() const { return m_rule; }
     void setFreeSpaceGuardMb(int mb) { m_guardMb = mb; }
     int freeSpaceGuardMb() const { return m_guardMb; }
-    // The size of the last picture saved; 0 before the first.
-    qint64 lastPictureBytes() const { return m_lastPictureBytes.load(); }
-
     // Applies the rule to the counter pictures of prefix in directory
-    // (unless applyRule is false). savedPath: the picture just saved (its
-    // size is kept), empty at start.
+    // (unless applyRule is false). savedPath: the picture just saved,
+    // empty at start and after a refused save.
     void keep(const QString &directory, const QString &prefix, const QString &savedPath = {},
               bool applyRule = true);
-    // The free space of directory's volume and how long it lasts, off the
-    // GUI thread; forecastReady() brings the text.
-    void requestForecast(const QString &directory, const SnapSizing &sizing);
+    // The free space of directory's volume and how long it lasts with
+    // pictures of lastPictureBytes (0: not known yet), off the GUI thread;
+    // forecastReady() brings the text.
+    void requestForecast(const QString &directory, const SnapSizing &sizing,
+                         qint64 lastPictureBytes);
     // For tests: true once the queued work has ended.
     bool waitForDone(int ms = 30000) { return m_worker.waitForDone(ms); }
+    // For tests: how often the output directory has been read.
+    int directoryScans() const { return m_scans.load(); }
 
 signals:
     void pictureRemoved(const QString &path, const QString &rule);
@@ -62,7 +65,10 @@ private:
 
     RetentionRule m_rule;
     int m_guardMb = -1;
-    std::atomic<qint64> m_lastPictureBytes{0};
+    std::atomic<int> m_scans{0};
+    // The worker's own: the list and the rule it was last applied for.
+    OwnPictureList m_list;
+    RetentionRule m_listRule;
     QString m_lastProblem;
     QThreadPool m_worker;
 };

@@ -10,6 +10,7 @@
 #include "device/snappy.h"
 #include "device/source_resolver.h"
 #include "text/clock.h"
+#include "text/log_line.h"
 #include "text/one_line.h"
 
 #include <QDir>
@@ -17,14 +18,20 @@
 #include <QTextStream>
 
 #include <csignal>
-#include <cstdio>
 #include <vector>
 
 namespace {
 
-void say(const QString &text) {
-    std::fprintf(stderr, "pixlo-cli: %s\n", text.toLocal8Bit().constData());
-    std::fflush(stderr);
+using pixlo::LogPriority;
+
+// One line on standard error, with the journal's priority when that is the
+// journal, as pixlo writes its own.
+void say(const QString &text, LogPriority priority = LogPriority::Error) {
+    pixlo::writeStandardErrorLine(priority, QStringLiteral("pixlo-cli: ") + text);
+}
+
+void notify(const QString &text) {
+    say(text, LogPriority::Warning);
 }
 
 // Qt's own warnings, one line each like every other message. Its notice that
@@ -34,7 +41,7 @@ void sayQtMessage(QtMsgType type, const QMessageLogContext &, const QString &mes
     if (type == QtDebugMsg || type == QtInfoMsg ||
         message.contains(QLatin1String("XDG_RUNTIME_DIR")))
         return;
-    say(message.simplified());
+    say(message.simplified(), pixlo::priorityOf(type));
 }
 
 // The stored automatic run, until a signal ends it as Exit ends pixlo.
@@ -56,7 +63,7 @@ int runAutomatically(const pixlo::cli::SnapRequest &request) {
                                                : pixlo::SourceResolver::fromEnvironment();
     pixlo::Snappy device(resolver, &clock);
     pixlo::cli::RunCommand run(device, clock, request);
-    QObject::connect(&run, &pixlo::cli::RunCommand::notice, &run, say);
+    QObject::connect(&run, &pixlo::cli::RunCommand::notice, &run, notify);
     QObject::connect(&run, &pixlo::cli::RunCommand::finished, &run,
                      [](int status) { QCoreApplication::exit(status); });
     QObject::connect(&caught, &pixlo::TerminationSignals::received, &run, [&run](int number) {
@@ -83,8 +90,14 @@ int main(int argc, char *argv[]) {
         QCoreApplication app(argc, argv);
         return pixlo::cli::runVideoCommand(arguments.mid(2));
     }
-    QTextStream out(stdout), err(stderr);
+    // The refusals go to standard error line by line, each with its
+    // priority when that is the journal.
+    QString refusal;
+    QTextStream out(stdout), err(&refusal);
     const pixlo::cli::ParsedCommandLine parsed = pixlo::cli::parseCommandLine(arguments, out, err);
+    err.flush();
+    for (const QString &line : refusal.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        pixlo::writeStandardErrorLine(LogPriority::Error, line);
     if (!parsed.snap)
         return parsed.exitStatus;
 
@@ -119,7 +132,7 @@ int main(int argc, char *argv[]) {
     QString error;
     const bool planned = pixlo::cli::planSnap(*parsed.snap, &plan, &error);
     for (const QString &notice : qAsConst(plan.notices))
-        say(notice);
+        notify(notice);
     if (!planned) {
         say(error);
         return 1;
@@ -131,7 +144,7 @@ int main(int argc, char *argv[]) {
                                                : pixlo::SourceResolver::fromEnvironment();
     pixlo::Snappy device(resolver, &clock);
     pixlo::cli::SnapCommand snap(device, plan);
-    QObject::connect(&snap, &pixlo::cli::SnapCommand::notice, &app, say);
+    QObject::connect(&snap, &pixlo::cli::SnapCommand::notice, &app, notify);
     int status = 1;
     QObject::connect(&snap, &pixlo::cli::SnapCommand::finished, &app,
                      [&status](bool ok, const QString &why) {

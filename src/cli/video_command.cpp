@@ -1,6 +1,7 @@
 #include "cli/video_command.h"
 
 #include "device/video_pictures.h"
+#include "text/log_line.h"
 #include "text/printed_text.h"
 
 #include <QDir>
@@ -181,9 +182,9 @@ int runVideoCommand(const QStringList &arguments) {
     if (!parsed.job)
         return parsed.exitStatus;
     VideoJob job = *parsed.job;
-    const auto say = [](const QString &text) {
-        std::fprintf(stderr, "pixlo-cli: %s\n", text.toLocal8Bit().constData());
-        std::fflush(stderr);
+    // With the journal's priority when standard error is the journal.
+    const auto say = [](const QString &text, LogPriority priority = LogPriority::Error) {
+        writeStandardErrorLine(priority, QStringLiteral("pixlo-cli: ") + text);
     };
     if (!parsed.pattern.isEmpty()) {
         const QString &pattern = parsed.pattern;
@@ -229,7 +230,7 @@ int runVideoCommand(const QStringList &arguments) {
         std::fflush(stderr);
     });
     for (const QString &skipped : outcome.skipped)
-        say(QStringLiteral("left out %1").arg(skipped));
+        say(QStringLiteral("left out %1").arg(skipped), LogPriority::Warning);
     switch (outcome.status) {
     case VideoOutcome::Status::Made:
         return 0;

@@ -91,6 +91,10 @@ public:
     DeviceProperties &properties() { return m_properties; }
     const DeviceProperties &properties() const { return m_properties; }
 
+    // The bytes the last successful save wrote, as of its saveFinished()
+    // (or savePicture()'s return); 0 before the first.
+    qint64 lastSavedSize() const { return m_lastSavedSize; }
+
 signals:
     void readyToSnap();
     void imageSnapped();
@@ -117,8 +121,12 @@ signals:
     // Delivered later, never inside setLiveView().
     void liveViewFailed(const QString &reason);
 
+protected:
+    void setLastSavedSize(qint64 bytes) { m_lastSavedSize = bytes; }
+
 private:
     DeviceProperties m_properties;
+    qint64 m_lastSavedSize = 0;
     bool m_liveView = false;
     QSize m_previewSize;
 };

@@ -61,14 +61,17 @@ const PictureTypeRow *typeRowFor(const QString &type) {
 // disk starts on them at once: the encoding overlaps the disk's work and the
 // whole file never stands in memory. The file is still whole or absent.
 bool writeInBands(const QImage &image, const PictureTypeRow &row, const QString &path,
-                  QString *error) {
+                  QString *error, qint64 *written) {
     FileReplacement file(path);
     QString reason;
     if (!file.begin(&reason))
         return fail(error, path, reason);
     file.setWritebackEvery(kWritebackBytes);
-    const bool encoded = row.encodeInBands(
-        image, [&](const char *data, qint64 size) { return file.append(data, size, &reason); });
+    qint64 bytes = 0;
+    const bool encoded = row.encodeInBands(image, [&](const char *data, qint64 size) {
+        bytes += size;
+        return file.append(data, size, &reason);
+    });
     if (!encoded) // the file's reason, else the encoder's
         return fail(
             error, path,
@@ -77,6 +80,8 @@ bool writeInBands(const QImage &image, const PictureTypeRow &row, const QString 
                 : reason);
     if (!file.commit(&reason))
         return fail(error, path, reason);
+    if (written)
+        *written = bytes;
     return true;
 }
 
@@ -129,7 +134,7 @@ bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QI
 }
 
 bool writePicture(const QImage &image, const QString &path, const QString &type, int jpegQuality,
-                  QString *error) {
+                  QString *error, qint64 *written) {
     if (path.isEmpty())
         return fail(error, path, QStringLiteral("no file name is set"));
     // Checked before the file is opened, so that nothing is touched.
@@ -142,14 +147,18 @@ bool writePicture(const QImage &image, const QString &path, const QString &type,
         return fail(error, path, tooLarge);
 
     if (row->encodeInBands)
-        return writeInBands(writableImage(image, *row), *row, path, error);
+        return writeInBands(writableImage(image, *row), *row, path, error, written);
     // Otherwise the whole picture is encoded first, so that the file is written, synced
     // and renamed in one go and a failure carries the system's own reason.
     QByteArray encoded;
     QString reason;
     if (!encodePicture(image, type, jpegQuality, &encoded, &reason))
         return fail(error, path, reason);
-    return writeEncodedPicture(encoded, path, error);
+    if (!writeEncodedPicture(encoded, path, error))
+        return false;
+    if (written)
+        *written = encoded.size();
+    return true;
 }
 
 bool encodePictureAhead(const QImage &image, const QString &type, int jpegQuality,

@@ -26,9 +26,10 @@ QByteArray imageFormatForType(const QString &type);
 // Format_Grayscale8 as a grey palette) stay indexed in the indexed types
 // (PCX, BMP and TGA; PCX and BMP 4 bit up to 16 colours, else 8 bit); JPG
 // gets RGB (and keeps a grey picture grey). Returns false with the reason in *error
-// when it could not, the system's own where the system refused.
+// when it could not, the system's own where the system refused; *written,
+// when given, gets the bytes written once it could.
 bool writePicture(const QImage &image, const QString &path, const QString &type, int jpegQuality,
-                  QString *error);
+                  QString *error, qint64 *written = nullptr);
 
 // The writing half of writePicture: bytes already encoded by encodePicture
 // put under path the same way, with the same reasons on failure.

@@ -268,7 +268,7 @@ bool guardAllows(const QString &path, int guardMb, qint64 lastPictureBytes, qint
 
 } // namespace
 
-bool Snappy::save(SaveJob job, QString *error) {
+bool Snappy::save(SaveJob job, qint64 *written, QString *error) {
     const FinishedPicture &f = job.finished;
     if (f.picture.isNull()) {
         if (error)
@@ -276,9 +276,11 @@ bool Snappy::save(SaveJob job, QString *error) {
         return false;
     }
     const qint64 last = m_lastPictureBytes.load();
-    const auto remember = [this](bool saved, qint64 bytes) {
-        if (saved)
+    const auto remember = [this, written](bool saved, qint64 bytes) {
+        if (saved) {
             m_lastPictureBytes.store(bytes);
+            *written = bytes;
+        }
         return saved;
     };
     // Encoded on the worker already unless the type or quality has changed
@@ -297,8 +299,11 @@ bool Snappy::save(SaveJob job, QString *error) {
             return false;
         return remember(writeEncodedPicture(f.encoded, job.name, error), bytes);
     }
-    if (job.guardMb == free_space::kOff)
-        return writePicture(f.picture, job.name, job.type, job.quality, error);
+    if (job.guardMb == free_space::kOff) {
+        qint64 bytes = 0;
+        const bool saved = writePicture(f.picture, job.name, job.type, job.quality, error, &bytes);
+        return remember(saved, bytes);
+    }
     // The guard needs the picture's size before anything is written.
     QByteArray encoded;
     QString reason;
@@ -319,7 +324,11 @@ bool Snappy::roomToStage(const DeviceProperties &p) const {
 }
 
 bool Snappy::savePicture(QString *error) {
-    return save(takeSaveJob(), error);
+    qint64 written = 0;
+    if (!save(takeSaveJob(), &written, error))
+        return false;
+    setLastSavedSize(written);
+    return true;
 }
 
 // The sync, the rename and the directory's sync can take a slow disk
@@ -328,9 +337,16 @@ bool Snappy::savePicture(QString *error) {
 void Snappy::startSave() {
     m_worker.start([this, job = takeSaveJob()]() mutable {
         QString error;
-        const bool saved = save(std::move(job), &error);
+        qint64 written = 0;
+        const bool saved = save(std::move(job), &written, &error);
         QMetaObject::invokeMethod(
-            this, [this, saved, error] { emit saveFinished(saved, error); }, Qt::QueuedConnection);
+            this,
+            [this, saved, written, error] {
+                if (saved)
+                    setLastSavedSize(written);
+                emit saveFinished(saved, error);
+            },
+            Qt::QueuedConnection);
     });
 }
 

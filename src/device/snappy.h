@@ -113,7 +113,8 @@ private:
     enum class Prepare { None, Waiting, Ready };
     struct SaveJob;
     SaveJob takeSaveJob();
-    bool save(SaveJob job, QString *error);
+    // *written: the bytes put under the name, when saved.
+    bool save(SaveJob job, qint64 *written, QString *error);
     // Whether a picture of about pictureBytes may be written beside name
     // ahead of its save without taking the volume below the free-space guard.
     bool roomToStage(const DeviceProperties &p) const;
@@ -177,7 +178,8 @@ private:
     // of them is snapped (DeviceProperties::warmUpFrames, set when it opens).
     quint64 m_warmUpThrough = 0;
     // The size of the last picture saved, which the free-space guard keeps
-    // twice over; written by the worker.
+    // twice over; written by the worker (the window learns it through
+    // lastSavedSize(), from the save's end).
     std::atomic<qint64> m_lastPictureBytes{0};
     QThreadPool m_worker;
     // Live frames have a thread of their own, so that a grab never waits

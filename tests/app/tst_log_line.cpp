@@ -23,8 +23,8 @@ QByteArray deviceAndInode(const QString &path) {
            QByteArray::number(qulonglong(status.st_ino));
 }
 
-QString builtProgram() {
-    return qEnvironmentVariable("PIXLO_BUILD_DIR") + QStringLiteral("/pixlo");
+QString builtProgram(const QString &name) {
+    return qEnvironmentVariable("PIXLO_BUILD_DIR") + QLatin1Char('/') + name;
 }
 
 } // namespace
@@ -118,27 +118,38 @@ private slots:
         QCOMPARE(qtMessageLine(context, message, time), line);
     }
 
-    // The built program, its standard error a file: a refused command line
-    // and one of Qt's own warnings carry the prefix when the variable names
-    // that file, and none otherwise.
+    // The built programs, standard error a file: a refused command line,
+    // one of Qt's own warnings and a failed snap carry the prefix when the
+    // variable names that file, and none otherwise.
     void builtProgram_data() {
+        QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("journal");
         QTest::addColumn<QString>("line");
         QTest::newRow("refused, journal")
-            << QStringList{"--bogus"} << true << "<3>pixlo: unknown option '--bogus'";
+            << "pixlo" << QStringList{"--bogus"} << true << "<3>pixlo: unknown option '--bogus'";
         QTest::newRow("refused, redirected")
-            << QStringList{"--bogus"} << false << "pixlo: unknown option '--bogus'";
+            << "pixlo" << QStringList{"--bogus"} << false << "pixlo: unknown option '--bogus'";
         QTest::newRow("Qt's warning, journal")
-            << QStringList{"-style", "no-such-style"} << true << "<4>pixlo: 20";
+            << "pixlo" << QStringList{"-style", "no-such-style"} << true << "<4>pixlo: 20";
         QTest::newRow("Qt's warning, redirected")
-            << QStringList{"-style", "no-such-style"} << false << "pixlo: 20";
+            << "pixlo" << QStringList{"-style", "no-such-style"} << false << "pixlo: 20";
+        QTest::newRow("cli refused, journal") << "pixlo-cli" << QStringList{"--bogus"} << true
+                                              << "<3>pixlo-cli: unknown option '--bogus'";
+        QTest::newRow("cli refused, redirected") << "pixlo-cli" << QStringList{"--bogus"} << false
+                                                 << "pixlo-cli: unknown option '--bogus'";
+        const QStringList failedSnap{"snap", "--source", "videotestsrc num-buffers=0"};
+        QTest::newRow("cli failed snap, journal")
+            << "pixlo-cli" << failedSnap << true << "<3>pixlo-cli: ";
+        QTest::newRow("cli failed snap, redirected")
+            << "pixlo-cli" << failedSnap << false << "pixlo-cli: ";
     }
     void builtProgram() {
+        QFETCH(QString, program);
         QFETCH(QStringList, arguments);
         QFETCH(bool, journal);
         QFETCH(QString, line);
-        if (!QFileInfo(::builtProgram()).isExecutable())
+        if (!QFileInfo(::builtProgram(program)).isExecutable())
             QSKIP("The built program is missing: set PIXLO_BUILD_DIR to the build directory.");
         QTemporaryDir dir;
         const QString errorFile = dir.filePath(QStringLiteral("stderr"));
@@ -153,7 +164,7 @@ private slots:
         QProcess pixlo;
         pixlo.setProcessEnvironment(environment);
         pixlo.setStandardErrorFile(errorFile, QIODevice::Append);
-        pixlo.start(::builtProgram(), arguments + QStringList{"-d", dir.filePath("home")});
+        pixlo.start(::builtProgram(program), arguments + QStringList{"-d", dir.filePath("home")});
         QVERIFY(pixlo.waitForStarted());
         const auto firstLine = [&errorFile] {
             QFile errors(errorFile);

@@ -1,8 +1,8 @@
 #include "app/key_repeat_filter.h"
 #include "app/main_window.h"
-#include "core/snap_controller.h"
 #include "app/snap_now_button.h"
 #include "core/auto_run.h"
+#include "core/snap_controller.h"
 #include "core/snap_timing.h"
 #include "window_fixture.h"
 #include "windows/artwork.h"
@@ -242,6 +242,43 @@ private slots:
         keyDown = false;
         QTest::keyRelease(w.SNAPNOW, Qt::Key_Space);
         QCOMPARE(f.device.calls.count("Snap"), 1);
+    }
+
+    // Under Wayland Qt's own repeat timer marks a held key's repeats: a
+    // release and a press, both marked, sent through the window system as
+    // its plug-in sends them. With no X server to ask (the guard's key
+    // state says "not down" there), the marked releases pass the guard and
+    // the controls take them as repeats: one picture, one click.
+    void markedRepeatsWithoutAnXServer_data() {
+        QTest::addColumn<bool>("snapNow");
+        QTest::newRow("SNAP NOW") << true;
+        QTest::newRow("START") << false;
+    }
+    void markedRepeatsWithoutAnXServer() {
+        QFETCH(bool, snapNow);
+        QVERIFY(QGuiApplication::platformName() != QLatin1String("xcb"));
+        WindowFixture f;
+        MainWindow &w = f.w();
+        f.device.autoDeliver = false;
+        f.showActive();
+        QPushButton *button = snapNow ? w.SNAPNOW : w.STARTEVENT;
+        button->setFocus(Qt::TabFocusReason);
+        QVERIFY(button->hasFocus());
+        QSignalSpy clicks(w.STARTEVENT, &QPushButton::clicked);
+        f.device.calls.clear();
+        QWindow *window = w.windowHandle();
+        const QString space = QStringLiteral(" ");
+        qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, space);
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, space,
+                              true);
+            qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, space, true);
+        }
+        QCOMPARE(f.device.calls.count("Snap"), 0);
+        QCOMPARE(clicks.count(), 0);
+        qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, space);
+        QCOMPARE(f.device.calls.count("Snap"), snapNow ? 1 : 0);
+        QCOMPARE(clicks.count(), snapNow ? 0 : 1);
     }
 
     // The same on START: one click for the whole hold, not one a repeat.

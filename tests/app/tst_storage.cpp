@@ -1,9 +1,9 @@
-#include "core/picture_log.h"
 #include "app/storage_keeper.h"
+#include "core/extra_options.h"
+#include "core/picture_log.h"
+#include "core/storage_options.h"
 #include "options/storage_dialog.h"
 #include "running_program.h"
-#include "core/extra_options.h"
-#include "core/storage_options.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -91,6 +91,32 @@ private slots:
         QVERIFY(removed[1].contains("PX_00091.PCX"));
         QVERIFY(removed[2].contains("PX_00092.PCX"));
         QVERIFY(removed[3].contains("PX_00000.PCX"));
+    }
+
+    // With 10,000 of the program's pictures in the directory a save does
+    // not read it again: the list made at start takes each save in, and
+    // removals come from it.
+    void saveWithManyPicturesDoesNotScan() {
+        RunningProgram program;
+        program.app().autoRun().stop();
+        for (int i = 1; i <= 10000; ++i)
+            QVERIFY(writeFile(program.path(QString("PX_%1.PCX").arg(10000 + i)), "p"));
+        restartWithOptions(program, "Keep=pictures\nKeepAmount=10001\n");
+        StorageKeeper &keeper = program.app().storageKeeper();
+        // The first save may read it again: the start's reading came right
+        // after the planting, within the file system's clock's grain.
+        QVERIFY(program.snapAndWait());
+        QVERIFY(keeper.waitForDone());
+        const int scans = keeper.directoryScans();
+        QVERIFY(scans >= 1);
+        for (int snap = 0; snap < 3; ++snap) {
+            QVERIFY(program.snapAndWait());
+            QVERIFY(keeper.waitForDone());
+        }
+        QCOMPARE(keeper.directoryScans(), scans);
+        // Still kept to the rule: the three oldest went.
+        QTRY_COMPARE(QDir(program.dir.path()).entryList({"PX_*"}, QDir::Files).size(), 10001);
+        QVERIFY(!QFileInfo::exists(program.path("PX_10001.PCX")));
     }
 
     // A volume with less free space than the guard: the first refused save

@@ -124,6 +124,53 @@ private slots:
         QVERIFY2(device.savePicture(&error), qPrintable(error));
         QVERIFY(QFileInfo(p.saveFileName).size() > 0);
     }
+
+    // The save's end tells the size it wrote, whichever way the picture
+    // went to the disk (written ahead, encoded at the save, written in
+    // bands with the guard off): the one size the guard and the storage
+    // forecast go by. A refused save leaves the last one.
+    void saveTellsTheSizeWritten_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("guardMb");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("written ahead") << "PCX" << -1 << "";
+        QTest::newRow("type changed, guard on") << "PNG" << -1 << "type";
+        QTest::newRow("type changed, guard off") << "PNG" << 0 << "type";
+        QTest::newRow("JPEG, guard off") << "JPG" << 0 << "";
+    }
+    void saveTellsTheSizeWritten() {
+        QFETCH(QString, type);
+        QFETCH(int, guardMb);
+        QFETCH(QString, change);
+        QTemporaryDir dir;
+        FakeClock clock;
+        Snappy device(SourceResolver(QStringLiteral("videotestsrc")), &clock);
+        DeviceProperties &p = device.properties();
+        p.saveFileType = change.isEmpty() ? type : QStringLiteral("BMP");
+        p.saveFileName = dir.filePath(QStringLiteral("PX_00001.") + type);
+        p.freeSpaceGuardMb = guardMb;
+        QCOMPARE(device.lastSavedSize(), 0);
+        QSignalSpy ready(&device, &CaptureDevice::pictureReady);
+        QSignalSpy finished(&device, &CaptureDevice::saveFinished);
+        device.snap();
+        QTRY_COMPARE(ready.size(), 1);
+        p.saveFileType = type;
+        device.startSave();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY2(finished.first().first().toBool(), qPrintable(finished.first().last().toString()));
+        const qint64 written = QFileInfo(p.saveFileName).size();
+        QVERIFY(written > 0);
+        QCOMPARE(device.lastSavedSize(), written);
+
+        p.freeSpaceGuardMb = 1024 * 1024 * 1024;
+        p.saveFileName = dir.filePath(QStringLiteral("PX_00002.") + type);
+        device.snap();
+        QTRY_COMPARE(ready.size(), 2);
+        device.startSave();
+        QTRY_COMPARE(finished.size(), 2);
+        QVERIFY(!finished.last().first().toBool());
+        QCOMPARE(device.lastSavedSize(), written);
+    }
 };
 
 QTEST_MAIN(FreeSpaceGuardTest)

@@ -1,3 +1,5 @@
+#include "device/file_replacement.h"
+#include "device/own_picture_list.h"
 #include "device/own_pictures.h"
 
 #include <QDir>
@@ -6,6 +8,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +32,20 @@ QStringList namesOf(const QList<StoredPicture> &pictures) {
 QStringList entries(const QString &directory) {
     return QDir(directory).entryList(
         QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Sets the directory's time a minute back, as it stands after a quiet
+// spell: a change since shows in it whatever the clock's grain.
+bool quieten(const QString &directory) {
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 60;
+    times[1] = times[0];
+    return ::utimensat(AT_FDCWD, QFile::encodeName(directory).constData(), times, 0) == 0;
+}
+
+qint64 nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
 }
 
 } // namespace
@@ -125,6 +142,67 @@ private slots:
         }
         QVERIFY(QFileInfo::exists(path("PX_00001.PCX")));
         QVERIFY(QFile::remove(link));
+    }
+
+    // The list takes in the program's own saves without reading the
+    // directory, and reads it again when anyone else changed it, when a
+    // removal finds it out of date, and after its period.
+    void listReadsTheDirectoryOnlyWhenStale() {
+        OwnPictureList list;
+        QString reason;
+        QVERIFY(quieten(m_dir.path()));
+        QVERIFY2(list.update(m_dir.path(), "PX_", {}, nowMs(), &reason), qPrintable(reason));
+        QCOMPARE(list.scans(), 1);
+        QVERIFY(list.update(m_dir.path(), "PX_", {}, nowMs(), &reason)); // nothing changed
+        QCOMPARE(list.scans(), 1);
+
+        // Saved as the device saves: linked into place.
+        QVERIFY(replaceFileWith(path("PX_00004.PCX"), "a new picture", &reason));
+        QVERIFY(list.update(m_dir.path(), "PX_", "PX_00004.PCX", nowMs(), &reason));
+        QCOMPARE(list.scans(), 1);
+        QCOMPARE(namesOf(list.pictures()),
+                 (QStringList{"PX_00001.PCX", "PX_00002.JPG", "PX_00003.PNG", "PX_00004.PCX"}));
+        QCOMPARE(list.pictures().last().bytes, qint64(13));
+
+        // Someone else's change: the directory is read again.
+        QVERIFY(quieten(m_dir.path()));
+        QVERIFY(list.update(m_dir.path(), "PX_", {}, nowMs(), &reason));
+        const int scans = list.scans();
+        QVERIFY(QFile::remove(path("PX_00001.PCX")));
+        QVERIFY(list.update(m_dir.path(), "PX_", {}, nowMs(), &reason));
+        QCOMPARE(list.scans(), scans + 1);
+        QCOMPARE(namesOf(list.pictures()),
+                 (QStringList{"PX_00002.JPG", "PX_00003.PNG", "PX_00004.PCX"}));
+
+        // A change the directory's time does not show: the removal finds a
+        // name gone and the list is read again next time.
+        QVERIFY(quieten(m_dir.path()));
+        QVERIFY(list.update(m_dir.path(), "PX_", {}, nowMs(), &reason));
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(m_dir.path()).constData(), &before), 0);
+        QVERIFY(QFile::remove(path("PX_00002.JPG")));
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(m_dir.path()).constData(), times, 0), 0);
+        QVERIFY(list.update(m_dir.path(), "PX_", {}, nowMs(), &reason));
+        QCOMPARE(list.pictures().size(), 3); // still listed
+        bool stale = false;
+        QList<StoredPicture> gone;
+        for (const StoredPicture &picture : list.pictures())
+            if (picture.name == "PX_00002.JPG")
+                gone << picture;
+        QCOMPARE(gone.size(), 1);
+        const QList<StoredPicture> removed = list.remove(gone, &reason, &stale);
+        QVERIFY(stale);
+        QVERIFY(removed.isEmpty());
+        QVERIFY(list.update(m_dir.path(), "PX_", {}, nowMs(), &reason));
+        QCOMPARE(namesOf(list.pictures()), (QStringList{"PX_00003.PNG", "PX_00004.PCX"}));
+
+        // Read again after its period whatever the directory says.
+        QVERIFY(quieten(m_dir.path()));
+        QVERIFY(list.update(m_dir.path(), "PX_", {}, nowMs(), &reason));
+        const int quiet = list.scans();
+        QVERIFY(list.update(m_dir.path(), "PX_", {}, nowMs() + OwnPictureList::kRescanMs, &reason));
+        QCOMPARE(list.scans(), quiet + 1);
     }
 };
 

@@ -9,6 +9,7 @@ set -euo pipefail
 . "$(dirname "$0")/xvfb_display.sh"
 program="$(realpath "$1")"
 work="$(mktemp -d)"
+program_log="$work/program.log"
 pid=""
 cleanup() {
   [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
@@ -16,23 +17,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/program.log" ] && tail -n 20 "$work/program.log"
-  exit 1
-}
-wait_for() {
-  local what="$1"
-  shift
-  for _ in $(seq 200); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "$what"
-}
-start_xvfb 1024x768 || true
-[ -n "$display" ] || fail "no Xvfb display would take a connection"
-export DISPLAY=":$display"
+use_display 1024x768
 
 # The program's connections to the server: the server's ends of its sockets
 # whose peers are the program's sockets.

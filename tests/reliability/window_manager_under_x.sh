@@ -8,15 +8,18 @@
 #   the release into the dialog: once the dialog is closed the window is
 #   idle again, and no picture was written;
 # - the window manager's close button (Alt+F4) on Set FileName, a dialog
-#   that asks for none, does what Cancel does.
+#   that asks for none, does what Cancel does;
+# - Options / Storage... opened by mouse during a run is placed over the
+#   main window; a snap that begins behind it and waits for a slow source
+#   fails cleanly, and the dialog still answers.
 #
 #   window_manager_under_x.sh PROGRAM
 set -euo pipefail
 . "$(dirname "$0")/xvfb_display.sh"
 program="$(realpath "$1")"
 work="$(mktemp -d)"
+program_log="$work/program.log"
 pid=""
-wm=""
 stop_program() {
   [ -n "$pid" ] || return 0
   kill "$pid" 2>/dev/null || true
@@ -25,34 +28,14 @@ stop_program() {
 }
 cleanup() {
   stop_program
-  [ -z "$wm" ] || { kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; }
+  stop_window_manager
   stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/program.log" ] && tail -n 20 "$work/program.log"
-  exit 1
-}
-# Polls until the command succeeds (20 s at most): the X server, the window
-# manager and the program each answer in their own time.
-wait_for() {
-  local what="$1"
-  shift
-  for _ in $(seq 200); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "$what"
-}
 
-start_xvfb 1280x1024 || true
-[ -n "$display" ] || fail "no Xvfb display would take a connection"
-export DISPLAY=":$display"
-openbox >"$work/openbox.log" 2>&1 &
-wm=$!
-wait_for "openbox did not start" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
+use_display 1280x1024
+start_window_manager "$work/openbox.log"
 
 # Starts the program in a fresh program directory; sets `window`.
 window=""
@@ -130,5 +113,48 @@ xdotool key alt+F4
 wait_for "Set FileName stayed open after the window manager closed it" not_shown "Set FileName"
 stop_program
 
+echo "- Options / Storage... opened by mouse during a run, a snap waiting behind it"
+# A source whose first frame comes 10 s after it starts: each snap waits its
+# whole grab time-out (3 s) and fails. The run starts on load, one snap
+# every 3 s; the window's menus are shut while a snap is under way, so the
+# dialog is opened in the countdown and the next snap begins behind it.
+slow_source='videotestsrc ! identity sleep-time=10000000'
+start_program run env PIXLO_SOURCE="$slow_source"
+wait_for "no pixlo.ini written" test -s "$work/run/pixlo.ini"
+stop_program
+sed -i -e '6s/.*/3\r/' -e '18s/.*/1\r/' "$work/run/pixlo.ini"
+start_program run env PIXLO_SOURCE="$slow_source"
+counting_down() { xdotool getwindowname "$window" | grep -q '^Pixlo - Next Snap:'; }
+wait_for "the run did not start on load" counting_down
+open_menu alt+o
+# Storage... is the menu's last item: clicked with the mouse.
+menu=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$window" | tail -n 1)
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+xdotool mousemove $((X + 20)) $((Y + HEIGHT - 8)) click 1
+wait_for "Storage... did not open" shown "Storage"
+dialog=$(xdotool search --onlyvisible --name '^Storage$' | head -n 1)
+# The dialog is placed over the main window: its centre within the window
+# (the screen's top-left corner was once seen).
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+dialog_x=$((X + WIDTH / 2))
+dialog_y=$((Y + HEIGHT / 2))
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$dialog_x" -ge "$X" ] && [ "$dialog_x" -le $((X + WIDTH)) ] &&
+  [ "$dialog_y" -ge "$Y" ] && [ "$dialog_y" -le $((Y + HEIGHT)) ] ||
+  fail "the Storage dialog is centred at $dialog_x,$dialog_y, off the main window" \
+    "(${WIDTH}x$HEIGHT at $X,$Y)"
+# A snap begins behind the dialog, waits for its frame and fails cleanly.
+wait_for "no snap began behind the Storage dialog" title_is "Pixlo - Taking Snap"
+shown "Storage" >/dev/null || fail "the Storage dialog went with the snap"
+wait_for "the snap did not fail behind the Storage dialog" grep -q 'failed: ' "$program_log"
+wait_for "the run did not count down again after the failed snap" counting_down
+! ls "$work/run" | grep -q '^PX_' || fail "a failed snap wrote $(ls "$work/run")"
+# The dialog still answers, and the window after it.
+xdotool windowactivate --sync "$dialog" key Escape
+wait_for "the Storage dialog did not close" not_shown "Storage"
+counting_down || wait_for "the run did not go on after the dialog" counting_down
+stop_program
+
 echo "PASS: the widened window stays on its screen; a held snap whose release a dialog took" \
-  "ends idle with nothing written; the close button leaves Set FileName"
+  "ends idle with nothing written; the close button leaves Set FileName; Storage... opened" \
+  "during a run is over the window and a slow snap fails cleanly behind it"

@@ -41,3 +41,46 @@ start_xvfb() {
   done
   return 1
 }
+
+# What the scripts under these servers share. fail MESSAGE says so, with the
+# end of $program_log when the script names one, and ends the script;
+# wait_for WHAT COMMAND... polls until the command succeeds (20 s at most:
+# the X server, the window manager and the program each answer in their own
+# time), else fails with WHAT.
+program_log="${program_log:-}"
+fail() {
+  echo "FAIL: $*"
+  [ -n "$program_log" ] && [ -f "$program_log" ] && tail -n 20 "$program_log"
+  exit 1
+}
+wait_for() {
+  local what="$1"
+  shift
+  for _ in $(seq 200); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "$what"
+}
+
+# use_display SIZE: an X server of its own as DISPLAY, or the script fails.
+use_display() {
+  start_xvfb "$1" || true
+  [ -n "$display" ] || fail "no Xvfb display would take a connection"
+  export DISPLAY=":$display"
+}
+
+# start_window_manager LOG: openbox on DISPLAY (`wm`, its process), once it
+# has taken the screen; stop_window_manager ends it.
+wm=""
+start_window_manager() {
+  openbox >"$1" 2>&1 &
+  wm=$!
+  wait_for "openbox did not start" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
+}
+stop_window_manager() {
+  [ -n "$wm" ] || return 0
+  kill "$wm" 2>/dev/null || true
+  wait "$wm" 2>/dev/null || true
+  wm=""
+}

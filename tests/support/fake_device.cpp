@@ -77,6 +77,7 @@ bool FakeDevice::savePicture(QString *error) {
         return false;
     }
     savedFiles << path;
+    setLastSavedSize(7);
     return true;
 }
 
