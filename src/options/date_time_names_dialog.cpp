@@ -59,7 +59,7 @@ DateTimeNamesDialog::DateTimeNamesDialog(NamingModel &naming, std::function<QStr
 void DateTimeNamesDialog::showPreview() {
     QString reason;
     const QString name =
-        date_time_names::formatName(namePattern->text(), m_clock.dateTime(), &reason);
+        date_time_names::formatName(namePattern->text(), m_clock.localDateTime(), &reason);
     if (name.isEmpty()) {
         namePreview->setText(reason);
         return;

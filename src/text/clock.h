@@ -14,14 +14,12 @@ public:
     // Seconds since local midnight with fractions; back to 0 at midnight.
     virtual double secondsSinceMidnight() const = 0;
     virtual QTime timeOfDay() const = 0;
-    // The local date and time: today's date with timeOfDay().
+    // The local date and time (the picture stamp, names made from the date
+    // and time): today's date at timeOfDay() unless a clock knows better.
     virtual QDateTime localDateTime() const { return QDateTime(QDate::currentDate(), timeOfDay()); }
     // Milliseconds on a clock that only moves forward, whatever happens to
     // the time of day (midnight, a clock set by hand): what timetables count on.
     virtual qint64 monotonicMsecs() const = 0;
-    // The local date and time (names made from the date and time): today's
-    // date at timeOfDay() unless a clock knows better.
-    virtual QDateTime dateTime() const { return QDateTime(QDate::currentDate(), timeOfDay()); }
 };
 
 class SystemClock : public Clock {
@@ -30,7 +28,6 @@ public:
     QTime timeOfDay() const override;
     QDateTime localDateTime() const override;
     qint64 monotonicMsecs() const override;
-    QDateTime dateTime() const override { return QDateTime::currentDateTime(); }
 };
 
 // "hh:mm:ss" in 24-hour form, as the clock display and "Last Snap:" show it.

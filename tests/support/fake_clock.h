@@ -21,7 +21,7 @@ public:
     // A fixed date (18 December 2026 unless set) at the time of day: it does
     // not turn over at midnight.
     void setDate(const QDate &date) { m_date = date; }
-    QDateTime dateTime() const override { return QDateTime(m_date, timeOfDay()); }
+    QDateTime localDateTime() const override { return QDateTime(m_date, timeOfDay()); }
 
 private:
     double m_seconds = 0;
