@@ -189,12 +189,13 @@ void Snappy::prepareToSnap() {
     scheduleService();
 }
 
-void Snappy::snap() {
+void Snappy::snap(const SaveRequest &ahead) {
     m_lingerTimer.stop();
     if (m_grab.pending)
         return; // one grab at a time
     m_grab = Grab{};
     m_grab.pending = true;
+    m_grab.ahead = ahead;
     m_snapInFlight = true;
     ++m_liveEpoch; // a live frame from before the snap is not shown after it
     m_grab.needed = properties().stillVideo == 1 ? kStillFrames : 1;
@@ -224,14 +225,14 @@ void Snappy::snap() {
 struct Snappy::SaveJob {
     FinishedPicture finished;
     QString name;
-    QString type;
+    PictureType type = kDefaultPictureType;
     int quality = 0;
     int guardMb = free_space::kAutomatic;
 };
 
-Snappy::SaveJob Snappy::takeSaveJob() {
-    const DeviceProperties &p = properties();
-    SaveJob job{m_finished, p.saveFileName, p.saveFileType, p.jpegQuality, p.freeSpaceGuardMb};
+Snappy::SaveJob Snappy::takeSaveJob(const SaveRequest &request) {
+    SaveJob job{m_finished, request.fileName, request.type, request.jpegQuality,
+                properties().freeSpaceGuardMb};
     // Used once: its temporary file is gone whatever comes of this save.
     m_finished.staged.reset();
     return job;
@@ -302,24 +303,24 @@ bool Snappy::save(SaveJob job, QString *error) {
     return remember(writeEncodedPicture(encoded, job.name, error), encoded.size());
 }
 
-bool Snappy::roomToStage(const DeviceProperties &p) const {
-    if (p.freeSpaceGuardMb == free_space::kOff || p.saveFileName.isEmpty())
+bool Snappy::roomToStage(const DeviceProperties &p, const QString &name) const {
+    if (p.freeSpaceGuardMb == free_space::kOff || name.isEmpty())
         return true;
     // Before the first save, the picture unpacked stands in for its size.
     const qint64 last = m_lastPictureBytes.load();
     const qint64 estimate = last > 0 ? last : qint64(p.snapWidth) * p.snapHeight * 3 + 4096;
-    return guardAllows(p.saveFileName, p.freeSpaceGuardMb, last, estimate, nullptr);
+    return guardAllows(name, p.freeSpaceGuardMb, last, estimate, nullptr);
 }
 
-bool Snappy::savePicture(QString *error) {
-    return save(takeSaveJob(), error);
+bool Snappy::savePicture(const SaveRequest &request, QString *error) {
+    return save(takeSaveJob(request), error);
 }
 
 // The sync, the rename and the directory's sync can take a slow disk
 // hundreds of milliseconds: they run on the worker, after the encoding of
 // this picture and before that of any later snap, so saves end in order.
-void Snappy::startSave() {
-    m_worker.start([this, job = takeSaveJob()]() mutable {
+void Snappy::startSave(const SaveRequest &request) {
+    m_worker.start([this, job = takeSaveJob(request)]() mutable {
         QString error;
         const bool saved = save(std::move(job), &error);
         QMetaObject::invokeMethod(
@@ -418,13 +419,13 @@ void Snappy::finishGrab() {
     const QTime stampTime = stamp ? grab.time : QTime();
     const qint64 captureTimeUs = grab.captureTimeUs;
     m_worker.start([this, generation, frames = grab.frames, stampTime, p = properties(),
-                    captureTimeUs, previewSize = previewSize()] {
+                    ahead = grab.ahead, captureTimeUs, previewSize = previewSize()] {
         // Written ahead of the save only while there is room for it: a
         // picture the guard refuses never takes the volume below it.
-        DeviceProperties staging = p;
-        if (!roomToStage(p))
-            staging.saveFileName.clear();
-        const FinishedPicture finished = finishPicture(frames, stampTime, staging);
+        SaveRequest staging = ahead;
+        if (!roomToStage(p, ahead.fileName))
+            staging.fileName.clear();
+        const FinishedPicture finished = finishPicture(frames, stampTime, p, staging);
         // The window's copy, scaled here once rather than on each paint.
         const QImage preview = previewSize.isEmpty() || finished.picture.isNull()
                                    ? finished.picture

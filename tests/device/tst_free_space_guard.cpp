@@ -98,31 +98,28 @@ private slots:
         FakeClock clock;
         Snappy device(SourceResolver(QStringLiteral("videotestsrc")), &clock);
         DeviceProperties &p = device.properties();
-        p.saveFileType = QStringLiteral("PCX");
-        p.saveFileName = dir.filePath(QStringLiteral("PX_00001.PCX"));
+        SaveRequest save{dir.filePath(QStringLiteral("PX_00001.PCX")), PictureType::Pcx};
         p.freeSpaceGuardMb = 1024 * 1024 * 1024; // far more than any disk has free
         QSignalSpy ready(&device, &CaptureDevice::pictureReady);
-        device.snap();
+        device.snap(save);
         QTRY_COMPARE(ready.size(), 1);
         if (change == QLatin1String("name"))
-            p.saveFileName = dir.filePath(QStringLiteral("PX_00002.PCX"));
-        if (change == QLatin1String("type")) {
-            p.saveFileType = QStringLiteral("BMP");
-            p.saveFileName = dir.filePath(QStringLiteral("PX_00001.BMP"));
-        }
+            save.fileName = dir.filePath(QStringLiteral("PX_00002.PCX"));
+        if (change == QLatin1String("type"))
+            save = SaveRequest{dir.filePath(QStringLiteral("PX_00001.BMP")), PictureType::Bmp};
 
         QString error;
-        QVERIFY(!device.savePicture(&error));
+        QVERIFY(!device.savePicture(save, &error));
         QVERIFY2(free_space::isRefusal(error), qPrintable(error));
-        QVERIFY2(error.contains(QDir::toNativeSeparators(p.saveFileName)), qPrintable(error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(save.fileName)), qPrintable(error));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
 
         p.freeSpaceGuardMb = free_space::kOff;
-        device.snap();
+        device.snap(save);
         QTRY_COMPARE(ready.size(), 2);
-        QVERIFY2(device.savePicture(&error), qPrintable(error));
-        QVERIFY(QFileInfo(p.saveFileName).size() > 0);
+        QVERIFY2(device.savePicture(save, &error), qPrintable(error));
+        QVERIFY(QFileInfo(save.fileName).size() > 0);
     }
 };
 
