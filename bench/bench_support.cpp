@@ -119,7 +119,8 @@ void addPictureOptions(QCommandLineParser &parser) {
                       QStringLiteral("n")});
 }
 
-bool readPictureOptions(const QCommandLineParser &parser, DeviceProperties *p, QString *error) {
+bool readPictureOptions(const QCommandLineParser &parser, DeviceProperties *p, SaveRequest *save,
+                        QString *error) {
     auto number = [&](const QString &option, int low, int high, int *value) {
         if (!parser.isSet(option))
             return true;
@@ -138,7 +139,7 @@ bool readPictureOptions(const QCommandLineParser &parser, DeviceProperties *p, Q
     for (const Adjustment &a : kAdjustments)
         if (!number(QLatin1String(a.option), -50, 50, &(p->*a.field)))
             return false;
-    if (!number(QStringLiteral("quality"), 40, 100, &p->jpegQuality) ||
+    if (!number(QStringLiteral("quality"), 40, 100, &save->jpegQuality) ||
         !number(QStringLiteral("depth"), 4, 24, &p->colorDepth))
         return false;
     if (p->colorDepth != 24 && p->colorDepth != 16 && p->colorDepth != 8 && p->colorDepth != 4) {

@@ -42,7 +42,9 @@ int portWithoutCamera();
 // The DeviceProperties picture fields as options: --brightness 30 --depth 8
 // --optimize ... (a value outside its range is refused).
 void addPictureOptions(QCommandLineParser &parser);
-bool readPictureOptions(const QCommandLineParser &parser, DeviceProperties *p, QString *error);
+// --quality goes to save.
+bool readPictureOptions(const QCommandLineParser &parser, DeviceProperties *p, SaveRequest *save,
+                        QString *error);
 
 // Runs the event loop until done() holds or timeoutMs has passed; done()'s
 // last answer.

@@ -54,8 +54,8 @@ int main(int argc, char *argv[]) {
     p.snapWidth = size.width();
     p.snapHeight = size.height();
     bench::applyEveryAdjustment(p);
-    p.saveFileType = type;
-    p.saveFileName = dir.filePath(QStringLiteral("STALL.") + type);
+    const SaveRequest save{dir.filePath(QStringLiteral("STALL.") + type),
+                           pictureTypeNamed(type).value_or(kDefaultPictureType)};
 
     bench::StallMeter stalls;
 
@@ -73,7 +73,7 @@ int main(int argc, char *argv[]) {
         bench::waitUntil([] { return false; }, 20); // a quiet loop before the snap
         ready = failed = false;
         stalls.restart();
-        device.snap();
+        device.snap(save);
         if (!bench::waitUntil([&] { return ready || failed; }, 10000) || failed) {
             std::fprintf(stderr, "pixlo-gui-stall: no picture\n");
             return 1;
@@ -82,7 +82,7 @@ int main(int argc, char *argv[]) {
         QElapsedTimer save;
         save.start();
         QString saveError;
-        if (!device.savePicture(&saveError)) {
+        if (!device.savePicture(save, &saveError)) {
             std::fprintf(stderr, "pixlo-gui-stall: %s\n", qPrintable(saveError));
             return 1;
         }
@@ -110,7 +110,7 @@ int main(int argc, char *argv[]) {
     for (int i = 0; i < snaps; ++i) {
         QElapsedTimer timer;
         timer.start();
-        finishPicture({raw}, QTime::currentTime(), p);
+        finishPicture({raw}, QTime::currentTime(), p, save);
         inOneGo << timer.nsecsElapsed() / 1e6;
     }
 

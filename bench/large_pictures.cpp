@@ -102,9 +102,10 @@ int main(int argc, char *argv[]) {
         saveError = error;
     });
     bool pictureReady = false;
+    SaveRequest save;
     QObject::connect(&device, &Snappy::pictureReady, [&] {
         pictureReady = true;
-        device.startSave(); // as the save step does, at once
+        device.startSave(save); // as the save step does, at once
     });
 
     const QStringList types = bench::pictureTypes();
@@ -115,8 +116,8 @@ int main(int argc, char *argv[]) {
     for (int round = -1; round < rounds; ++round) {
         for (int k = 0; k < types.size(); ++k) {
             const QString type = types[(qMax(round, 0) + k) % types.size()];
-            p.saveFileType = type;
-            p.saveFileName = dir.filePath(QStringLiteral("PX_LARGE.") + type);
+            save.type = *pictureTypeNamed(type);
+            save.fileName = dir.filePath(QStringLiteral("PX_LARGE.") + type);
             ready = false;
             device.prepareToSnap();
             if (!bench::waitUntil([&] { return ready; }, 20000)) {
@@ -128,7 +129,7 @@ int main(int argc, char *argv[]) {
             stalls.restart();
             QElapsedTimer cycle;
             cycle.start();
-            device.snap();
+            device.snap(save);
             if (!bench::waitUntil([&] { return saved || failed; }, 20000) || failed || !saveOk) {
                 std::fprintf(stderr, "pixlo-large-pictures: no picture saved: %s\n",
                              qPrintable(saveError));
@@ -137,7 +138,7 @@ int main(int argc, char *argv[]) {
             const double cycleMs = cycle.nsecsElapsed() / 1e6;
             const double stallMs = stalls.longestMs(), workMs = stalls.longestWorkMs();
 
-            QFile file(p.saveFileName);
+            QFile file(save.fileName);
             if (!file.open(QIODevice::ReadOnly)) {
                 std::fprintf(stderr, "pixlo-large-pictures: cannot read the picture back\n");
                 return 1;

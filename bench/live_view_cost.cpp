@@ -44,8 +44,7 @@ int main(int argc, char *argv[]) {
     p.snapWidth = 1500;
     p.snapHeight = 1125;
     bench::applyEveryAdjustment(p);
-    p.saveFileType = QStringLiteral("PCX");
-    p.saveFileName = dir.filePath(QStringLiteral("LIVE.PCX"));
+    const SaveRequest save{dir.filePath(QStringLiteral("LIVE.PCX")), PictureType::Pcx};
 
     bench::StallMeter meter;
 
@@ -70,13 +69,13 @@ int main(int argc, char *argv[]) {
             ready = failed = false;
             QElapsedTimer snap;
             snap.start();
-            device.snap();
+            device.snap(save);
             if (!bench::waitUntil([&] { return ready || failed; }, 10000) || failed) {
                 std::fprintf(stderr, "pixlo-live-view: no picture\n");
                 return 1;
             }
             QString error;
-            if (!device.savePicture(&error)) {
+            if (!device.savePicture(save, &error)) {
                 std::fprintf(stderr, "pixlo-live-view: %s\n", qPrintable(error));
                 return 1;
             }

@@ -40,7 +40,7 @@ bool wantsSource(int argc, char *argv[]) {
 }
 
 // A snap through Snappy, exactly as the program takes one.
-int snapFromSource(DeviceProperties p, const QString &output) {
+int snapFromSource(DeviceProperties p, const SaveRequest &save) {
     Snappy device(SourceResolver::fromEnvironment());
     if (p.snapWidth <= 0 || p.snapHeight <= 0) {
         p.snapWidth = 320;
@@ -48,19 +48,18 @@ int snapFromSource(DeviceProperties p, const QString &output) {
     }
     if (p.printerPort == 0)
         p.printerPort = bench::portWithoutCamera();
-    p.saveFileName = output;
     device.properties() = p;
     bool ready = false;
     QString failure;
     QObject::connect(&device, &Snappy::pictureReady, [&] { ready = true; });
     QObject::connect(&device, &Snappy::snapFailed,
                      [&](const QString &reason) { failure = reason; });
-    device.snap();
+    device.snap(save);
     bench::waitUntil([&] { return ready || !failure.isEmpty(); }, Snappy::kGrabTimeoutMs + 2000);
     if (!ready)
         return failWith(failure.isEmpty() ? QStringLiteral("no picture came") : failure);
     QString error;
-    if (!device.savePicture(&error))
+    if (!device.savePicture(save, &error))
         return failWith(error);
     return 0;
 }
@@ -81,13 +80,13 @@ QImage readInput(const QString &input, QString *error) {
     return image;
 }
 
-int convertFile(const QString &input, const DeviceProperties &p, const QString &output) {
+int convertFile(const QString &input, const DeviceProperties &p, const SaveRequest &save) {
     QString error;
     const QImage frame = readInput(input, &error);
     if (frame.isNull())
         return failWith(error);
     const QImage picture = processFrame(frame, p);
-    if (!writePicture(picture, output, p.saveFileType, p.jpegQuality, &error))
+    if (!writePicture(picture, save.fileName, save.type, save.jpegQuality, &error))
         return failWith(error);
     return 0;
 }
@@ -131,7 +130,8 @@ int main(int argc, char *argv[]) {
     p.snapWidth = p.snapHeight = 0; // keep the input's size unless --size says otherwise
     p.printerPort = 0;
     QString error;
-    if (!bench::readPictureOptions(parser, &p, &error))
+    SaveRequest save;
+    if (!bench::readPictureOptions(parser, &p, &save, &error))
         return failWith(error);
     p.stillVideo = parser.isSet(QStringLiteral("still")) ? 1 : 0;
     p.cameraInput = parser.isSet(QStringLiteral("camera"));
@@ -142,11 +142,15 @@ int main(int argc, char *argv[]) {
         return failWith(source ? QStringLiteral("give OUTPUT with --source")
                                : QStringLiteral("give INPUT and OUTPUT"));
     const QString output = args.last();
-    p.saveFileType = parser.isSet(QStringLiteral("type")) ? parser.value(QStringLiteral("type"))
-                                                          : QFileInfo(output).suffix();
-    p.saveFileType = p.saveFileType.toUpper();
-    if (imageFormatForType(p.saveFileType).isEmpty())
-        return failWith(QStringLiteral("the type must be PCX, BMP, TGA, JPG or PNG, not \"%1\"")
-                            .arg(p.saveFileType));
-    return source ? snapFromSource(p, output) : convertFile(args.first(), p, output);
+    const QString type =
+        (parser.isSet(QStringLiteral("type")) ? parser.value(QStringLiteral("type"))
+                                              : QFileInfo(output).suffix())
+            .toUpper();
+    const std::optional<PictureType> named = pictureTypeNamed(type);
+    if (!named)
+        return failWith(
+            QStringLiteral("the type must be PCX, BMP, TGA, JPG or PNG, not \"%1\"").arg(type));
+    save.fileName = output;
+    save.type = *named;
+    return source ? snapFromSource(p, save) : convertFile(args.first(), p, save);
 }

@@ -51,7 +51,8 @@ int main(int argc, char *argv[]) {
     p.printerPort = bench::portWithoutCamera();
     p.snapWidth = 1500;
     p.snapHeight = 1125;
-    p.saveFileType = type;
+    SaveRequest save;
+    save.type = pictureTypeNamed(type).value_or(kDefaultPictureType);
 
     bench::StallMeter stalls;
     bool ready = false, failed = false;
@@ -73,7 +74,7 @@ int main(int argc, char *argv[]) {
     QStringList expected;
     for (int i = 0; i <= rounds * 2 + 1; ++i) {
         const bool worker = i % 2 == 0;
-        p.saveFileName =
+        save.fileName =
             dir.filePath(QStringLiteral("PX_%1.").arg(i, 5, 10, QLatin1Char('0')) + type);
         device.abort();
         bench::waitUntil([] { return false; }, 20); // a quiet loop before the snap
@@ -81,20 +82,20 @@ int main(int argc, char *argv[]) {
         stalls.restart();
         QElapsedTimer whole;
         whole.start();
-        device.snap();
+        device.snap(save);
         if (!bench::waitUntil([&] { return ready || failed; }, 10000) || failed) {
             std::fprintf(stderr, "pixlo-slow-disk: no picture\n");
             return 1;
         }
-        savingName = p.saveFileName;
+        savingName = save.fileName;
         if (worker) {
             saveDone = false;
-            device.startSave();
+            device.startSave(save);
             if (!bench::waitUntil([&] { return saveDone; }, 20000) || !saveOk)
                 return 1;
         } else {
             QString error;
-            if (!device.savePicture(&error)) {
+            if (!device.savePicture(save, &error)) {
                 std::fprintf(stderr, "pixlo-slow-disk: %s\n", qPrintable(error));
                 return 1;
             }

@@ -110,7 +110,6 @@ int main(int argc, char **argv) {
     for (const QString &type : bench::pictureTypes()) {
         DeviceProperties p;
         p.keepSourceSize = true;
-        p.saveFileType = type;
         QVector<double> times;
         qint64 bytes = 0;
         resetPeak();
@@ -119,7 +118,7 @@ int main(int argc, char **argv) {
             QString error;
             times << timeOf([&] {
                 const QImage picture = processFrame(frame, p);
-                if (!writePicture(picture, path, type, p.jpegQuality, &error))
+                if (!writePicture(picture, path, type, 60, &error))
                     std::fprintf(stderr, "pixlo-source-size: %s\n", qPrintable(error));
             });
             bytes = QFile(path).size();

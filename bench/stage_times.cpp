@@ -88,7 +88,7 @@ struct CycleTimes {
 
 // One snap as the interval timer takes it (Abort, PrepareToSnap, Snap), then
 // SavePicture as the save step does. False when it failed.
-bool timeOneCycle(Snappy &device, CycleTimes *times) {
+bool timeOneCycle(Snappy &device, const SaveRequest &save, CycleTimes *times) {
     QElapsedTimer timer;
     double snapped = -1;
     bool ready = false, failed = false;
@@ -101,10 +101,10 @@ bool timeOneCycle(Snappy &device, CycleTimes *times) {
     device.abort();
     device.prepareToSnap();
     timer.start();
-    device.snap();
+    device.snap(save);
     bench::waitUntil([&] { return ready || failed; }, Snappy::kGrabTimeoutMs + 2000);
     QString error;
-    const bool saved = ready && device.savePicture(&error);
+    const bool saved = ready && device.savePicture(save, &error);
     const double cycle = elapsedMs(timer);
     QObject::disconnect(c1);
     QObject::disconnect(c2);
@@ -126,13 +126,12 @@ void interleavedCycles(Snappy &device, const DeviceProperties &settings, const Q
     QMap<QString, CycleTimes> times;
     for (int i = 0; i < runs; ++i) {
         for (const QString &type : types) {
-            DeviceProperties p = settings;
-            p.saveFileType = type;
-            p.saveFileName = dir.filePath(QStringLiteral("PX_00001.") + type);
-            device.properties() = p;
+            device.properties() = settings;
+            const SaveRequest save{dir.filePath(QStringLiteral("PX_00001.") + type),
+                                   pictureTypeNamed(type).value_or(kDefaultPictureType)};
             if (i == 0)
-                timeOneCycle(device, nullptr); // opens the source
-            timeOneCycle(device, &times[type]);
+                timeOneCycle(device, save, nullptr); // opens the source
+            timeOneCycle(device, save, &times[type]);
         }
     }
     const double bmp = times.contains(QStringLiteral("BMP"))
@@ -289,33 +288,33 @@ int main(int argc, char *argv[]) {
             const Breakdown b = breakdown(raw, p, stamp, runs);
             const QImage picture = processFrame(raw, p);
             for (const QString &type : types) {
-                p.saveFileType = type;
-                p.saveFileName = dir.filePath(QStringLiteral("PX_00001.") + type);
+                const SaveRequest save{dir.filePath(QStringLiteral("PX_00001.") + type),
+                                       pictureTypeNamed(type).value_or(kDefaultPictureType)};
                 // Encoding and writing, interleaved run by run.
                 QVector<double> encodeMs, writeMs;
                 for (int i = 0; i < runs; ++i) {
                     encodeMs << timeOf([&] {
                         QByteArray encoded;
-                        encodePicture(picture, type, p.jpegQuality, &encoded, nullptr);
+                        encodePicture(picture, save.type, save.jpegQuality, &encoded, nullptr);
                     });
                     writeMs << timeOf([&] {
-                        writePicture(picture, p.saveFileName, type, p.jpegQuality, nullptr);
+                        writePicture(picture, save.fileName, save.type, save.jpegQuality, nullptr);
                     });
                 }
                 const double encode = bench::median(encodeMs), write = bench::median(writeMs);
 
                 device.properties() = p;
-                timeOneCycle(device, nullptr); // opens the source
+                timeOneCycle(device, save, nullptr); // opens the source
                 CycleTimes warm;
                 for (int i = 0; i < runs; ++i)
-                    timeOneCycle(device, &warm);
+                    timeOneCycle(device, save, &warm);
                 QString cold = QStringLiteral("");
                 if (size == sizes.last() && coldRuns > 0) {
                     CycleTimes closed;
                     for (int i = 0; i < coldRuns; ++i) {
                         Snappy fresh(SourceResolver::fromEnvironment());
                         fresh.properties() = p;
-                        timeOneCycle(fresh, &closed);
+                        timeOneCycle(fresh, save, &closed);
                     }
                     cold = bench::ms(bench::median(closed.cycle));
                 }

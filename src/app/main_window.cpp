@@ -431,13 +431,6 @@ RunPanel MainWindow::runPanel() {
     panel.STOPEVENT = STOPEVENT;
     panel.SNAPNOW = SNAPNOW;
     panel.MNU_SETNAME = MNU_SETNAME;
-    panel.PXP = PXP;
-    panel.SNOFF = SNOFF;
-    panel.SNON = SNON;
-    panel.isnapped = isnapped;
-    panel.isave = isave;
-    panel.snd = snd;
-    panel.snd2 = snd2;
     return panel;
 }
 

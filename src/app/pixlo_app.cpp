@@ -144,8 +144,8 @@ void PixloApp::buildParts() {
         *m_naming,
         [output = m_outputOptions.get()] { return pictureTypeText(output->pictureType()); },
         &m_clock);
-    m_postSnapCommand = std::make_unique<PostSnapCommand>(w.MNU_CAS, *m_commandSettings,
-                                                          *m_runState, m_device, *m_messages);
+    m_postSnapCommand =
+        std::make_unique<PostSnapCommand>(w.MNU_CAS, *m_commandSettings, *m_runState, *m_messages);
 
     m_storageGuard = std::make_unique<StorageGuardReporter>();
     m_storageKeeper = std::make_unique<StorageKeeper>();
@@ -157,9 +157,10 @@ void PixloApp::buildParts() {
     snaps.notices = m_messages;
     snaps.naming = m_naming.get();
     snaps.files = m_files.get();
+    snaps.output = m_outputOptions.get();
     snaps.autoSave = [options = m_runOptions.get()] { return options->autoSave(); };
-    snaps.runPostSnapCommand = [command = m_postSnapCommand.get()](const QString &) {
-        return command->runAfterSnap();
+    snaps.runPostSnapCommand = [command = m_postSnapCommand.get()](const QString &path) {
+        return command->runAfterSnap(path);
     };
     snaps.storageGuard = m_storageGuard.get();
     m_snapController = std::make_unique<SnapController>(snaps);
@@ -177,7 +178,7 @@ void PixloApp::buildParts() {
             [button = w.SNAPNOW] { button->setEnabled(true); });
 
     m_snapNow = std::make_unique<SnapNowButton>(panel, *m_runOptions, m_device, m_clock,
-                                                m_snapTiming, *m_files);
+                                                m_snapTiming, *m_snapController);
 
     AutoRun::Collaborators run;
     run.run = m_runState.get();
@@ -189,6 +190,7 @@ void PixloApp::buildParts() {
     run.timing = &m_snapTiming;
     run.timingMode = &m_timingMode->value();
     run.naming = m_files.get();
+    run.saveRequest = [snaps = m_snapController.get()] { return snaps->saveRequest(); };
     m_autoRun = std::make_unique<AutoRun>(run);
 
     Calibration::Collaborators calibration;
@@ -198,6 +200,7 @@ void PixloApp::buildParts() {
     calibration.clock = &m_clock;
     calibration.messages = m_messages;
     calibration.files = m_files.get();
+    calibration.snaps = m_snapController.get();
     calibration.timing = m_timingMode.get();
     calibration.output = m_outputOptions.get();
     m_calibration = std::make_unique<Calibration>(calibration);
@@ -256,18 +259,12 @@ void PixloApp::wireParts() {
     OutputOptions *output = m_outputOptions.get();
     DeviceProperties *device = &m_device.properties();
     connect(
-        output, &OutputOptions::pictureTypeChanged, this,
-        [device](PictureType type) { device->saveFileType = pictureTypeText(type); }, direct);
-    connect(
         output, &OutputOptions::snapSizeChanged, this,
         [device](const SnapSize &size) {
             device->snapWidth = size.width;
             device->snapHeight = size.height;
         },
         direct);
-    connect(
-        output, &OutputOptions::jpegQualityChanged, this,
-        [device](int quality) { device->jpegQuality = quality; }, direct);
     connect(
         output, &OutputOptions::colourDepthChanged, this,
         [device](int depth) { device->colorDepth = depth; }, direct);
@@ -362,10 +359,8 @@ void PixloApp::wireMenus() {
 void PixloApp::outputOptionsToDevice() {
     const OutputOptions &output = *m_outputOptions;
     DeviceProperties &device = m_device.properties();
-    device.saveFileType = pictureTypeText(output.pictureType());
     device.snapWidth = output.snapSize().width;
     device.snapHeight = output.snapSize().height;
-    device.jpegQuality = output.jpegQuality();
     device.colorDepth = output.colourDepth();
     device.optimizePalette = output.optimizePalette();
     device.keepSourceSize = output.keepsSourceSize();
@@ -426,10 +421,11 @@ void PixloApp::wireLog() {
     connect(m_snapController.get(), &SnapController::saveFailed, log, &PictureLog::snapFailed,
             direct);
     QString problem;
-    w.MNU_LOG->setChecked(ExtraOptions(m_programDir).writeLogFile(&problem));
+    const bool writeLogFile = ExtraOptions(m_programDir).writeLogFile(&problem);
+    w.MNU_LOG->setChecked(writeLogFile);
     if (!problem.isEmpty())
         m_messages->notify(QStringLiteral("Pixlo"), problem);
-    log->setWriteToFile(w.MNU_LOG->isChecked());
+    log->setWriteToFile(writeLogFile);
     connect(w.MNU_LOG, &QAction::triggered, this, [this, log](bool on) {
         log->setWriteToFile(on);
         QString error;

@@ -4,7 +4,6 @@
 #include "core/post_snap_command_settings.h"
 #include "core/post_snap_launch.h"
 #include "core/run_state.h"
-#include "device/capture_device.h"
 
 #include <QAction>
 #include <QFile>
@@ -12,10 +11,8 @@
 namespace pixlo {
 
 PostSnapCommand::PostSnapCommand(QAction *menuItem, PostSnapCommandSettings &settings,
-                                 const RunState &run, const CaptureDevice &device,
-                                 MessagePresenter &messages)
-    : m_menuItem(menuItem), m_settings(settings), m_run(run), m_device(device),
-      m_messages(messages) {
+                                 const RunState &run, MessagePresenter &messages)
+    : m_menuItem(menuItem), m_settings(settings), m_run(run), m_messages(messages) {
     const auto showSet = [this] { m_menuItem->setChecked(m_settings.isSet()); };
     connect(&m_settings, &PostSnapCommandSettings::commandLineChanged, this, showSet);
     showSet();
@@ -46,11 +43,11 @@ std::optional<QStringList> PostSnapCommand::splitCommandLine(const QString &comm
     return splitPostSnapCommand(commandLine);
 }
 
-bool PostSnapCommand::runAfterSnap() {
+bool PostSnapCommand::runAfterSnap(const QString &path) {
     if (!m_settings.isSet())
         return true;
     QString error;
-    if (launchPostSnapCommand(commandLine(), m_device.properties().saveFileName, &error))
+    if (launchPostSnapCommand(commandLine(), path, &error))
         return true;
     const QString title = QStringLiteral("COMMAND NOT FOUND");
     const QString text = QStringLiteral("Command line to run after each snap not found!");

@@ -8,7 +8,6 @@ class QAction;
 
 namespace pixlo {
 
-class CaptureDevice;
 class MessagePresenter;
 class PostSnapCommandSettings;
 class RunState;
@@ -23,15 +22,16 @@ public:
     // menuItem is "Set Command Line After Snap"; its check mark shows
     // whether a command is set.
     PostSnapCommand(QAction *menuItem, PostSnapCommandSettings &settings, const RunState &run,
-                    const CaptureDevice &device, MessagePresenter &messages);
+                    MessagePresenter &messages);
 
     // The click of "Set Command Line After Snap".
     void askForCommandLine();
     QString commandLine() const; // CAS
-    // Starts the command when one is set; false when starting it failed (the
+    // Starts the command for the picture saved at path when one is set;
+    // false when starting it failed (the
     // message has then been shown: a box, or during an automatic run the
     // notice that does not wait for an answer).
-    bool runAfterSnap();
+    bool runAfterSnap(const QString &path);
 
     // Program and arguments of a command line; nullopt when it cannot be
     // split (an unmatched quote) or names no program.
@@ -41,7 +41,6 @@ private:
     QAction *const m_menuItem;
     PostSnapCommandSettings &m_settings;
     const RunState &m_run;
-    const CaptureDevice &m_device;
     MessagePresenter &m_messages;
 };
 

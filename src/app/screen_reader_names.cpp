@@ -24,13 +24,13 @@ QString armedTimeName(const QString &which, bool armed) {
     return which + (armed ? QStringLiteral(": armed") : QStringLiteral(": not armed"));
 }
 
-void nameSnapLamps(const RunPanel &panel) {
-    panel.SNOFF->setAccessibleName(QStringLiteral("Snap: getting ready"));
-    panel.SNON->setAccessibleName(QStringLiteral("Snap: ready"));
-    panel.isnapped->setAccessibleName(QStringLiteral("Snap: picture taken"));
-    panel.isave->setAccessibleName(QStringLiteral("Snap: saving"));
-    panel.snd->setAccessibleName(QStringLiteral("Picture saved: replace pending"));
-    panel.snd2->setAccessibleName(QStringLiteral("Picture saved: replace failed, retrying"));
+void nameSnapLamps(MainWindow &w) {
+    w.SNOFF->setAccessibleName(QStringLiteral("Snap: getting ready"));
+    w.SNON->setAccessibleName(QStringLiteral("Snap: ready"));
+    w.isnapped->setAccessibleName(QStringLiteral("Snap: picture taken"));
+    w.isave->setAccessibleName(QStringLiteral("Snap: saving"));
+    w.snd->setAccessibleName(QStringLiteral("Picture saved: replace pending"));
+    w.snd2->setAccessibleName(QStringLiteral("Picture saved: replace failed, retrying"));
 }
 
 namespace {
@@ -60,7 +60,7 @@ void nameForScreenReaders(MainWindow &w, RunState &run) {
     for (ClickableImage *lamp : {w.IR, w.IY, w.IG})
         lamp->setAccessibleDescription(QStringLiteral("Space shows the status window"));
     keepLampFocus(w, run);
-    nameSnapLamps(w.runPanel());
+    nameSnapLamps(w);
 
     // The picture area shows the placeholder until the first snap is saved.
     w.PXP->setAccessibleName(QStringLiteral("Picture"));

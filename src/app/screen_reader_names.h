@@ -7,7 +7,6 @@
 namespace pixlo {
 
 class MainWindow;
-struct RunPanel;
 
 // What a screen reader says for the run lamp in each of its colours.
 QString runLampName(RunLamp lamp);
@@ -23,6 +22,6 @@ QString armedTimeName(const QString &which, bool armed);
 void nameForScreenReaders(MainWindow &window, RunState &run);
 
 // The names of the snap lamps: each picture is one state of the snap.
-void nameSnapLamps(const RunPanel &panel);
+void nameSnapLamps(MainWindow &window);
 
 } // namespace pixlo

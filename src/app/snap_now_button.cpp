@@ -3,7 +3,7 @@
 #include "core/run_display.h"
 #include "core/run_options.h"
 #include "core/run_state.h"
-#include "core/snap_files.h"
+#include "core/snap_controller.h"
 #include "core/snap_timing.h"
 #include "device/capture_device.h"
 #include "text/clock.h"
@@ -19,9 +19,9 @@
 namespace pixlo {
 
 SnapNowButton::SnapNowButton(const RunPanel &panel, RunOptions &options, CaptureDevice &device,
-                             const Clock &clock, SnapTiming &timing, const SnapFiles &files)
+                             const Clock &clock, SnapTiming &timing, const SnapController &snaps)
     : m_panel(panel), m_display(*panel.display), m_options(options), m_device(device),
-      m_clock(clock), m_timing(timing), m_files(files), m_button(panel.SNAPNOW) {
+      m_clock(clock), m_timing(timing), m_snaps(snaps), m_button(panel.SNAPNOW) {
     m_button->installEventFilter(this);
 }
 
@@ -139,18 +139,16 @@ bool SnapNowButton::keyEvent(const QKeyEvent &key) {
 }
 
 void SnapNowButton::press() {
+    RunState &run = *m_panel.run;
     if (!m_beforePress)
         m_beforePress = BeforePress{m_panel.STARTEVENT->isEnabled(), m_panel.STOPEVENT->isEnabled(),
-                                    m_panel.MNU_SETNAME->isEnabled(),
-                                    m_panel.snd->isVisibleTo(m_panel.snd->parentWidget()),
-                                    m_panel.snd2->isVisibleTo(m_panel.snd2->parentWidget())};
+                                    m_panel.MNU_SETNAME->isEnabled(), run.replaceLamp()};
     m_device.abort();
     m_timing.snapnowtime = 0;
-    RunState &run = *m_panel.run;
     run.setStatus(QStringLiteral("Snap Now (turn on)"));
-    m_panel.snd->hide();
-    m_panel.snd2->hide();
-    m_panel.SNOFF->show();
+    // The lamps are the run's: the window shows them.
+    run.setReplaceLamp(ReplaceLamp::None);
+    run.setSnapLamp(SnapLamp::Off);
     if (!delayOptionSelected()) {
         run.setLamp(RunLamp::Red);
         run.countdownTimer().stop();
@@ -163,7 +161,6 @@ void SnapNowButton::press() {
     m_panel.STARTEVENT->setEnabled(false);
     m_panel.STOPEVENT->setEnabled(false);
     m_device.prepareToSnap();
-    m_panel.SNOFF->show();
 }
 
 void SnapNowButton::release() {
@@ -179,8 +176,7 @@ void SnapNowButton::release() {
         run.setLamp(RunLamp::Red);
         run.countdownTimer().stop();
     }
-    m_device.properties().saveFileName = m_files.snapFileName();
-    m_device.snap();
+    m_device.snap(m_snaps.saveRequest());
 }
 
 void SnapNowButton::cancelHold() {
@@ -194,16 +190,14 @@ void SnapNowButton::cancelHold() {
     m_panel.SNAPNOW->setDown(false);
 
     m_device.abort();
-    m_panel.SNOFF->hide();
-    m_panel.SNON->hide();
-    m_panel.snd->setVisible(before.sndShown);
-    m_panel.snd2->setVisible(before.snd2Shown);
+    RunState &run = *m_panel.run;
+    run.setSnapLamp(SnapLamp::None);
+    run.setReplaceLamp(before.replaceLamp);
     m_panel.STARTEVENT->setEnabled(before.startEnabled);
     m_panel.STOPEVENT->setEnabled(before.stopEnabled);
     m_display.setNamingEnabled(before.setNameEnabled);
     // A countdown the delay option paused goes on; the stop option has ended
     // the run already.
-    RunState &run = *m_panel.run;
     if (run.isRunActive())
         run.countdownTimer().start();
     run.setStatus(QStringLiteral("Idle"));

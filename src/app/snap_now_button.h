@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/run_panel.h"
+#include "core/run_state.h"
 
 #include <QObject>
 #include <QSet>
@@ -16,7 +17,7 @@ namespace pixlo {
 class CaptureDevice;
 class Clock;
 class RunOptions;
-class SnapFiles;
+class SnapController;
 struct SnapTiming;
 
 // SNAP NOW in two halves: pressing the button (mouse or key, key repeats
@@ -27,7 +28,7 @@ class SnapNowButton : public QObject {
     Q_OBJECT
 public:
     SnapNowButton(const RunPanel &panel, RunOptions &options, CaptureDevice &device,
-                  const Clock &clock, SnapTiming &timing, const SnapFiles &files);
+                  const Clock &clock, SnapTiming &timing, const SnapController &snaps);
 
     void selectStopOption();  // "Stop automatic snapping when used"
     void selectDelayOption(); // "Do not stop automatic - delay timer"
@@ -58,7 +59,8 @@ protected:
 private:
     // What the press changes that a cancelled hold puts back.
     struct BeforePress {
-        bool startEnabled, stopEnabled, setNameEnabled, sndShown, snd2Shown;
+        bool startEnabled, stopEnabled, setNameEnabled;
+        ReplaceLamp replaceLamp;
     };
 
     // Key events of the button; true when the button must not see the event.
@@ -72,7 +74,7 @@ private:
     CaptureDevice &m_device;
     const Clock &m_clock;
     SnapTiming &m_timing;
-    const SnapFiles &m_files;
+    const SnapController &m_snaps; // decides what the snap is saved as
     // The button, for the filter.
     QWidget *const m_button;
     // Keys whose press the button received and whose release has not come:

@@ -44,7 +44,7 @@ RunCommand::RunCommand(CaptureDevice &device, const Clock &clock, const SnapRequ
                        QObject *parent)
     : QObject(parent), m_device(device), m_clock(clock), m_request(request),
       m_files(
-          m_naming, [this] { return m_type; }, &clock),
+          m_naming, [this] { return pictureTypeText(m_output.pictureType()); }, &clock),
       m_notices(std::make_unique<RunNotices>(*this)), m_display(std::make_unique<NoDisplay>()) {}
 
 RunCommand::~RunCommand() = default;
@@ -58,7 +58,9 @@ bool RunCommand::prepare(QString *error) {
     const auto has = [this](SettingsLine line) { return m_settings.lastLine >= lineNumber(line); };
 
     m_device.properties() = plannedProperties(m_request, m_settings);
-    m_type = m_device.properties().saveFileType;
+    const SaveRequest save = plannedSave(m_request, m_settings);
+    m_output.setPictureType(save.type);
+    m_output.setJpegQuality(save.jpegQuality);
     m_device.reviewSource();
 
     // The naming as the window's start-up applies it.
@@ -107,6 +109,7 @@ bool RunCommand::prepare(QString *error) {
     snaps.notices = m_notices.get();
     snaps.naming = &m_naming;
     snaps.files = &m_files;
+    snaps.output = &m_output;
     snaps.autoSave = [this] { return m_options.autoSave(); };
     snaps.runPostSnapCommand = [this](const QString &path) { return runPostSnapCommand(path); };
     snaps.storageGuard = &m_storageGuard;
@@ -122,6 +125,7 @@ bool RunCommand::prepare(QString *error) {
     run.timing = &m_timing;
     run.timingMode = &m_timingMode.value();
     run.naming = &m_files;
+    run.saveRequest = [this] { return m_controller->saveRequest(); };
     m_autoRun = std::make_unique<AutoRun>(run);
 
     SnapController *controller = m_controller.get();

@@ -6,6 +6,7 @@
 #include "core/auto_event_schedule.h"
 #include "core/auto_run.h"
 #include "core/naming_model.h"
+#include "core/output_options.h"
 #include "core/picture_log.h"
 #include "core/post_snap_command_settings.h"
 #include "core/run_options.h"
@@ -73,7 +74,7 @@ private:
     const Clock &m_clock;
     const SnapRequest m_request;
     ReadSettings m_settings;
-    QString m_type;
+    OutputOptions m_output;
     RunState m_run;
     NamingModel m_naming;
     SnapFiles m_files;

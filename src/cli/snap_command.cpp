@@ -7,14 +7,14 @@
 
 namespace pixlo::cli {
 
-bool saveThroughDevice(CaptureDevice &device, QString *error) {
-    return device.savePicture(error);
+bool saveThroughDevice(CaptureDevice &device, const SaveRequest &request, QString *error) {
+    return device.savePicture(request, error);
 }
 
-bool writePictureTo(int fd, const CaptureDevice &device, QString *error) {
-    const DeviceProperties &p = device.properties();
+bool writePictureTo(int fd, const CaptureDevice &device, const SaveRequest &request,
+                    QString *error) {
     QByteArray encoded;
-    if (!encodePicture(device.picture(), p.saveFileType, p.jpegQuality, &encoded, error))
+    if (!encodePicture(device.picture(), request.type, request.jpegQuality, &encoded, error))
         return false;
     return writeWholly(fd, encoded, error);
 }
@@ -36,20 +36,20 @@ void SnapCommand::start() {
     m_device.reviewSource();
     m_device.abort();
     m_device.prepareToSnap();
-    m_device.snap();
+    m_device.snap(m_plan.save);
 }
 
 void SnapCommand::onPictureReady() {
     QString error;
     if (m_plan.toStandardOutput) {
-        if (!writePictureTo(1, m_device, &error))
+        if (!writePictureTo(1, m_device, m_plan.save, &error))
             return end(false, QStringLiteral("cannot write the picture to standard output: %1")
                                   .arg(oneLine(error)));
         return end(true, QString());
     }
-    if (!saveThroughDevice(m_device, &error))
-        return end(false, QStringLiteral("cannot save %1: %2")
-                              .arg(m_plan.properties.saveFileName, oneLine(error)));
+    if (!saveThroughDevice(m_device, m_plan.save, &error))
+        return end(false,
+                   QStringLiteral("cannot save %1: %2").arg(m_plan.save.fileName, oneLine(error)));
     end(true, QString());
 }
 

@@ -36,12 +36,13 @@ private:
     bool m_ended = false;
 };
 
-// The device's save of its picture under its saveFileName: the one call of
-// the device's save path.
-bool saveThroughDevice(CaptureDevice &device, QString *error);
+// The device's save of its picture as request asks: the one call of the
+// device's save path.
+bool saveThroughDevice(CaptureDevice &device, const SaveRequest &request, QString *error);
 
-// The device's picture encoded as the plan's type and written whole to the
-// open file descriptor fd.
-bool writePictureTo(int fd, const CaptureDevice &device, QString *error);
+// The device's picture encoded as request's type and quality and written
+// whole to the open file descriptor fd.
+bool writePictureTo(int fd, const CaptureDevice &device, const SaveRequest &request,
+                    QString *error);
 
 } // namespace pixlo::cli

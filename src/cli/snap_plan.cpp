@@ -129,15 +129,11 @@ DeviceProperties plannedProperties(const SnapRequest &request, const ReadSetting
     // The device's start-up values, then the file's, then the command line's.
     DeviceProperties p =
         devicePropertiesFromSettings(settings.values, settings.lastLine, DeviceProperties());
-    if (request.type)
-        p.saveFileType = pictureTypeText(*request.type);
     if (request.snapWidth) {
         const SnapSize size = *snapSizeOfWidth(*request.snapWidth);
         p.snapWidth = size.width;
         p.snapHeight = size.height;
     }
-    if (request.jpegQuality)
-        p.jpegQuality = *request.jpegQuality;
     // The frames skipped, "Source Size" and the picture stamp live beside pixlo.ini.
     const ExtraOptions extras(naming::directoryWithSeparator(request.programDirectory));
     p.warmUpFrames = warm_up_frames::read(extras);
@@ -146,18 +142,28 @@ DeviceProperties plannedProperties(const SnapRequest &request, const ReadSetting
     return p;
 }
 
+SaveRequest plannedSave(const SnapRequest &request, const ReadSettings &settings) {
+    SaveRequest save = saveFromSettings(settings.values, settings.lastLine, SaveRequest());
+    if (request.type)
+        save.type = *request.type;
+    if (request.jpegQuality)
+        save.jpegQuality = *request.jpegQuality;
+    return save;
+}
+
 bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error, const QDateTime &now) {
     const ReadSettings settings = readProgramSettings(request.programDirectory, &plan->notices);
-    DeviceProperties &p = plan->properties;
-    p = plannedProperties(request, settings);
+    plan->properties = plannedProperties(request, settings);
+    SaveRequest &save = plan->save;
+    save = plannedSave(request, settings);
 
     if (request.file == QLatin1String("-")) {
         plan->toStandardOutput = true;
-        p.saveFileName.clear();
+        save.fileName.clear();
         return true;
     }
     if (!request.file.isEmpty()) {
-        p.saveFileName = QDir::current().absoluteFilePath(request.file);
+        save.fileName = QDir::current().absoluteFilePath(request.file);
         return true;
     }
     if (!QDir().mkpath(request.programDirectory)) {
@@ -165,8 +171,8 @@ bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error, const 
             QStringLiteral("the program directory %1 cannot be made").arg(request.programDirectory);
         return false;
     }
-    return fileNameInForce(settings, request, now, p.saveFileType, &p.saveFileName, &plan->notices,
-                           error);
+    return fileNameInForce(settings, request, now, pictureTypeText(save.type), &save.fileName,
+                           &plan->notices, error);
 }
 
 } // namespace pixlo::cli

@@ -13,7 +13,8 @@ namespace pixlo::cli {
 
 // What one snap is to do: the device's properties and where the picture goes.
 struct SnapPlan {
-    DeviceProperties properties; // saveFileName: the picture's path, empty for standard output
+    DeviceProperties properties;
+    SaveRequest save; // fileName: the picture's path, empty for standard output
     bool toStandardOutput = false;
     // Said to the user, without failing the snap (a damaged pixlo.ini, an
     // output directory that is not there).
@@ -34,6 +35,10 @@ ReadSettings readProgramSettings(const QString &programDirectory, QStringList *n
 // The device's properties from the settings read and the command line's
 // overrides.
 DeviceProperties plannedProperties(const SnapRequest &request, const ReadSettings &settings);
+
+// The picture type and JPEG quality from the settings read and the command
+// line's overrides (no file name yet).
+SaveRequest plannedSave(const SnapRequest &request, const ReadSettings &settings);
 
 // Reads pixlo.ini in the request's program directory (only reads it: a
 // missing or unreadable file means the defaults, a damaged one its lines up to

@@ -132,8 +132,7 @@ void AutoRun::takeSnap() {
     m_run.setLamp(RunLamp::Green);
     m_device.abort();
     m_device.prepareToSnap();
-    m_device.properties().saveFileName = m_with.naming->snapFileName();
-    m_device.snap();
+    m_device.snap(m_with.saveRequest());
 }
 
 } // namespace pixlo

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include "device/save_request.h"
+
 #include <functional>
 
 namespace pixlo {
@@ -32,6 +34,8 @@ public:
         SnapTiming *timing = nullptr;
         const TimingMode *timingMode = nullptr;
         const RunNaming *naming = nullptr;
+        // The save each snap is taken for (the snap controller's).
+        std::function<SaveRequest()> saveRequest;
     };
     explicit AutoRun(const Collaborators &with);
 

@@ -4,6 +4,7 @@
 #include "core/fixed_name_replace.h"
 #include "core/naming_model.h"
 #include "core/notices.h"
+#include "core/output_options.h"
 #include "core/run_display.h"
 #include "core/run_state.h"
 #include "core/snap_destination.h"
@@ -29,6 +30,15 @@ SnapController::SnapController(const Collaborators &with)
     connect(&m_run.saveTimer(), &QTimer::timeout, this, &SnapController::saveStep);
 }
 
+SaveRequest SnapController::saveRequest() const {
+    SaveRequest request;
+    request.fileName =
+        m_calibrationSnap ? m_with.files->testFileName() : m_with.files->snapFileName();
+    request.type = m_with.output->pictureType();
+    request.jpegQuality = m_with.output->jpegQuality();
+    return request;
+}
+
 void SnapController::onReadyToSnap() {
     m_run.setStatus(QStringLiteral("Ready to Snap"));
     m_run.setSnapLamp(SnapLamp::On);
@@ -43,9 +53,8 @@ void SnapController::onPictureReady() {
     emit previewReady(m_device.preview());
     m_pictureTime = m_with.files->now();
     settleSnapDestination(*m_with.naming, *m_with.files, *m_with.notices, m_calibrationSnap);
-    m_device.properties().saveFileType = m_with.files->typeText();
-    m_device.properties().saveFileName =
-        m_calibrationSnap ? m_with.files->testFileName() : m_with.files->snapFileName();
+    // The destination as it stands now that the picture is in.
+    m_saveRequest = saveRequest();
     armSave();
 }
 
@@ -82,14 +91,14 @@ void SnapController::saveStep() {
             finishSave(false, error, false);
             return;
         }
-        m_device.properties().saveFileName = name;
+        m_saveRequest.fileName = name;
     }
     // The device syncs the file, puts it in place and syncs the directory
     // off this thread; the rest of the step runs once that has ended, and
     // the controls stay locked until then.
     m_saving = true;
-    m_savingName = m_device.properties().saveFileName;
-    m_device.startSave();
+    m_savingName = m_saveRequest.fileName;
+    m_device.startSave(m_saveRequest);
 }
 
 void SnapController::onSaveFinished(bool saved, const QString &error) {
@@ -185,7 +194,6 @@ bool SnapController::replaceFixedFile() {
         m_run.setReplaceLamp(ReplaceLamp::Pending);
         return true;
     }
-    m_device.properties().saveFileName = finalName;
     m_savingName = finalName;
     return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/save_request.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QObject>
@@ -12,6 +14,7 @@ class CaptureDevice;
 class Clock;
 class NamingModel;
 class Notices;
+class OutputOptions;
 class RunDisplay;
 class RunState;
 class SnapFiles;
@@ -36,6 +39,7 @@ public:
         Notices *notices = nullptr;
         NamingModel *naming = nullptr;
         const SnapFiles *files = nullptr;
+        const OutputOptions *output = nullptr; // the picture type and JPEG quality
         // "Auto Save": the settings are saved after each picture.
         std::function<bool()> autoSave;
         // Starts the post-snap command for the picture at path, when one is
@@ -44,6 +48,12 @@ public:
         StorageGuardReporter *storageGuard = nullptr; // null: every failure reported
     };
     explicit SnapController(const Collaborators &with);
+
+    // What the save of a snap begun now asks the device for: the file of
+    // the naming in force (the test file for the calibration's snap), the
+    // picture type and the JPEG quality of the output options. Each snap is
+    // taken with it, so that the device can write the picture ahead.
+    SaveRequest saveRequest() const;
 
     // A failed fixed-name replace waits for a retry.
     bool replacePending() const { return m_replacePending; }
@@ -107,6 +117,7 @@ private:
     bool m_calibrationSnap = false;
     bool m_saving = false;            // from startSave() until saveFinished()
     bool m_savingCalibration = false; // the snap being saved is the calibration's
+    SaveRequest m_saveRequest;        // the save armed for the picture in
     QString m_savingName;             // where the picture being saved goes
     bool m_savingDateTime = false;    // ... under a date and time name
     QDateTime m_pictureTime;          // when the latest picture came in

@@ -11,7 +11,7 @@ SnapFiles::SnapFiles(const NamingModel &naming, std::function<QString()> typeTex
     : m_naming(naming), m_typeText(std::move(typeText)), m_clock(clock) {}
 
 QDateTime SnapFiles::now() const {
-    return m_clock ? m_clock->dateTime() : QDateTime::currentDateTime();
+    return m_clock ? m_clock->localDateTime() : QDateTime::currentDateTime();
 }
 
 QString SnapFiles::dateTimeFileName(const QDateTime &at, QString *error) const {

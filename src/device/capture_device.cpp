@@ -2,9 +2,9 @@
 
 namespace pixlo {
 
-void CaptureDevice::startSave() {
+void CaptureDevice::startSave(const SaveRequest &request) {
     QString error;
-    const bool saved = savePicture(&error);
+    const bool saved = savePicture(request, &error);
     QMetaObject::invokeMethod(
         this, [this, saved, error] { emit saveFinished(saved, error); }, Qt::QueuedConnection);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/picture_stamp.h"
-#include "device/picture_type.h"
+#include "device/save_request.h"
 
 #include <QImage>
 #include <QObject>
@@ -9,11 +9,10 @@
 
 namespace pixlo {
 
-// The settings a capture device holds. Each reads back as last set.
+// The settings a capture device holds for its grabs. Each reads back as last
+// set. Where a picture goes and as which type come with each snap and save
+// (SaveRequest), not from here.
 struct DeviceProperties {
-    QString saveFileName;
-    int jpegQuality = 60;                                        // 40..100
-    QString saveFileType = pictureTypeText(kDefaultPictureType); // a picture type's text
     bool optimizePalette = true;
     int stillVideo = 0;  // 0 moving, 1 still video
     int printerPort = 1; // 1..3 (LPT1..LPT3)
@@ -51,16 +50,20 @@ public:
     // Gets ready to grab; readiness comes back as readyToSnap().
     virtual void prepareToSnap() = 0;
     // Grabs one frame; the result arrives only through pictureReady() (or
-    // snapFailed() when no frame can be had).
-    virtual void snap() = 0;
-    // Writes the picture to saveFileName as saveFileType, whole or not at
-    // all. Returns false with a reason when it could not.
-    virtual bool savePicture(QString *error) = 0;
+    // snapFailed() when no frame can be had). ahead is the save the snap is
+    // taken for, as far as known: the device may encode the picture for it
+    // and write it beside its name ahead of the save.
+    virtual void snap(const SaveRequest &ahead) = 0;
+    // A snap for no save known yet.
+    void snap() { snap(SaveRequest()); }
+    // Writes the picture as request asks, whole or not at all. Returns false
+    // with a reason when it could not.
+    virtual bool savePicture(const SaveRequest &request, QString *error) = 0;
     // The same, with the disk work off the calling thread where the device
     // can: saveFinished() follows, later, once for each call, whatever
     // happens meanwhile (an abort does not stop a save under way). Here it
     // saves at once and reports later.
-    virtual void startSave();
+    virtual void startSave(const SaveRequest &request);
     // Puts the picture on the clipboard (the caller clears it first).
     virtual void copyToClipboard() = 0;
     // A snap has been asked for and has not ended yet: from snap() until its

@@ -54,7 +54,8 @@ QImage liveViewPicture(const QImage &source, const QTime &stampTime, const Devic
 }
 
 FinishedPicture finishPicture(const QList<QImage> &frames, const QTime &stampTime,
-                              const DeviceProperties &p, const QDateTime &snapTime) {
+                              const DeviceProperties &p, const SaveRequest &ahead,
+                              const QDateTime &snapTime) {
     FinishedPicture finished;
     if (frames.isEmpty())
         return finished;
@@ -66,11 +67,11 @@ FinishedPicture finishPicture(const QList<QImage> &frames, const QTime &stampTim
         return finished;
 
     std::unique_ptr<FileReplacement> staged;
-    if (encodePictureAhead(finished.picture, p.saveFileType, p.jpegQuality, p.saveFileName,
+    if (encodePictureAhead(finished.picture, ahead.type, ahead.jpegQuality, ahead.fileName,
                            &finished.encoded, &staged, nullptr))
         finished.staged = std::move(staged);
-    finished.encodedType = p.saveFileType;
-    finished.encodedQuality = p.jpegQuality;
+    finished.encodedType = ahead.type;
+    finished.encodedQuality = ahead.jpegQuality;
     return finished;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/save_request.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QImage>
@@ -20,7 +22,7 @@ class FileReplacement;
 struct FinishedPicture {
     QImage picture;     // null when the frames could not be processed
     QByteArray encoded; // empty when encoding failed: the save tries again and says why
-    QString encodedType;
+    PictureType encodedType = kDefaultPictureType;
     int encodedQuality = 0;
     // The encoded file waiting for its commit; null when it could not be
     // written ahead. Its file goes with the last copy unless committed.
@@ -29,11 +31,12 @@ struct FinishedPicture {
 
 // The frames of one grab made into the picture: averaged when there are
 // several ("Still Video"), stamped with stampTime when it is valid, processed
-// for p, then encoded as p.saveFileType and staged beside p.saveFileName.
+// for p, then encoded as ahead asks and staged beside its file name.
 // No shared state: safe on any thread.
 // snapTime is the picture stamp's date and time (see processFrame).
 FinishedPicture finishPicture(const QList<QImage> &frames, const QTime &stampTime,
-                              const DeviceProperties &p, const QDateTime &snapTime = QDateTime());
+                              const DeviceProperties &p, const SaveRequest &ahead,
+                              const QDateTime &snapTime = QDateTime());
 
 // A frame of the live view: stamped and processed as the picture will be,
 // at the smallest snap size (the picture area is smaller still; a source

@@ -92,30 +92,40 @@ QByteArray imageFormatForType(const QString &type) {
     return row ? QByteArray(row->readerFormat) : QByteArray();
 }
 
-bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QByteArray *out,
+bool encodePicture(const QImage &image, PictureType type, int jpegQuality, QByteArray *out,
                    QString *error) {
-    auto reason = [error](const QString &text) {
+    if (image.isNull()) {
         if (error)
-            *error = text;
+            *error = QStringLiteral("there is no picture to write");
         return false;
-    };
-    if (image.isNull())
-        return reason(QStringLiteral("there is no picture to write"));
-    const PictureTypeRow *row = typeRowFor(type);
-    if (!row)
-        return reason(QStringLiteral("unknown picture type \"%1\"").arg(type));
-    if (const QString tooLarge = pictureSizeProblem(image, row->type); !tooLarge.isEmpty())
-        return reason(tooLarge);
-
+    }
+    const PictureTypeRow &row = pictureTypeRow(type);
+    if (const QString tooLarge = pictureSizeProblem(image, row.type); !tooLarge.isEmpty()) {
+        if (error)
+            *error = tooLarge;
+        return false;
+    }
     QString why;
-    if (!row->encode(writableImage(image, *row), jpegQuality, out, &why)) {
+    if (!row.encode(writableImage(image, row), jpegQuality, out, &why)) {
         out->clear();
-        return reason(
-            why.isEmpty()
-                ? QStringLiteral("the %1 data could not be made").arg(QLatin1String(row->text))
-                : why);
+        if (error)
+            *error =
+                why.isEmpty()
+                    ? QStringLiteral("the %1 data could not be made").arg(QLatin1String(row.text))
+                    : why;
+        return false;
     }
     return true;
+}
+
+bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QByteArray *out,
+                   QString *error) {
+    const PictureTypeRow *row = typeRowFor(type);
+    if (image.isNull() || row)
+        return encodePicture(image, row ? row->type : kDefaultPictureType, jpegQuality, out, error);
+    if (error)
+        *error = QStringLiteral("unknown picture type \"%1\"").arg(type);
+    return false;
 }
 
 bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QIODevice *device,
@@ -133,21 +143,18 @@ bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QI
     return true;
 }
 
-bool writePicture(const QImage &image, const QString &path, const QString &type, int jpegQuality,
+bool writePicture(const QImage &image, const QString &path, PictureType type, int jpegQuality,
                   QString *error, qint64 *written) {
     if (path.isEmpty())
         return fail(error, path, QStringLiteral("no file name is set"));
     // Checked before the file is opened, so that nothing is touched.
     if (image.isNull())
         return fail(error, path, QStringLiteral("there is no picture to write"));
-    const PictureTypeRow *row = typeRowFor(type);
-    if (!row)
-        return fail(error, path, QStringLiteral("unknown picture type \"%1\"").arg(type));
-    if (const QString tooLarge = pictureSizeProblem(image, row->type); !tooLarge.isEmpty())
+    const PictureTypeRow &row = pictureTypeRow(type);
+    if (const QString tooLarge = pictureSizeProblem(image, row.type); !tooLarge.isEmpty())
         return fail(error, path, tooLarge);
-
-    if (row->encodeInBands)
-        return writeInBands(writableImage(image, *row), *row, path, error, written);
+    if (row.encodeInBands)
+        return writeInBands(writableImage(image, row), row, path, error, written);
     // Otherwise the whole picture is encoded first, so that the file is written, synced
     // and renamed in one go and a failure carries the system's own reason.
     QByteArray encoded;
@@ -161,12 +168,23 @@ bool writePicture(const QImage &image, const QString &path, const QString &type,
     return true;
 }
 
-bool encodePictureAhead(const QImage &image, const QString &type, int jpegQuality,
-                        const QString &path, QByteArray *out,
-                        std::unique_ptr<FileReplacement> *staged, QString *error) {
+bool writePicture(const QImage &image, const QString &path, const QString &type, int jpegQuality,
+                  QString *error, qint64 *written) {
+    if (path.isEmpty())
+        return fail(error, path, QStringLiteral("no file name is set"));
+    if (image.isNull())
+        return fail(error, path, QStringLiteral("there is no picture to write"));
+    const PictureTypeRow *row = typeRowFor(type);
+    if (!row)
+        return fail(error, path, QStringLiteral("unknown picture type \"%1\"").arg(type));
+    return writePicture(image, path, row->type, jpegQuality, error, written);
+}
+
+bool encodePictureAhead(const QImage &image, PictureType type, int jpegQuality, const QString &path,
+                        QByteArray *out, std::unique_ptr<FileReplacement> *staged, QString *error) {
     staged->reset();
-    if (const PictureTypeRow *row = typeRowFor(type); row && !image.isNull()) {
-        if (const QString tooLarge = pictureSizeProblem(image, row->type); !tooLarge.isEmpty()) {
+    if (!image.isNull()) {
+        if (const QString tooLarge = pictureSizeProblem(image, type); !tooLarge.isEmpty()) {
             if (error)
                 *error = tooLarge;
             return false;
@@ -187,8 +205,8 @@ bool encodePictureAhead(const QImage &image, const QString &type, int jpegQualit
             file.reset();
     };
 
-    const PictureTypeRow *row = typeRowFor(type);
-    if (image.isNull() || !row || !row->encodeInBands) {
+    const PictureTypeRow &row = pictureTypeRow(type);
+    if (image.isNull() || !row.encodeInBands) {
         if (!encodePicture(image, type, jpegQuality, out, error))
             return false;
         toFile(out->constData(), out->size());
@@ -196,7 +214,7 @@ bool encodePictureAhead(const QImage &image, const QString &type, int jpegQualit
         out->clear();
         out->reserve(int(image.sizeInBytes() / 2));
         const bool encoded =
-            row->encodeInBands(writableImage(image, *row), [&](const char *data, qint64 size) {
+            row.encodeInBands(writableImage(image, row), [&](const char *data, qint64 size) {
                 out->append(data, int(size));
                 toFile(data, size);
                 return true;
@@ -205,7 +223,7 @@ bool encodePictureAhead(const QImage &image, const QString &type, int jpegQualit
             out->clear();
             if (error)
                 *error =
-                    QStringLiteral("the %1 data could not be made").arg(QLatin1String(row->text));
+                    QStringLiteral("the %1 data could not be made").arg(QLatin1String(row.text));
             return false;
         }
     }

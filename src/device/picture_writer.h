@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/picture_type.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -30,6 +32,9 @@ QByteArray imageFormatForType(const QString &type);
 // when given, gets the bytes written once it could.
 bool writePicture(const QImage &image, const QString &path, const QString &type, int jpegQuality,
                   QString *error, qint64 *written = nullptr);
+// The same for a type already known.
+bool writePicture(const QImage &image, const QString &path, PictureType type, int jpegQuality,
+                  QString *error, qint64 *written = nullptr);
 
 // The writing half of writePicture: bytes already encoded by encodePicture
 // put under path the same way, with the same reasons on failure.
@@ -43,9 +48,8 @@ bool writeEncodedPicture(const QByteArray &encoded, const QString &path, QString
 // be made or written (the save then writes *out itself and reports the
 // system's reason), and its file is removed when it is dropped uncommitted.
 // False, with the reason in *error, only when the encoding failed.
-bool encodePictureAhead(const QImage &image, const QString &type, int jpegQuality,
-                        const QString &path, QByteArray *out,
-                        std::unique_ptr<FileReplacement> *staged, QString *error);
+bool encodePictureAhead(const QImage &image, PictureType type, int jpegQuality, const QString &path,
+                        QByteArray *out, std::unique_ptr<FileReplacement> *staged, QString *error);
 
 // Ends a picture staged by encodePictureAhead for path: synced and renamed
 // over path, with writePicture's reasons on failure (its file is then gone).
@@ -54,6 +58,8 @@ bool commitStagedPicture(FileReplacement &staged, const QString &path, QString *
 // The encoding half of writePicture: image as type into *out, the whole file
 // in memory. Returns false with the reason in *error when it could not.
 bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QByteArray *out,
+                   QString *error);
+bool encodePicture(const QImage &image, PictureType type, int jpegQuality, QByteArray *out,
                    QString *error);
 
 // The same into device, which is open for writing, in one write.

@@ -195,12 +195,13 @@ void Snappy::prepareToSnap() {
     scheduleService();
 }
 
-void Snappy::snap() {
+void Snappy::snap(const SaveRequest &ahead) {
     m_lingerTimer.stop();
     if (m_grab.pending)
         return; // one grab at a time
     m_grab = Grab{};
     m_grab.pending = true;
+    m_grab.ahead = ahead;
     m_snapInFlight = true;
     ++m_liveEpoch; // a live frame from before the snap is not shown after it
     m_grab.needed = properties().stillVideo == 1 ? kStillFrames : 1;
@@ -231,14 +232,14 @@ void Snappy::snap() {
 struct Snappy::SaveJob {
     FinishedPicture finished;
     QString name;
-    QString type;
+    PictureType type = kDefaultPictureType;
     int quality = 0;
     int guardMb = free_space::kAutomatic;
 };
 
-Snappy::SaveJob Snappy::takeSaveJob() {
-    const DeviceProperties &p = properties();
-    SaveJob job{m_finished, p.saveFileName, p.saveFileType, p.jpegQuality, p.freeSpaceGuardMb};
+Snappy::SaveJob Snappy::takeSaveJob(const SaveRequest &request) {
+    SaveJob job{m_finished, request.fileName, request.type, request.jpegQuality,
+                properties().freeSpaceGuardMb};
     // Used once: its temporary file is gone whatever comes of this save.
     m_finished.staged.reset();
     return job;
@@ -314,18 +315,18 @@ bool Snappy::save(SaveJob job, qint64 *written, QString *error) {
     return remember(writeEncodedPicture(encoded, job.name, error), encoded.size());
 }
 
-bool Snappy::roomToStage(const DeviceProperties &p) const {
-    if (p.freeSpaceGuardMb == free_space::kOff || p.saveFileName.isEmpty())
+bool Snappy::roomToStage(const DeviceProperties &p, const QString &name) const {
+    if (p.freeSpaceGuardMb == free_space::kOff || name.isEmpty())
         return true;
     // Before the first save, the picture unpacked stands in for its size.
     const qint64 last = m_lastPictureBytes.load();
     const qint64 estimate = last > 0 ? last : qint64(p.snapWidth) * p.snapHeight * 3 + 4096;
-    return guardAllows(p.saveFileName, p.freeSpaceGuardMb, last, estimate, nullptr);
+    return guardAllows(name, p.freeSpaceGuardMb, last, estimate, nullptr);
 }
 
-bool Snappy::savePicture(QString *error) {
+bool Snappy::savePicture(const SaveRequest &request, QString *error) {
     qint64 written = 0;
-    if (!save(takeSaveJob(), &written, error))
+    if (!save(takeSaveJob(request), &written, error))
         return false;
     setLastSavedSize(written);
     return true;
@@ -334,8 +335,8 @@ bool Snappy::savePicture(QString *error) {
 // The sync, the rename and the directory's sync can take a slow disk
 // hundreds of milliseconds: they run on the worker, after the encoding of
 // this picture and before that of any later snap, so saves end in order.
-void Snappy::startSave() {
-    m_worker.start([this, job = takeSaveJob()]() mutable {
+void Snappy::startSave(const SaveRequest &request) {
+    m_worker.start([this, job = takeSaveJob(request)]() mutable {
         QString error;
         qint64 written = 0;
         const bool saved = save(std::move(job), &written, &error);
@@ -446,18 +447,19 @@ void Snappy::finishGrab() {
     const qint64 captureTimeUs = grab.captureTimeUs;
     m_pictureSequence = grab.sequence;
     m_worker.start([this, generation, frames = grab.frames, stampTime, when = grab.when,
-                    p = properties(), captureTimeUs, previewSize = previewSize()] {
+                    p = properties(), ahead = grab.ahead, captureTimeUs,
+                    previewSize = previewSize()] {
         // Written ahead of the save only while there is room for it: a
         // picture the guard refuses never takes the volume below it.
-        DeviceProperties staging = p;
+        SaveRequest staging = ahead;
         DeviceProperties sizing = p; // the picture's size, for the room it needs
         if (p.keepSourceSize && !frames.isEmpty()) {
             sizing.snapWidth = frames.last().width();
             sizing.snapHeight = frames.last().height();
         }
-        if (!roomToStage(sizing))
-            staging.saveFileName.clear();
-        const FinishedPicture finished = finishPicture(frames, stampTime, staging, when);
+        if (!roomToStage(sizing, ahead.fileName))
+            staging.fileName.clear();
+        const FinishedPicture finished = finishPicture(frames, stampTime, p, staging, when);
         // The window's copy, scaled here once rather than on each paint.
         const QImage preview = scaledForPictureArea(finished.picture, previewSize);
         QMetaObject::invokeMethod(

@@ -35,8 +35,8 @@ class Clock;
 //    newest kStillFrames consecutive frames), then imageSnapped(); the frames
 //    are processed and the picture encoded for the save on a worker thread,
 //    which also writes it to a temporary file without a name in the
-//    directory of saveFileName as set at the snap (the save then only syncs
-//    it and puts it in place when the name and type are still the same;
+//    directory of the file name the snap is taken for (the save then only
+//    syncs it and puts it in place when the name and type are the same;
 //    abort() or another name drops that file), then picture() holds the
 //    result and pictureReady() follows.
 //  - startSave() does the save's disk work on that worker thread, in order
@@ -83,9 +83,10 @@ public:
 
     void abort() override;
     void prepareToSnap() override;
-    void snap() override;
-    bool savePicture(QString *error) override;
-    void startSave() override;
+    using CaptureDevice::snap;
+    void snap(const SaveRequest &ahead) override;
+    bool savePicture(const SaveRequest &request, QString *error) override;
+    void startSave(const SaveRequest &request) override;
     void copyToClipboard() override;
     bool isSnapInFlight() const override { return m_snapInFlight; }
     void setLiveView(bool on) override;
@@ -112,12 +113,12 @@ public:
 private:
     enum class Prepare { None, Waiting, Ready };
     struct SaveJob;
-    SaveJob takeSaveJob();
+    SaveJob takeSaveJob(const SaveRequest &request);
     // *written: the bytes put under the name, when saved.
     bool save(SaveJob job, qint64 *written, QString *error);
-    // Whether a picture of about pictureBytes may be written beside name
-    // ahead of its save without taking the volume below the free-space guard.
-    bool roomToStage(const DeviceProperties &p) const;
+    // Whether the picture may be written beside name ahead of its save
+    // without taking the volume below the free-space guard.
+    bool roomToStage(const DeviceProperties &p, const QString &name) const;
     struct Grab {
         bool pending = false;
         int needed = 1;
@@ -127,6 +128,7 @@ private:
         quint64 sequence = 0;     // of the newest frame taken
         QTime time;               // time of day at the snap, drawn on the test source's picture
         QDateTime when;           // date and time of the snap, for the picture stamp
+        SaveRequest ahead;        // the save the snap is taken for
     };
 
     const SourceChoice &currentChoice() const;

@@ -4,6 +4,7 @@
 #include "core/output_options.h"
 #include "core/run_display.h"
 #include "core/run_state.h"
+#include "core/snap_controller.h"
 #include "core/snap_files.h"
 #include "core/timing_mode_model.h"
 #include "core/timing_rules.h"
@@ -68,7 +69,6 @@ void Calibration::calibrate() {
     QFile::remove(m_with.files->testFileName());
 
     m_startedAt = m_with.clock->secondsSinceMidnight();
-    m_with.device->properties().saveFileName = m_with.files->testFileName();
     emit calibrationSnapRequested();
 }
 
@@ -94,7 +94,6 @@ void Calibration::takeCalibrationSnap() {
     m_panel.STARTEVENT->setEnabled(false);
     m_panel.STOPEVENT->setEnabled(false);
 
-    m_with.device->properties().saveFileName = m_with.files->testFileName();
     m_with.device->prepareToSnap();
     run.setStatus(QStringLiteral("CAL: Snap Now!"));
     m_panel.SNAPNOW->setEnabled(false);
@@ -105,7 +104,7 @@ void Calibration::takeCalibrationSnap() {
     run.countdownTimer().stop();
 
     // At once, without waiting for ReadyToSnap.
-    m_with.device->snap();
+    m_with.device->snap(m_with.snaps->saveRequest());
 }
 
 void Calibration::calibrationDone() {

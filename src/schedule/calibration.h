@@ -11,6 +11,7 @@ class Clock;
 class IntervalDialog;
 class MessagePresenter;
 class OutputOptions;
+class SnapController;
 class SnapFiles;
 class TimingModeModel;
 
@@ -29,6 +30,7 @@ public:
         const Clock *clock = nullptr;
         MessagePresenter *messages = nullptr;
         const SnapFiles *files = nullptr;
+        const SnapController *snaps = nullptr; // what the snap is saved as
         TimingModeModel *timing = nullptr;     // takes the result
         const OutputOptions *output = nullptr; // the snap size the result names
     };

@@ -22,12 +22,6 @@ void applyLine(const StoredSettings &s, SettingsLine line, DeviceProperties &dev
     case SettingsLine::NoMonitor:
         device.monitorConnected = s.noMonitor ? 0 : 1;
         break;
-    case SettingsLine::JpegQuality:
-        device.jpegQuality = s.jpegQuality;
-        break;
-    case SettingsLine::FileType:
-        device.saveFileType = pictureTypeText(storedPictureType(s.fileType));
-        break;
     case SettingsLine::SnapSize:
         if (const std::optional<SnapSize> size = snapSizeOfWidth(s.snapWidth)) {
             device.snapWidth = size->width;
@@ -74,7 +68,10 @@ void applyLine(const StoredSettings &s, SettingsLine line, DeviceProperties &dev
     case SettingsLine::ColorDepth:
         device.colorDepth = s.colorDepth;
         break;
-    // The window's own lines: nothing of the device.
+    // The window's own lines: nothing of the device. The picture type and
+    // the JPEG quality come with each save, from the output options.
+    case SettingsLine::JpegQuality:
+    case SettingsLine::FileType:
     case SettingsLine::Interval:
     case SettingsLine::CounterMode:
     case SettingsLine::Name:
@@ -105,6 +102,14 @@ DeviceProperties devicePropertiesFromSettings(const StoredSettings &settings, in
             break;
         applyLine(settings, row.line, before);
     }
+    return before;
+}
+
+SaveRequest saveFromSettings(const StoredSettings &settings, int lastLine, SaveRequest before) {
+    if (lastLine >= lineNumber(SettingsLine::JpegQuality))
+        before.jpegQuality = settings.jpegQuality;
+    if (lastLine >= lineNumber(SettingsLine::FileType))
+        before.type = storedPictureType(settings.fileType);
     return before;
 }
 

@@ -60,7 +60,7 @@ void applyLine(const SettingsModels &to, const StoredSettings &s, SettingsLine l
         to.source->setNoMonitor(device.monitorConnected == 0);
         break;
     case SettingsLine::JpegQuality:
-        to.output->setJpegQuality(device.jpegQuality);
+        to.output->setJpegQuality(s.jpegQuality);
         break;
     case SettingsLine::Interval:
         to.run->setInterval(s.interval);

@@ -359,7 +359,7 @@ private slots:
         w.findChild<QAction *>(item)->trigger();
         w.findChild<QAction *>(item)->trigger(); // selecting it again changes nothing
         QCOMPARE(w.SAVETYPE->text(), type);
-        QCOMPARE(f.device.properties().saveFileType, type);
+        QCOMPARE(pictureTypeText(app.snapController().saveRequest().type), type);
         int checked = 0;
         for (QAction *action : w.MNU_type->actions())
             checked += action->isChecked();
@@ -392,11 +392,14 @@ private slots:
         QCOMPARE(w.FILEN->text(), QString("CAM"));
 
         app.snapNow().release();
-        QCOMPARE(f.device.properties().saveFileName, f.path("PIXLOZZZ.PCX"));
+        QCOMPARE(f.device.lastSnapRequest.fileName, f.path("PIXLOZZZ.PCX"));
+        QSignalSpy saved(&app.snapController(), &SnapController::pictureSaved);
         f.saveSnappedPicture();
         QVERIFY(QFile::exists(f.path("CAM.PCX")));
         QVERIFY(!QFile::exists(f.path("PIXLOZZZ.PCX")));
-        QCOMPARE(f.device.properties().saveFileName, f.path("CAM.PCX"));
+        QCOMPARE(f.device.lastSaveRequest.fileName, f.path("PIXLOZZZ.PCX"));
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.at(0).at(0).toString(), f.path("CAM.PCX"));
 
         // A directory in the way: the picture waits, snd shows, and the
         // countdown ticks retry until the name is free.

@@ -133,7 +133,7 @@ private slots:
         f.device.calls.clear();
         app.snapNow().release();
         QCOMPARE(f.device.calls, QStringList{"Snap"});
-        QCOMPARE(f.device.properties().saveFileName, f.path("PX_00000.PCX"));
+        QCOMPARE(f.device.lastSnapRequest.fileName, f.path("PX_00000.PCX"));
     }
 
     void releaseGivesUpAPendingReplace() {
@@ -148,6 +148,31 @@ private slots:
         QVERIFY(!app.snapController().replacePending());
         QVERIFY(!w.snd->isVisibleTo(&w));
         QVERIFY(!w.snd2->isVisibleTo(&w));
+    }
+
+    // The lamps a hold changes are the run's state, which the window shows:
+    // a press turns the snap lamp to "getting ready" and hides a pending
+    // replace, a hold cancelled puts the replace lamp back as it was.
+    void holdShowsItsLampsThroughTheRunState() {
+        WindowFixture f;
+        MainWindow &w = f.w();
+        PixloApp &app = f.app();
+        f.device.autoDeliver = false;
+        RunState &run = app.runState();
+        run.setReplaceLamp(ReplaceLamp::Pending);
+        QVERIFY(w.snd->isVisibleTo(&w));
+
+        app.snapNow().press();
+        QCOMPARE(run.snapLamp(), SnapLamp::Off);
+        QCOMPARE(run.replaceLamp(), ReplaceLamp::None);
+        QVERIFY(w.SNOFF->isVisibleTo(&w));
+        QVERIFY(!w.snd->isVisibleTo(&w));
+
+        app.snapNow().cancelHold();
+        QCOMPARE(run.snapLamp(), SnapLamp::None);
+        QCOMPARE(run.replaceLamp(), ReplaceLamp::Pending);
+        QVERIFY(!w.SNOFF->isVisibleTo(&w));
+        QVERIFY(w.snd->isVisibleTo(&w));
     }
 
     void keyRepeatsPressAgainAndOneReleaseSnaps() {

@@ -70,6 +70,11 @@ struct RunFixture {
         with.timing = &timing;
         with.timingMode = &mode;
         with.naming = &naming;
+        with.saveRequest = [this] {
+            SaveRequest request;
+            request.fileName = naming.snapFileName();
+            return request;
+        };
         autoRun = std::make_unique<AutoRun>(with);
     }
     int snaps() const { return device.calls.count(QStringLiteral("Snap")); }
@@ -272,7 +277,7 @@ private slots:
         QVERIFY(f.display.locked);
         QVERIFY(!f.run.countdownTimer().isActive());
         QCOMPARE(f.device.calls, (QStringList{"Abort", "PrepareToSnap", "Snap"}));
-        QCOMPARE(f.device.properties().saveFileName, f.naming.snapFileName());
+        QCOMPARE(f.device.lastSnapRequest.fileName, f.naming.snapFileName());
         QCOMPARE(f.timing.qsa, 10 * 3600.0 + 7);
 
         // "Snap End to Next": once the snap has ended the countdown starts

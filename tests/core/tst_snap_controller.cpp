@@ -1,5 +1,6 @@
 #include "core/naming_model.h"
 #include "core/notices.h"
+#include "core/output_options.h"
 #include "core/run_display.h"
 #include "core/run_state.h"
 #include "core/snap_controller.h"
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(pixlo::SnapLamp)
+Q_DECLARE_METATYPE(pixlo::PictureType)
 
 using namespace pixlo;
 using namespace pixlo::test;
@@ -52,7 +54,8 @@ struct SnapFixture {
     RecordingDisplay display;
     RecordingNotices notices;
     NamingModel naming;
-    SnapFiles files{naming, [] { return QStringLiteral("PCX"); }, &clock};
+    OutputOptions output;
+    SnapFiles files{naming, [this] { return pictureTypeText(output.pictureType()); }, &clock};
     FakeDevice device;
     FakeClock clock{13 * 3600.0 + 5 * 60 + 7};
     bool autoSave = false;
@@ -70,6 +73,7 @@ struct SnapFixture {
         with.notices = &notices;
         with.naming = &naming;
         with.files = &files;
+        with.output = &output;
         with.autoSave = [this] { return autoSave; };
         with.runPostSnapCommand = [this](const QString &path) {
             commandRunFor << path;
@@ -90,7 +94,7 @@ struct SnapFixture {
         run.beginSnap();
         display.lockControls();
         device.prepareToSnap();
-        device.snap();
+        device.snap(controller->saveRequest());
         QTRY_VERIFY(run.isIdle() || run.phase() == RunPhase::CountingDown);
     }
 };
@@ -127,6 +131,61 @@ private slots:
                                            SnapLamp::None}));
         QCOMPARE(f.commandRunFor, QStringList{f.path(QStringLiteral("PX_00000.PCX"))});
         QVERIFY(f.notices.texts.isEmpty());
+    }
+
+    // The snap and its save are asked for the naming in force and the output
+    // options: the same request both times, so that the device can write
+    // the picture ahead of the save.
+    void saveRequestFollowsTheModels_data() {
+        QTest::addColumn<PictureType>("type");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<bool>("counterMode");
+        QTest::addColumn<bool>("calibration");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("counter, PCX") << PictureType::Pcx << 60 << true << false << "PX_00000.PCX";
+        QTest::newRow("counter, JPEG 85")
+            << PictureType::Jpg << 85 << true << false << "PX_00000.JPG";
+        QTest::newRow("same filename, PNG")
+            << PictureType::Png << 40 << false << false << "PIXLOZZZ.PNG";
+        QTest::newRow("calibration, TGA")
+            << PictureType::Tga << 100 << true << true << "PIXLOTES.T00";
+    }
+    void saveRequestFollowsTheModels() {
+        QFETCH(PictureType, type);
+        QFETCH(int, quality);
+        QFETCH(bool, counterMode);
+        QFETCH(bool, calibration);
+        QFETCH(QString, file);
+        SnapFixture f;
+        f.output.setPictureType(type);
+        f.output.setJpegQuality(quality);
+        if (!counterMode)
+            f.naming.setFileName(false, QStringLiteral("CAM"), QStringLiteral("00000"));
+        f.controller->setCalibrationSnap(calibration);
+        const SaveRequest expected{f.path(file), type, quality};
+        QCOMPARE(f.controller->saveRequest(), expected);
+        QSignalSpy finished(f.controller.get(), &SnapController::saveStepFinished);
+        f.snap();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(f.device.lastSnapRequest, expected);
+        QCOMPARE(f.device.lastSaveRequest, expected);
+    }
+
+    // The save takes the request as it stood when the picture came in: a
+    // later change of type waits for the next snap.
+    void saveTakesTheRequestOfItsPicture() {
+        SnapFixture f;
+        f.device.autoDeliver = false;
+        f.run.beginSnap();
+        f.device.snap(f.controller->saveRequest());
+        f.device.deliverPicture();
+        f.device.sendPendingPicture();
+        f.output.setPictureType(PictureType::Bmp);
+        QSignalSpy finished(f.controller.get(), &SnapController::saveStepFinished);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(f.device.lastSaveRequest.type, PictureType::Pcx);
+        QCOMPARE(f.device.lastSaveRequest.fileName, f.path(QStringLiteral("PX_00000.PCX")));
+        QCOMPARE(f.controller->saveRequest().fileName, f.path(QStringLiteral("PX_00001.BMP")));
     }
 
     // Pictures already at the counter's names are passed over, with a notice.

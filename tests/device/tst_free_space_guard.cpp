@@ -98,31 +98,28 @@ private slots:
         FakeClock clock;
         Snappy device(SourceResolver(QStringLiteral("videotestsrc")), &clock);
         DeviceProperties &p = device.properties();
-        p.saveFileType = QStringLiteral("PCX");
-        p.saveFileName = dir.filePath(QStringLiteral("PX_00001.PCX"));
+        SaveRequest save{dir.filePath(QStringLiteral("PX_00001.PCX")), PictureType::Pcx};
         p.freeSpaceGuardMb = 1024 * 1024 * 1024; // far more than any disk has free
         QSignalSpy ready(&device, &CaptureDevice::pictureReady);
-        device.snap();
+        device.snap(save);
         QTRY_COMPARE(ready.size(), 1);
         if (change == QLatin1String("name"))
-            p.saveFileName = dir.filePath(QStringLiteral("PX_00002.PCX"));
-        if (change == QLatin1String("type")) {
-            p.saveFileType = QStringLiteral("BMP");
-            p.saveFileName = dir.filePath(QStringLiteral("PX_00001.BMP"));
-        }
+            save.fileName = dir.filePath(QStringLiteral("PX_00002.PCX"));
+        if (change == QLatin1String("type"))
+            save = SaveRequest{dir.filePath(QStringLiteral("PX_00001.BMP")), PictureType::Bmp};
 
         QString error;
-        QVERIFY(!device.savePicture(&error));
+        QVERIFY(!device.savePicture(save, &error));
         QVERIFY2(free_space::isRefusal(error), qPrintable(error));
-        QVERIFY2(error.contains(QDir::toNativeSeparators(p.saveFileName)), qPrintable(error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(save.fileName)), qPrintable(error));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
 
         p.freeSpaceGuardMb = free_space::kOff;
-        device.snap();
+        device.snap(save);
         QTRY_COMPARE(ready.size(), 2);
-        QVERIFY2(device.savePicture(&error), qPrintable(error));
-        QVERIFY(QFileInfo(p.saveFileName).size() > 0);
+        QVERIFY2(device.savePicture(save, &error), qPrintable(error));
+        QVERIFY(QFileInfo(save.fileName).size() > 0);
     }
 
     // The save's end tells the size it wrote, whichever way the picture
@@ -146,27 +143,29 @@ private slots:
         FakeClock clock;
         Snappy device(SourceResolver(QStringLiteral("videotestsrc")), &clock);
         DeviceProperties &p = device.properties();
-        p.saveFileType = change.isEmpty() ? type : QStringLiteral("BMP");
-        p.saveFileName = dir.filePath(QStringLiteral("PX_00001.") + type);
+        const PictureType asked = *pictureTypeNamed(type);
+        // A changed type: the picture was written ahead as BMP, and is saved as asked.
+        SaveRequest save{dir.filePath(QStringLiteral("PX_00001.") + type),
+                         change.isEmpty() ? asked : PictureType::Bmp};
         p.freeSpaceGuardMb = guardMb;
         QCOMPARE(device.lastSavedSize(), 0);
         QSignalSpy ready(&device, &CaptureDevice::pictureReady);
         QSignalSpy finished(&device, &CaptureDevice::saveFinished);
-        device.snap();
+        device.snap(save);
         QTRY_COMPARE(ready.size(), 1);
-        p.saveFileType = type;
-        device.startSave();
+        save.type = asked;
+        device.startSave(save);
         QTRY_COMPARE(finished.size(), 1);
         QVERIFY2(finished.first().first().toBool(), qPrintable(finished.first().last().toString()));
-        const qint64 written = QFileInfo(p.saveFileName).size();
+        const qint64 written = QFileInfo(save.fileName).size();
         QVERIFY(written > 0);
         QCOMPARE(device.lastSavedSize(), written);
 
         p.freeSpaceGuardMb = 1024 * 1024 * 1024;
-        p.saveFileName = dir.filePath(QStringLiteral("PX_00002.") + type);
-        device.snap();
+        save.fileName = dir.filePath(QStringLiteral("PX_00002.") + type);
+        device.snap(save);
         QTRY_COMPARE(ready.size(), 2);
-        device.startSave();
+        device.startSave(save);
         QTRY_COMPARE(finished.size(), 2);
         QVERIFY(!finished.last().first().toBool());
         QCOMPARE(device.lastSavedSize(), written);

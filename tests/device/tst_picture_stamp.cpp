@@ -230,17 +230,18 @@ private slots:
         QFETCH(QString, type);
         const QImage frame = noisyPicture(320, 240);
         DeviceProperties p = keptAsItIs(frame);
-        p.saveFileType = type;
-        const FinishedPicture before = finishPicture({frame}, QTime(), p);
+        SaveRequest encoding;
+        encoding.type = *pictureTypeNamed(type);
+        const FinishedPicture before = finishPicture({frame}, QTime(), p, encoding);
         StampSettings off = stampOn();
         off.on = false;
         p.stamp = off;
-        const FinishedPicture after = finishPicture({frame}, QTime(), p, kWhen);
+        const FinishedPicture after = finishPicture({frame}, QTime(), p, encoding, kWhen);
         QVERIFY(!before.encoded.isEmpty());
         QCOMPARE(after.encoded, before.encoded);
         p.stamp.on = true;
-        QCOMPARE(finishPicture({frame}, QTime(), p).encoded, before.encoded); // no time
-        QVERIFY(finishPicture({frame}, QTime(), p, kWhen).encoded != before.encoded);
+        QCOMPARE(finishPicture({frame}, QTime(), p, encoding).encoded, before.encoded); // no time
+        QVERIFY(finishPicture({frame}, QTime(), p, encoding, kWhen).encoded != before.encoded);
     }
 
     // The settings in pixlo-options.ini: written and read back; anything

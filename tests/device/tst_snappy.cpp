@@ -225,23 +225,23 @@ private slots:
         DeviceProperties &p = m_device->properties();
         p.snapWidth = size.width();
         p.snapHeight = size.height();
-        p.saveFileType = type;
-        p.saveFileName = m_dir.filePath(QStringLiteral("PX_00001.") + type);
+        const SaveRequest save{m_dir.filePath(QStringLiteral("PX_00001.") + type),
+                               *pictureTypeNamed(type)};
         EventLog log(*m_device);
 
         QElapsedTimer timer;
         timer.start();
-        m_device->snap(); // without prepareToSnap
+        m_device->snap(save); // without prepareToSnap
         QVERIFY(log.events.isEmpty());
         QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
         QCOMPARE(m_device->picture().size(), size);
         QString error;
-        QVERIFY2(m_device->savePicture(&error), qPrintable(error));
+        QVERIFY2(m_device->savePicture(save, &error), qPrintable(error));
         qInfo("cold snap and save of %s %dx%d: %lld ms", qPrintable(type), size.width(),
               size.height(), timer.elapsed());
 
         QString readError;
-        const QImage back = readBack(p.saveFileName, {}, &readError);
+        const QImage back = readBack(save.fileName, {}, &readError);
         QVERIFY2(!back.isNull(), qPrintable(readError));
         QCOMPARE(back.size(), size);
     }
@@ -344,23 +344,20 @@ private slots:
         QFETCH(QString, saveType);
         QFETCH(int, saveQuality);
         DeviceProperties &p = m_device->properties();
-        p.saveFileType = snapType;
-        p.jpegQuality = 60;
         p.colorDepth = 8;
         EventLog log(*m_device);
-        m_device->snap();
+        m_device->snap(SaveRequest{QString(), *pictureTypeNamed(snapType), 60});
         QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
 
-        p.saveFileType = saveType;
-        p.jpegQuality = saveQuality;
-        p.saveFileName = m_dir.filePath("SAVED." + saveType);
+        const SaveRequest save{m_dir.filePath("SAVED." + saveType), *pictureTypeNamed(saveType),
+                               saveQuality};
         QString error;
-        QVERIFY2(m_device->savePicture(&error), qPrintable(error));
+        QVERIFY2(m_device->savePicture(save, &error), qPrintable(error));
         QByteArray expected;
         QBuffer buffer(&expected);
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(encodePicture(m_device->picture(), saveType, saveQuality, &buffer, &error));
-        QFile saved(p.saveFileName);
+        QFile saved(save.fileName);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(saved.readAll() == expected);
     }
@@ -393,12 +390,10 @@ private slots:
         const auto everything = [&dir] {
             return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         };
-        DeviceProperties &p = m_device->properties();
-        p.saveFileType = type;
-        p.saveFileName = dir.filePath("PX_00001." + type);
-        const QString snapName = p.saveFileName;
+        SaveRequest save{dir.filePath("PX_00001." + type), *pictureTypeNamed(type)};
+        const QString snapName = save.fileName;
         EventLog log(*m_device);
-        m_device->snap();
+        m_device->snap(save);
         QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
         QCOMPARE(dir.entryList({"PX_*"}, QDir::AllEntries | QDir::Hidden), QStringList());
         if (unnamed) {
@@ -413,24 +408,24 @@ private slots:
 
         QString error;
         if (before == "another name") {
-            p.saveFileName = dir.filePath("PX_00002." + type);
+            save.fileName = dir.filePath("PX_00002." + type);
         } else if (before == "abort") {
             m_device->abort();
             QCOMPARE(everything(), QStringList());
         } else if (before == "a directory") {
             QVERIFY(dir.mkpath(snapName + "/inside"));
-            QVERIFY(!m_device->savePicture(&error));
+            QVERIFY(!m_device->savePicture(save, &error));
             QVERIFY2(error.startsWith("Cannot write " + QDir::toNativeSeparators(snapName) + ": "),
                      qPrintable(error));
             QCOMPARE(everything(), QStringList{"PX_00001." + type});
             QVERIFY(QFileInfo(snapName).isDir());
             return;
         }
-        QVERIFY2(m_device->savePicture(&error), qPrintable(error));
-        QCOMPARE(everything(), QStringList{QFileInfo(p.saveFileName).fileName()});
+        QVERIFY2(m_device->savePicture(save, &error), qPrintable(error));
+        QCOMPARE(everything(), QStringList{QFileInfo(save.fileName).fileName()});
         QByteArray expected;
-        QVERIFY(encodePicture(m_device->picture(), type, p.jpegQuality, &expected, &error));
-        QFile saved(p.saveFileName);
+        QVERIFY(encodePicture(m_device->picture(), type, save.jpegQuality, &expected, &error));
+        QFile saved(save.fileName);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(saved.readAll() == expected);
     }
@@ -592,7 +587,8 @@ private slots:
         m_device->abort();
         QVERIFY(!m_device->isSourceOpen());
         QString error;
-        QVERIFY(!m_device->savePicture(&error)); // nothing snapped yet
+        QVERIFY(!m_device->savePicture(SaveRequest{m_dir.filePath("NONE.PCX")},
+                                       &error)); // nothing snapped yet
         QVERIFY(!error.isEmpty());
 
         m_device->snap();
@@ -765,18 +761,17 @@ private slots:
         m_device->setSourceResolver(SourceResolver(QString::fromUtf8(source)));
         m_device->setGrabTimeout(300);
         QVERIFY(m_device->sourceDescription().startsWith("PIXLO_SOURCE: "));
-        DeviceProperties &p = m_device->properties();
-        p.saveFileName = m_dir.filePath(QStringLiteral("BAD.PCX"));
+        const SaveRequest save{m_dir.filePath(QStringLiteral("BAD.PCX"))};
         EventLog log(*m_device);
         m_device->prepareToSnap();
-        m_device->snap();
+        m_device->snap(save);
         QVERIFY(log.events.isEmpty());
         QTRY_VERIFY(log.events.contains("failed"));
         QCOMPARE(log.events, QStringList{"failed"});
         QVERIFY2(log.failure.contains(named), qPrintable(log.failure));
         QString error;
-        QVERIFY(!m_device->savePicture(&error));
-        QVERIFY(!QFileInfo::exists(p.saveFileName));
+        QVERIFY(!m_device->savePicture(save, &error));
+        QVERIFY(!QFileInfo::exists(save.fileName));
     }
 };
 

@@ -108,7 +108,7 @@ private slots:
 
         // The calibration snap: taken at once, any run stopped, all locked.
         QCOMPARE(f.device.calls, (QStringList{"Abort", "PrepareToSnap", "Snap"}));
-        QCOMPARE(f.device.properties().saveFileName, app.files().testFileName());
+        QCOMPARE(f.device.lastSnapRequest.fileName, app.files().testFileName());
         QVERIFY(app.caltrip());
         QCOMPARE(w.windowTitle(), QStringLiteral("Pixlo - CAL: Snap Now!"));
         QCOMPARE(w.runLamp(), RunLamp::Red);

@@ -6,6 +6,7 @@ using namespace pixlo;
 
 Q_DECLARE_METATYPE(StoredSettings)
 Q_DECLARE_METATYPE(DeviceProperties)
+Q_DECLARE_METATYPE(SaveRequest)
 
 namespace {
 
@@ -14,11 +15,8 @@ constexpr int kEveryLine = lineNumber(SettingsLine::ColorDepth);
 // Every property, one per line, so that a failed comparison shows which.
 QString describe(const DeviceProperties &p) {
     return QStringLiteral(
-               "saveFileName %1\njpegQuality %2\nsaveFileType %3\noptimizePalette %4\n"
-               "stillVideo %5\nprinterPort %6\nportChosen %7\ncameraInput %8\ncolorMode %9\n")
-               .arg(p.saveFileName)
-               .arg(p.jpegQuality)
-               .arg(p.saveFileType)
+               "optimizePalette %1\n"
+               "stillVideo %2\nprinterPort %3\nportChosen %4\ncameraInput %5\ncolorMode %6\n")
                .arg(p.optimizePalette)
                .arg(p.stillVideo)
                .arg(p.printerPort)
@@ -47,9 +45,6 @@ QString describe(const DeviceProperties &p) {
 // settings below, so that a value left alone shows.
 DeviceProperties earlierDevice() {
     DeviceProperties p;
-    p.saveFileName = QStringLiteral("/pictures/PX_00001.PCX");
-    p.jpegQuality = 90;
-    p.saveFileType = QStringLiteral("BMP");
     p.optimizePalette = false;
     p.stillVideo = 1;
     p.printerPort = 3;
@@ -105,7 +100,6 @@ private slots:
         QTest::newRow("the default file gives the start-up device")
             << StoredSettings() << kEveryLine << earlierDevice() << [] {
                    DeviceProperties p;
-                   p.saveFileName = earlierDevice().saveFileName; // not the file's
                    p.printerPort = 3; // an empty port line leaves the port
                    return p;
                }();
@@ -114,8 +108,6 @@ private slots:
         everyValue.stillVideo = 1;
         everyValue.cameraInput = true;
         everyValue.monitorConnected = 1;
-        everyValue.jpegQuality = 75;
-        everyValue.saveFileType = QStringLiteral("JPG");
         everyValue.snapWidth = 640;
         everyValue.snapHeight = 480;
         everyValue.colorMode = false;
@@ -140,8 +132,6 @@ private slots:
         upToSize.stillVideo = 1;
         upToSize.cameraInput = true;
         upToSize.monitorConnected = 1;
-        upToSize.jpegQuality = 75;
-        upToSize.saveFileType = QStringLiteral("JPG");
         upToSize.snapWidth = 640;
         upToSize.snapHeight = 480;
         QTest::newRow("lines up to the snap size")
@@ -159,14 +149,6 @@ private slots:
             change(p);
             return p;
         };
-        QTest::newRow("a misspelt type selects PCX")
-            << withSettings([](StoredSettings &s) { s.fileType = QStringLiteral("jpg"); })
-            << kEveryLine << withDevice([](DeviceProperties &p) { p.saveFileType = "TGA"; })
-            << startUp;
-        QTest::newRow("Targa") << withSettings([](StoredSettings &s) {
-            s.fileType = QStringLiteral("TGA");
-        }) << kEveryLine << startUp
-                               << withDevice([](DeviceProperties &p) { p.saveFileType = "TGA"; });
         QTest::newRow("a width of no snap size leaves the size")
             << withSettings([](StoredSettings &s) {
                    s.snapWidth = 700;
@@ -187,11 +169,6 @@ private slots:
             p.snapWidth = 500;
             p.snapHeight = 375;
         });
-        // The quality dialog's range is for what a user picks; the file's
-        // number reaches the device as it stands, in both programs alike.
-        QTest::newRow("a quality outside the dialog's range")
-            << withSettings([](StoredSettings &s) { s.jpegQuality = 5; }) << kEveryLine << startUp
-            << withDevice([](DeviceProperties &p) { p.jpegQuality = 5; });
     }
 
     void mapsStoredSettingsToTheDevice() {
@@ -201,6 +178,47 @@ private slots:
         QFETCH(DeviceProperties, expected);
         QCOMPARE(describe(devicePropertiesFromSettings(settings, lastLine, before)),
                  describe(expected));
+    }
+
+    // The type and quality the saves are asked for: the file's, a misspelt
+    // type as PCX, and the lines a file lacks leave them as they were.
+    void mapsStoredSettingsToTheSave_data() {
+        QTest::addColumn<QString>("fileType");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<int>("lastLine");
+        QTest::addColumn<SaveRequest>("expected");
+        const SaveRequest before{QStringLiteral("/pictures/PX_00001.BMP"), PictureType::Bmp, 90};
+        const auto with = [&before](PictureType type, int quality) {
+            SaveRequest r = before;
+            r.type = type;
+            r.jpegQuality = quality;
+            return r;
+        };
+        QTest::newRow("every line") << "JPG" << 75 << kEveryLine << with(PictureType::Jpg, 75);
+        QTest::newRow("Targa") << "TGA" << 60 << kEveryLine << with(PictureType::Tga, 60);
+        QTest::newRow("a misspelt type selects PCX")
+            << "jpg" << 60 << kEveryLine << with(PictureType::Pcx, 60);
+        // The quality dialog's range is for what a user picks; the file's
+        // number reaches the save as it stands, in both programs alike.
+        QTest::newRow("a quality outside the dialog's range")
+            << "PCX" << 5 << kEveryLine << with(PictureType::Pcx, 5);
+        QTest::newRow("lines up to the quality")
+            << "JPG" << 75 << lineNumber(SettingsLine::JpegQuality) << with(PictureType::Bmp, 75);
+        QTest::newRow("no line") << "JPG" << 75 << 0 << before;
+    }
+    void mapsStoredSettingsToTheSave() {
+        QFETCH(QString, fileType);
+        QFETCH(int, quality);
+        QFETCH(int, lastLine);
+        QFETCH(SaveRequest, expected);
+        StoredSettings s;
+        s.fileType = fileType;
+        s.jpegQuality = quality;
+        const SaveRequest before{QStringLiteral("/pictures/PX_00001.BMP"), PictureType::Bmp, 90};
+        const SaveRequest got = saveFromSettings(s, lastLine, before);
+        QCOMPARE(got.fileName, expected.fileName);
+        QCOMPARE(pictureTypeText(got.type), pictureTypeText(expected.type));
+        QCOMPARE(got.jpegQuality, expected.jpegQuality);
     }
 };
 

@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(f.window->SAVETYPE->text(), QString("PNG"));
         QVERIFY(f.window->fileTypeItem(PictureType::Png)->isChecked());
         QVERIFY(f.app().files().finalFileName().endsWith(QLatin1String(".PNG")));
-        QCOMPARE(f.device.properties().saveFileType, QString("PNG"));
+        QCOMPARE(f.app().snapController().saveRequest().type, PictureType::Png);
     }
 
     void firstStartWritesTheDefaultFile() {
@@ -169,12 +169,12 @@ private slots:
         QCOMPARE(restored.cameraInput, true);
         QVERIFY(!b.no_monitor->isChecked());
         QCOMPARE(restored.monitorConnected, 1);
-        QCOMPARE(restored.jpegQuality, 85);
+        QCOMPARE(bApp.snapController().saveRequest().jpegQuality, 85);
         QCOMPARE(b.JPG_QU->text(), QString("85"));
         QCOMPARE(b.interval->text(), QString("2.5"));
         QCOMPARE(b.SAVETYPE->text(), QString("JPG"));
         QVERIFY(b.fileTypeItem(PictureType::Jpg)->isChecked());
-        QCOMPARE(restored.saveFileType, QString("JPG"));
+        QCOMPARE(bApp.snapController().saveRequest().type, PictureType::Jpg);
         QCOMPARE(b.SSIZE->text(), QString("640 x 480"));
         QCOMPARE(restored.snapWidth, 640);
         QCOMPARE(restored.snapHeight, 480);
@@ -531,8 +531,8 @@ private slots:
         lines[6] = "JPG";
         QVERIFY(writeFile(f.ini(), fileOf(lines)));
         f.app().startUp();
-        QCOMPARE(f.device.properties().jpegQuality, 75);
-        QCOMPARE(f.device.properties().saveFileType, QString("JPG"));
+        QCOMPARE(f.app().snapController().saveRequest().jpegQuality, 75);
+        QCOMPARE(f.app().snapController().saveRequest().type, PictureType::Jpg);
         QVERIFY(f.window->JPG_QU->isEnabled());
     }
 

@@ -24,8 +24,9 @@ void FakeDevice::prepareToSnap() {
         QTimer::singleShot(0, this, [this] { emit readyToSnap(); });
 }
 
-void FakeDevice::snap() {
+void FakeDevice::snap(const SaveRequest &ahead) {
     calls << QStringLiteral("Snap");
+    lastSnapRequest = ahead;
     m_snapInFlight = true;
     if (autoDeliver)
         QTimer::singleShot(0, this, [this, generation = m_generation] {
@@ -62,8 +63,9 @@ void FakeDevice::failSnap(const QString &reason) {
     emit snapFailed(reason);
 }
 
-bool FakeDevice::savePicture(QString *error) {
-    const QString path = properties().saveFileName;
+bool FakeDevice::savePicture(const SaveRequest &request, QString *error) {
+    lastSaveRequest = request;
+    const QString path = request.fileName;
     calls << QStringLiteral("SavePicture:") + path;
     if (!saveError.isEmpty()) {
         if (error)

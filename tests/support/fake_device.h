@@ -17,8 +17,9 @@ public:
 
     void abort() override;
     void prepareToSnap() override;
-    void snap() override;
-    bool savePicture(QString *error) override;
+    using CaptureDevice::snap;
+    void snap(const SaveRequest &ahead) override;
+    bool savePicture(const SaveRequest &request, QString *error) override;
     void copyToClipboard() override;
     bool isSnapInFlight() const override { return m_snapInFlight; }
     QImage picture() const override { return m_picture; }
@@ -39,7 +40,9 @@ public:
     void failSnap(const QString &reason);
 
     QStringList calls; // "Abort", "PrepareToSnap", "Snap", "SavePicture:<path>", "CopyToClipboard"
-    QStringList savedFiles; // every path written by savePicture
+    QStringList savedFiles;      // every path written by savePicture
+    SaveRequest lastSnapRequest; // what the last snap was taken for
+    SaveRequest lastSaveRequest; // what the last save was asked to write
 
 private:
     QImage m_picture;
