@@ -42,6 +42,7 @@
 #include "settings/settings_store.h"
 #include "text/clock.h"
 #include "windows/about_box.h"
+#include "windows/dialog_placement.h"
 #include "windows/make_video_dialog.h"
 #include "windows/status_window.h"
 #include "windows/text_viewer.h"
@@ -552,6 +553,7 @@ void PixloApp::openStorageDialog() {
     context.sizing = {p.snapWidth, p.snapHeight, p.colorDepth, m_files->typeText(),
                       m_runState->intervalValue()};
     StorageDialog dialog(context, m_window.get());
+    placeOverParent(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.rule() == m_storageKeeper->rule())
         return;
     m_storageKeeper->setRule(dialog.rule());
