@@ -501,9 +501,13 @@ void PixloApp::openMakeVideoDialog() {
         m_makeVideoDialog = new MakeVideoDialog(m_window.get());
     const naming::Naming &naming = m_naming->naming();
     const QString type = m_files->typeText();
-    // Counter pictures by their numbers; with a fixed name, the pictures
-    // of its type.
-    if (naming.counterMode)
+    // Date and time names by their pattern, counter pictures by their
+    // numbers; with a fixed name, the pictures of its type.
+    if (m_naming->isDateTimeMode())
+        m_makeVideoDialog->setNaming(naming.directory,
+                                     dateTimePicturePattern(m_naming->dateTimePattern(), type),
+                                     m_naming->dateTimePattern() + QLatin1Char('.') + type);
+    else if (naming.counterMode)
         m_makeVideoDialog->setNaming(naming.directory, counterPicturePattern(naming.name, type),
                                      naming.name + QStringLiteral("#####.") + type);
     else

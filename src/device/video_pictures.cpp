@@ -157,6 +157,53 @@ QString counterPicturePattern(const QString &prefix, const QString &extension) {
     return prefix + QStringLiteral("[0-9][0-9][0-9][0-9][0-9].") + extension;
 }
 
+QString dateTimePicturePattern(const QString &namePattern, const QString &extension) {
+    const auto digits = [](int count) { return QStringLiteral("[0-9]").repeated(count); };
+    QString glob;
+    for (int i = 0; i < namePattern.size(); ++i) {
+        const QChar c = namePattern[i];
+        if (c == QLatin1Char('%') && i + 1 < namePattern.size()) {
+            switch (namePattern[++i].unicode()) {
+            case 'Y':
+                glob += digits(4);
+                continue;
+            case 'j':
+                glob += digits(3);
+                continue;
+            case 'y':
+            case 'm':
+            case 'd':
+            case 'H':
+            case 'M':
+            case 'S':
+                glob += digits(2);
+                continue;
+            case 'F':
+                glob += digits(4) + QLatin1Char('-') + digits(2) + QLatin1Char('-') + digits(2);
+                continue;
+            case 'T':
+                glob += digits(2) + QLatin1Char(':') + digits(2) + QLatin1Char(':') + digits(2);
+                continue;
+            case '%':
+                glob += QLatin1Char('%');
+                continue;
+            default: // refused by the naming; matched as written
+                glob += QLatin1Char('%');
+                --i;
+                continue;
+            }
+        }
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            glob += QLatin1Char('_'); // as the names have it
+        else if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') ||
+                 c == QLatin1Char('\\'))
+            glob += QLatin1Char('\\') + c;
+        else
+            glob += c;
+    }
+    return glob + QStringLiteral("*.") + extension;
+}
+
 bool listVideoPictures(const QString &directory, const QString &pattern, QStringList *names,
                        QString *reason) {
     names->clear();

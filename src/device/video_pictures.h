@@ -20,6 +20,12 @@ bool listVideoPictures(const QString &directory, const QString &pattern, QString
 // extension: "PX_[0-9][0-9][0-9][0-9][0-9].PCX".
 QString counterPicturePattern(const QString &prefix, const QString &extension);
 
+// The glob of the pictures a date and time name pattern gives, with the
+// suffix of names that came out equal ("PX_%Y%m%d-%H%M%S" and "PCX":
+// "PX_[0-9]...[0-9]-[0-9]...[0-9]*.PCX"): each field as its digits, the
+// rest as itself.
+QString dateTimePicturePattern(const QString &namePattern, const QString &extension);
+
 // The largest picture file read (a 1500 x 1125 BMP is about 5 MB; a camera's
 // own size in 24-bit Targa can be 25 MB).
 constexpr qint64 kLargestVideoPicture = 256 * 1024 * 1024;

@@ -111,11 +111,18 @@ private slots:
             << QStringList{"PX_00001.PCX", "PX_00003.PCX", "PX_00010.PCX"};
         QTest::newRow("glob") << "PX_*.JPG"
                               << QStringList{"PX_00002.JPG", "PX_20261218-050000.JPG",
-                                             "PX_20261218-050010.JPG", "PX_20261218-060000.JPG"};
+                                             "PX_20261218-050010.JPG", "PX_20261218-050010_2.JPG",
+                                             "PX_20261218-060000.JPG"};
         QTest::newRow("date and time names")
             << "PX_2026*.JPG"
             << QStringList{"PX_20261218-050000.JPG", "PX_20261218-050010.JPG",
-                           "PX_20261218-060000.JPG"};
+                           "PX_20261218-050010_2.JPG", "PX_20261218-060000.JPG"};
+        QTest::newRow("date and time names of the naming in force")
+            << dateTimePicturePattern("PX_%Y%m%d-%H%M%S", "JPG")
+            << QStringList{"PX_20261218-050000.JPG", "PX_20261218-050010.JPG",
+                           "PX_20261218-050010_2.JPG", "PX_20261218-060000.JPG"};
+        QTest::newRow("date and time names, literal glob characters")
+            << dateTimePicturePattern("[*]%H?", "JPG") << QStringList{"[*]05?.JPG"};
         QTest::newRow("nothing matches") << "*.PNG" << QStringList{};
     }
     void picturesListed() {
@@ -125,7 +132,8 @@ private slots:
         for (const char *name :
              {"PX_00010.PCX", "PX_00001.PCX", "PX_00003.PCX", "PX_0002.PCX", "PX_000011.PCX",
               "PY_00004.PCX", "PX_00002.JPG", "PX_20261218-060000.JPG", "PX_20261218-050010.JPG",
-              "PX_20261218-050000.JPG", ".PX_00008.PCX.pixlo-AbC123", "notes.txt"})
+              "PX_20261218-050000.JPG", "PX_20261218-050010_2.JPG", "[*]05?.JPG", "[x]05a.JPG",
+              ".PX_00008.PCX.pixlo-AbC123", "notes.txt"})
             QVERIFY(QFile(dir.filePath(name)).open(QIODevice::WriteOnly));
         QVERIFY(QFile::link(dir.filePath("PX_00001.PCX"), dir.filePath("PX_00005.PCX")));
         QVERIFY(QDir(dir.path()).mkdir("PX_00006.PCX"));
