@@ -23,6 +23,12 @@
 using namespace pixlo;
 using namespace pixlo::test;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 namespace {
 
 // Why this process could not have mounts of its own; empty when it has.
@@ -168,10 +174,14 @@ private slots:
                  qPrintable(QStringLiteral("%1 threads after 100 refusals, %2 after 1000")
                                 .arg(after100.threads)
                                 .arg(after1000.threads)));
-        QVERIFY2(after1000.resident <= after100.resident + 16 * 1024 * 1024,
-                 qPrintable(QStringLiteral("%1 bytes resident after 100 refusals, %2 after 1000")
-                                .arg(after100.resident)
-                                .arg(after1000.resident)));
+        // AddressSanitizer keeps freed memory in quarantine (up to 256 MB),
+        // so resident memory says nothing there; the plain build checks it.
+        if (!kAddressSanitizer)
+            QVERIFY2(
+                after1000.resident <= after100.resident + 16 * 1024 * 1024,
+                qPrintable(QStringLiteral("%1 bytes resident after 100 refusals, %2 after 1000")
+                               .arg(after100.resident)
+                               .arg(after1000.resident)));
         QCOMPARE(QDir(volume.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"filler"});
         QCOMPARE(program.messages.notices.size(), 1);
         QVERIFY(program.messages.notices.first().text.contains("free-space guard"));
