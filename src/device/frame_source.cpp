@@ -1,6 +1,7 @@
 #include "device/frame_source.h"
 
 #include "device/decoder_choice.h"
+#include "device/gst_pointers.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
@@ -24,20 +25,6 @@
 namespace pixlo {
 
 namespace {
-
-struct GstObjectUnref {
-    void operator()(gpointer object) const {
-        if (object)
-            gst_object_unref(object);
-    }
-};
-using ElementPtr = std::unique_ptr<GstElement, GstObjectUnref>;
-using BusPtr = std::unique_ptr<GstBus, GstObjectUnref>;
-
-struct SampleUnref {
-    void operator()(GstSample *sample) const { gst_sample_unref(sample); }
-};
-using SamplePtr = std::unique_ptr<GstSample, SampleUnref>;
 
 const char kSinkName[] = "pixlosink";
 const char kCameraName[] = "pixlocam";

@@ -1,6 +1,7 @@
 #include "device/video_maker.h"
 
 #include "device/file_replacement.h"
+#include "device/gst_pointers.h"
 #include "device/video_pictures.h"
 
 #include <QFileInfo>
@@ -14,15 +15,6 @@
 namespace pixlo {
 
 namespace {
-
-struct GstObjectUnref {
-    void operator()(gpointer object) const { gst_object_unref(object); }
-};
-using ElementPointer = std::unique_ptr<GstElement, GstObjectUnref>;
-struct MessageUnref {
-    void operator()(GstMessage *message) const { gst_message_unref(message); }
-};
-using MessagePointer = std::unique_ptr<GstMessage, MessageUnref>;
 
 VideoOutcome failure(const QString &why) {
     VideoOutcome outcome;
@@ -68,7 +60,7 @@ public:
             return false;
         }
         m_source.reset(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "pictures"));
-        ElementPointer sink(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "out"));
+        ElementPtr sink(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "out"));
         g_object_set(sink.get(), "fd", fd, nullptr);
         GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width",
                                             G_TYPE_INT, frame.width(), "height", G_TYPE_INT,
@@ -103,8 +95,7 @@ public:
         GstBus *bus = gst_element_get_bus(m_pipeline.get());
         while (gst_app_src_get_current_level_bytes(source) >= m_queueBytes && !cancelled &&
                reason->isEmpty()) {
-            MessagePointer message(
-                gst_bus_timed_pop_filtered(bus, 5 * GST_MSECOND, GST_MESSAGE_ERROR));
+            MessagePtr message(gst_bus_timed_pop_filtered(bus, 5 * GST_MSECOND, GST_MESSAGE_ERROR));
             if (message)
                 *reason = errorText(message.get());
         }
@@ -134,7 +125,7 @@ public:
         GstBus *bus = gst_element_get_bus(m_pipeline.get());
         bool done = false;
         while (!done && !cancelled) {
-            MessagePointer message(gst_bus_timed_pop_filtered(
+            MessagePtr message(gst_bus_timed_pop_filtered(
                 bus, 100 * GST_MSECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
             if (!message)
                 continue;
@@ -151,13 +142,13 @@ private:
     // The first error on the bus, or otherwise when there is none.
     QString pipelineError(const QString &otherwise) {
         GstBus *bus = gst_element_get_bus(m_pipeline.get());
-        MessagePointer message(gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR));
+        MessagePtr message(gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR));
         gst_object_unref(bus);
         return message ? errorText(message.get()) : otherwise;
     }
 
-    ElementPointer m_pipeline;
-    ElementPointer m_source;
+    ElementPtr m_pipeline;
+    ElementPtr m_source;
     int m_fps = 1;
     guint64 m_frames = 0;
     guint64 m_queueBytes = 0;

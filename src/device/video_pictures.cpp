@@ -1,6 +1,7 @@
 #include "device/video_pictures.h"
 
 #include "device/directory_file.h"
+#include "device/gst_pointers.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -24,17 +25,6 @@
 namespace pixlo {
 
 namespace {
-
-struct GstObjectUnref {
-    void operator()(gpointer object) const { gst_object_unref(object); }
-};
-using ElementPointer = std::unique_ptr<GstElement, GstObjectUnref>;
-struct SampleUnref {
-    void operator()(GstSample *sample) const { gst_sample_unref(sample); }
-};
-struct MessageUnref {
-    void operator()(GstMessage *message) const { gst_message_unref(message); }
-};
 
 int word(const QByteArray &bytes, int at) {
     return uchar(bytes[at]) | (uchar(bytes[at + 1]) << 8);
@@ -84,14 +74,14 @@ QImage decodeWithGStreamer(const QByteArray &bytes, const char *mediaType, const
         QByteArray("appsrc name=in ! ") + decoder +
         " ! videoconvert ! video/x-raw,format=BGRx ! appsink name=out sync=false";
     GError *error = nullptr;
-    ElementPointer pipeline(gst_parse_launch(description.constData(), &error));
+    ElementPtr pipeline(gst_parse_launch(description.constData(), &error));
     if (error) {
         failed(reason, QString::fromUtf8(error->message));
         g_error_free(error);
         return QImage();
     }
-    ElementPointer source(gst_bin_get_by_name(GST_BIN(pipeline.get()), "in"));
-    ElementPointer sink(gst_bin_get_by_name(GST_BIN(pipeline.get()), "out"));
+    ElementPtr source(gst_bin_get_by_name(GST_BIN(pipeline.get()), "in"));
+    ElementPtr sink(gst_bin_get_by_name(GST_BIN(pipeline.get()), "out"));
     GstCaps *caps =
         gst_caps_new_simple(mediaType, "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT,
                             size.height(), "framerate", GST_TYPE_FRACTION, 0, 1, nullptr);
@@ -106,8 +96,7 @@ QImage decodeWithGStreamer(const QByteArray &bytes, const char *mediaType, const
     gst_app_src_end_of_stream(GST_APP_SRC(source.get()));
 
     QImage image;
-    std::unique_ptr<GstSample, SampleUnref> sample(
-        gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), 10 * GST_SECOND));
+    SamplePtr sample(gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), 10 * GST_SECOND));
     if (sample) {
         GstVideoInfo info;
         GstBuffer *frameBuffer = gst_sample_get_buffer(sample.get());
@@ -123,8 +112,7 @@ QImage decodeWithGStreamer(const QByteArray &bytes, const char *mediaType, const
     if (image.isNull()) {
         QString why = QStringLiteral("GStreamer's %1 could not decode it").arg(decoder);
         GstBus *bus = gst_element_get_bus(pipeline.get());
-        std::unique_ptr<GstMessage, MessageUnref> message(
-            gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR));
+        MessagePtr message(gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR));
         gst_object_unref(bus);
         if (message) {
             GError *decodeError = nullptr;
