@@ -20,8 +20,13 @@ namespace {
 bool fontsUsable() {
     static std::atomic<bool> told{false};
     const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-    if (gui && !QFontDatabase::families().isEmpty())
-        return true;
+    // Asked once: the fonts installed do not change while the program runs,
+    // and listing them on every picture and live frame costs.
+    if (gui) {
+        static const bool installed = !QFontDatabase::families().isEmpty();
+        if (installed)
+            return true;
+    }
     if (!told.exchange(true))
         qWarning("no font is installed: pictures are saved without the picture stamp");
     return false;
