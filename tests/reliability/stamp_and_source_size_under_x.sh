@@ -10,8 +10,8 @@ set -euo pipefail
 . "$(dirname "$0")/xvfb_display.sh"
 program="$(realpath "$1")"
 work="$(mktemp -d)"
+program_log="$work/program.log"
 pid=""
-wm=""
 stop_program() {
   [ -n "$pid" ] || return 0
   kill "$pid" 2>/dev/null || true
@@ -20,32 +20,14 @@ stop_program() {
 }
 cleanup() {
   stop_program
-  [ -z "$wm" ] || { kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; }
+  stop_window_manager
   stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/program.log" ] && tail -n 20 "$work/program.log"
-  exit 1
-}
-wait_for() {
-  local what="$1"
-  shift
-  for _ in $(seq 200); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "$what"
-}
 
-start_xvfb 1280x1024 || true
-[ -n "$display" ] || fail "no Xvfb display would take a connection"
-export DISPLAY=":$display"
-openbox >"$work/openbox.log" 2>&1 &
-wm=$!
-wait_for "openbox did not start" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
+use_display 1280x1024
+start_window_manager "$work/openbox.log"
 
 home="$work/home"
 mkdir -p "$home"
