@@ -177,8 +177,14 @@ ParsedVideoCommand parseVideoCommand(const QStringList &arguments, QTextStream &
 }
 
 int runVideoCommand(const QStringList &arguments) {
-    QTextStream out(stdout), err(stderr);
+    // Refusals go to standard error line by line, each with its priority
+    // when that is the journal, as the other commands' do.
+    QString refusal;
+    QTextStream out(stdout), err(&refusal);
     ParsedVideoCommand parsed = parseVideoCommand(arguments, out, err);
+    err.flush();
+    for (const QString &line : refusal.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        writeStandardErrorLine(LogPriority::Error, line);
     if (!parsed.job)
         return parsed.exitStatus;
     VideoJob job = *parsed.job;
