@@ -272,6 +272,9 @@ void PixloApp::wireParts() {
     connect(
         output, &OutputOptions::optimizePaletteChanged, this,
         [device](bool on) { device->optimizePalette = on; }, direct);
+    connect(
+        output, &OutputOptions::keepSourceSizeChanged, this,
+        [device](bool on) { device->keepSourceSize = on; }, direct);
     outputOptionsToDevice();
     connect(&w, &MainWindow::closeRequested, m_exitHandling.get(), &ExitHandling::closeRequested,
             direct);
@@ -574,12 +577,10 @@ void PixloApp::wirePictureExtras() {
     const ExtraOptions stored(m_programDir);
     // A file that cannot be used is told once, by the log option's reading.
     m_outputOptions->setKeepSourceSize(PictureExtras::readSourceSize(stored));
-    m_device.properties().keepSourceSize = m_outputOptions->keepsSourceSize();
     m_device.properties().stamp = PictureExtras::readStamp(stored);
     connect(
         m_outputOptions.get(), &OutputOptions::keepSourceSizeChanged, this,
         [this](bool on) {
-            m_device.properties().keepSourceSize = on;
             ExtraOptions options(m_programDir);
             QString error;
             if (!PictureExtras::writeSourceSize(options, on, &error))
