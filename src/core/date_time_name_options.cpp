@@ -13,6 +13,12 @@ namespace {
 const QString kOn = QStringLiteral("Names/DateTime");
 const QString kPattern = QStringLiteral("Names/Pattern");
 
+// A pattern as a message shows it: a hand-edited file may hold kilobytes.
+QString shownPattern(const QString &pattern) {
+    constexpr int kShown = 60;
+    return pattern.size() <= kShown ? pattern : pattern.left(kShown) + QStringLiteral("...");
+}
+
 } // namespace
 
 DateTimeNameOptions DateTimeNameOptions::read(const ExtraOptions &options, QString *problem) {
@@ -26,7 +32,7 @@ DateTimeNameOptions DateTimeNameOptions::read(const ExtraOptions &options, QStri
             *problem = QStringLiteral("The date and time name pattern \"%1\" of %2 cannot be "
                                       "used: %3 Pictures are named by the counter or the fixed "
                                       "name until it is mended (Options / Date and Time Names).")
-                           .arg(read.pattern, options.filePath(), reason);
+                           .arg(shownPattern(read.pattern), options.filePath(), reason);
     }
     return read;
 }

@@ -171,6 +171,14 @@ private slots:
         QCOMPARE(read.on, false);
         QCOMPARE(read.pattern, QStringLiteral("x/%Y"));
         QVERIFY2(problem.contains(QStringLiteral("\"/\"")), qPrintable(problem));
+
+        // A pattern kilobytes long is kept as it is, and told in a line of sane length.
+        const QString huge = QStringLiteral("X").repeated(10000);
+        QVERIFY(options.setValues({{QStringLiteral("Names/Pattern"), huge}}));
+        problem.clear();
+        read = DateTimeNameOptions::read(options, &problem);
+        QCOMPARE(read.pattern, huge);
+        QVERIFY2(!problem.isEmpty() && problem.size() < 600, qPrintable(problem.left(600)));
     }
 
     // The frames skipped after the source opens: 0 by default, kept within
