@@ -31,16 +31,12 @@ start_window_manager "$work/openbox.log"
 
 home="$work/home"
 mkdir -p "$home"
-window=""
 start_program() {
   (cd "$home" && exec env -u QT_XCB_GL_INTEGRATION QT_QPA_PLATFORM=xcb PIXLO_HOME="$home" \
     PIXLO_SOURCE='videotestsrc ! video/x-raw,width=1024,height=600' \
     "$program" -d "$home" >"$work/program.log" 2>&1) &
   pid=$!
-  wait_for "the program showed no window" xdotool search --onlyvisible --pid "$pid"
-  window=$(xdotool search --onlyvisible --pid "$pid" | head -n 1)
-  wait_for "the window did not become active" \
-    sh -c "xdotool windowactivate $window; [ \"\$(xdotool getactivewindow)\" = $window ]"
+  activate_main_window "$pid"
 }
 shown() { xdotool search --onlyvisible --name "^$1\$"; }
 not_shown() { ! xdotool search --onlyvisible --name "^$1\$"; }

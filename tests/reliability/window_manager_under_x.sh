@@ -38,7 +38,6 @@ use_display 1280x1024
 start_window_manager "$work/openbox.log"
 
 # Starts the program in a fresh program directory; sets `window`.
-window=""
 start_program() {
   local home="$work/$1"
   shift
@@ -46,10 +45,7 @@ start_program() {
   (cd "$home" && exec env -u QT_XCB_GL_INTEGRATION QT_QPA_PLATFORM=xcb PIXLO_HOME="$home" \
     PIXLO_SOURCE=videotestsrc "$@" "$program" -d "$home" >"$work/program.log" 2>&1) &
   pid=$!
-  wait_for "the program showed no window" xdotool search --onlyvisible --pid "$pid"
-  window=$(xdotool search --onlyvisible --pid "$pid" | head -n 1)
-  wait_for "the window did not become active" \
-    sh -c "xdotool windowactivate $window; [ \"\$(xdotool getactivewindow)\" = $window ]"
+  activate_main_window "$pid"
 }
 title_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
 shown() { xdotool search --onlyvisible --name "^$1\$"; }
