@@ -78,6 +78,9 @@ open_menu alt+o
 xdotool key Down Down Return # Interval, Image Adjustments, Auto Event Control
 wait_for "Auto Event Control did not widen the window" \
   sh -c "[ \$(xwininfo -id $window | awk '/Width:/ { print \$2 }') -gt $narrow ]"
+# openbox sets the frame's extents a moment after it frames the window.
+wait_for "openbox gave the window no frame extents" \
+  sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ' = '"
 read -r left right < <(outer_edges)
 screen_width=$(xdotool getdisplaygeometry | cut -d' ' -f1)
 [ "$left" -ge 0 ] && [ "$right" -le "$screen_width" ] ||
