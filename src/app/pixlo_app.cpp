@@ -1,5 +1,6 @@
 #include "app/pixlo_app.h"
 
+#include "app/exit_handling.h"
 #include "app/extra_option_menus.h"
 #include "app/key_repeat_filter.h"
 #include "app/live_view.h"
@@ -7,6 +8,7 @@
 #include "app/message_presenter.h"
 #include "app/post_snap_command.h"
 #include "app/screen_reader_names.h"
+#include "app/settings_store.h"
 #include "app/snap_now_button.h"
 #include "app/storage_keeper.h"
 #include "core/auto_event_schedule.h"
@@ -37,9 +39,7 @@
 #include "schedule/auto_events.h"
 #include "schedule/calibration.h"
 #include "schedule/interval_dialog.h"
-#include "settings/exit_handling.h"
 #include "settings/settings_models.h"
-#include "settings/settings_store.h"
 #include "text/clock.h"
 #include "windows/about_box.h"
 #include "windows/dialog_placement.h"
@@ -230,12 +230,10 @@ void PixloApp::buildParts() {
     models.autoEvents = m_autoEventSchedule.get();
     models.output = m_outputOptions.get();
     models.command = m_commandSettings.get();
-    models.device = &m_device;
-    models.naming = m_fileNameDialog;
+    models.naming = m_naming.get();
     models.source = m_sourceOptionsModel.get();
-    models.messages = m_messages;
     m_settingsStore =
-        std::make_unique<SettingsStore>(models, m_programDir, w.MNU_SAVE, *m_messages);
+        std::make_unique<SettingsStore>(models, m_device, m_programDir, w.MNU_SAVE, *m_messages);
 
     ExitHandling::Collaborators exit;
     exit.exit_pixlo = w.exit_pixlo;

@@ -9,6 +9,7 @@
 #include "core/timing_rules.h"
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
+#include "settings/settings_fill.h"
 #include "settings/settings_format.h"
 #include "text/clock.h"
 #include "text/numeric_text.h"
@@ -54,40 +55,22 @@ bool RunCommand::prepare(QString *error) {
     m_settings = readProgramSettings(m_request.programDirectory, &notices);
     for (const QString &line : qAsConst(notices))
         emit notice(line);
-    const StoredSettings &s = m_settings.values;
-    const auto has = [this](SettingsLine line) { return m_settings.lastLine >= lineNumber(line); };
 
-    m_device.properties() = plannedProperties(m_request, m_settings);
-    const SaveRequest save = plannedSave(m_request, m_settings);
-    m_output.setPictureType(save.type);
-    m_output.setJpegQuality(save.jpegQuality);
+    // The values a file without their lines leaves, as the window's start-up has them.
+    m_run.setInterval(QStringLiteral("10"));
+    m_timingMode.setCalibratedMinimum(QStringLiteral("0"));
+    DeviceProperties properties;
+    fillPlannedModels(m_request, m_settings, settingsModels(&properties));
+    m_device.properties() = properties;
     m_device.reviewSource();
+    // The stored Auto Event times are in force at once.
+    m_schedule.loadTimes();
 
-    // The naming as the window's start-up applies it.
     const QString programDirectory = QDir::cleanPath(m_request.programDirectory);
-    m_naming.setDirectory(programDirectory);
-    if (has(SettingsLine::Counter)) {
-        const naming::StoredNaming stored =
-            naming::storedNaming(s.counterMode ? 1 : 0, s.name, numericValue(s.counter));
-        m_naming.setFileName(stored.counterMode, stored.name, stored.counter);
-    }
-    if (has(SettingsLine::Directory) && !s.directory.isEmpty()) {
-        const QDir base(programDirectory);
-        bool found = false;
-        for (const QString &stored : {s.directoryLine, s.directory}) {
-            const QFileInfo info(base.absoluteFilePath(stored));
-            if (!found && !stored.isEmpty() && info.isDir()) {
-                m_naming.setDirectory(info.absoluteFilePath());
-                found = true;
-            }
-        }
-        if (!found) {
-            m_naming.awaitDirectory(s.directoryLine);
-            emit notice(QStringLiteral("the output directory %1 is not available (is its disk "
-                                       "mounted?): until it is, pictures are saved in %2")
-                            .arg(s.directoryLine, programDirectory));
-        }
-    }
+    if (!m_naming.awaitedDirectory().isEmpty())
+        emit notice(QStringLiteral("the output directory %1 is not available (is its disk "
+                                   "mounted?): until it is, pictures are saved in %2")
+                        .arg(m_naming.awaitedDirectory(), programDirectory));
     QStringList nameNotices;
     dateTimeNames(m_request, &nameNotices).applyTo(m_naming);
     for (const QString &line : qAsConst(nameNotices))
@@ -97,9 +80,6 @@ bool RunCommand::prepare(QString *error) {
         return false;
     }
     removeStaleTemporaries(m_naming.directory());
-
-    m_run.setInterval(has(SettingsLine::Interval) ? s.interval : QStringLiteral("10"));
-    fillOptionModels();
 
     SnapController::Collaborators snaps;
     snaps.run = &m_run;
@@ -178,22 +158,18 @@ bool RunCommand::prepare(QString *error) {
     return true;
 }
 
-void RunCommand::fillOptionModels() {
-    const StoredSettings &s = m_settings.values;
-    const auto has = [this](SettingsLine line) { return m_settings.lastLine >= lineNumber(line); };
-    if (has(SettingsLine::AutoSave))
-        m_options.setAutoSave(s.autoSave);
-    if (has(SettingsLine::NoDelayOnStart))
-        m_options.setNoDelayOnStart(s.noDelayOnStart);
-    if (has(SettingsLine::Command))
-        m_command.setCommandLine(s.command);
-    m_timingMode.setExact(has(SettingsLine::ExactMode) && s.exactMode);
-    m_timingMode.setCalibratedMinimum(has(SettingsLine::Calval) ? s.calval : QStringLiteral("0"));
-    if (has(SettingsLine::AeStart))
-        m_schedule.setStoredStartTime(s.aeStart);
-    if (has(SettingsLine::AeStop))
-        m_schedule.setStoredStopTime(s.aeStop);
-    m_schedule.loadTimes();
+SettingsModels RunCommand::settingsModels(DeviceProperties *device) {
+    SettingsModels models;
+    models.run = &m_run;
+    models.runOptions = &m_options;
+    models.timing = &m_timingMode;
+    models.autoEvents = &m_schedule;
+    models.output = &m_output;
+    models.command = &m_command;
+    models.naming = &m_naming;
+    models.device = device;
+    models.programDirectory = m_request.programDirectory;
+    return models;
 }
 
 void RunCommand::start() {
@@ -237,12 +213,10 @@ void RunCommand::tickAutoEvents() {
 // Auto Save: the settings as read, with the naming in force now.
 void RunCommand::saveSettings() {
     StoredSettings s = m_settings.values;
-    const naming::Naming &inForce = m_naming.naming();
-    s.counterMode = inForce.counterMode;
-    s.name = inForce.name;
-    s.counter = inForce.counter;
-    const QString awaited = m_naming.awaitedDirectory();
-    s.directory = awaited.isEmpty() ? QDir::cleanPath(inForce.directory) : awaited;
+    collectLines(settingsModels(nullptr),
+                 {SettingsLine::CounterMode, SettingsLine::Name, SettingsLine::Counter,
+                  SettingsLine::Directory},
+                 &s);
     const QString path = QDir(m_request.programDirectory).filePath(QStringLiteral("pixlo.ini"));
     QString error;
     if (!writeSettingsFileAtomically(path, formatSettings(s, programVersionCaption()), &error))

@@ -16,6 +16,7 @@
 #include "core/snap_timing.h"
 #include "core/storage_guard_reporter.h"
 #include "core/timing_mode_model.h"
+#include "settings/settings_models.h"
 
 #include <QObject>
 #include <QTimer>
@@ -61,9 +62,9 @@ signals:
     void finished(int status);
 
 private:
-    // The option models from the settings read, as the window's start-up
-    // fills them; the stored Auto Event times are in force at once.
-    void fillOptionModels();
+    // The models the settings are read into and written from; the device's
+    // properties are those given.
+    SettingsModels settingsModels(DeviceProperties *device);
     void startRun();
     void tickAutoEvents();
     void saveSettings();

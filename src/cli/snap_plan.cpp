@@ -7,8 +7,9 @@
 #include "core/picture_extras.h"
 #include "core/timing_rules.h"
 #include "core/warm_up_frames.h"
-#include "settings/device_settings_rules.h"
+#include "settings/program_settings.h"
 #include "settings/settings_format.h"
+#include "settings/settings_model_set.h"
 #include "text/numeric_text.h"
 #include "text/program_version.h"
 
@@ -17,70 +18,17 @@
 
 namespace pixlo::cli {
 
-ReadSettings readProgramSettings(const QString &programDirectory, QStringList *notices) {
-    const QString path = QDir(programDirectory).filePath(QStringLiteral("pixlo.ini"));
-    ReadSettings settings;
-    const SettingsFileContent content = readSettingsFile(path);
-    if (!content.read) {
-        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-            *notices << QStringLiteral("%1 cannot be read (%2): the default settings are used")
-                            .arg(path, content.error);
-        return settings;
-    }
-    const SettingsReadResult read = readSettings(content.bytes, programVersionCaption());
-    settings.values = read.values;
-    settings.lastLine = read.lastLineApplied;
-    // Of a file too large to be settings only its first part was read: that,
-    // rather than where the part happens to end, is what is wrong with it.
-    const QString failure =
-        content.whole ? read.failure
-                      : QStringLiteral("it is larger than %1 bytes").arg(kMaxSettingsFileBytes);
-    if (!read.complete || !content.whole)
-        *notices << QStringLiteral("%1 is damaged (%2): its lines from %3 on are not used")
-                        .arg(path, failure)
-                        .arg(read.lastLineApplied + 1);
-    return settings;
-}
-
 namespace {
 
-// The stored output directory when it is there (the whole line first, as the
-// window tries it), else the program directory.
-QString outputDirectory(const StoredSettings &s, int lastLine, const QString &programDirectory,
-                        QStringList *notices) {
-    if (lastLine < lineNumber(SettingsLine::Directory) || s.directory.isEmpty())
-        return programDirectory;
-    const QDir base(programDirectory);
-    for (const QString &stored : {s.directoryLine, s.directory}) {
-        const QFileInfo info(base.absoluteFilePath(stored));
-        if (!stored.isEmpty() && info.isDir())
-            return QDir::cleanPath(info.absoluteFilePath());
-    }
-    *notices << QStringLiteral("the output directory %1 is not available (is its disk mounted?): "
-                               "the picture is saved in %2")
-                    .arg(s.directoryLine, programDirectory);
-    return programDirectory;
-}
-
-// The file name in force: the naming as the window's start-up applies it,
-// or a date and time name (the command line's pattern, else the stored one).
-bool fileNameInForce(const ReadSettings &settings, const SnapRequest &request, const QDateTime &now,
+// The file name in force: the naming as the settings fill it, or a date and
+// time name (the command line's pattern, else the stored one).
+bool fileNameInForce(const NamingModel &model, const SnapRequest &request, const QDateTime &now,
                      const QString &type, QString *path, QStringList *notices, QString *error) {
-    const QString &programDirectory = request.programDirectory;
-    const StoredSettings &s = settings.values;
-    naming::Naming inForce;
-    inForce.counterMode = true;
-    inForce.name = naming::defaultName();
-    inForce.counter = naming::paddedCounter(QString());
-    if (settings.lastLine >= lineNumber(SettingsLine::Counter)) {
-        const naming::StoredNaming stored =
-            naming::storedNaming(s.counterMode ? 1 : 0, s.name, numericValue(s.counter));
-        inForce.counterMode = stored.counterMode;
-        inForce.name = stored.name;
-        inForce.counter = stored.counter;
-    }
-    const QString directory = outputDirectory(s, settings.lastLine, programDirectory, notices);
-    inForce.directory = naming::directoryWithSeparator(directory);
+    if (!model.awaitedDirectory().isEmpty())
+        *notices << QStringLiteral("the output directory %1 is not available (is its disk "
+                                   "mounted?): the picture is saved in %2")
+                        .arg(model.awaitedDirectory(), request.programDirectory);
+    naming::Naming inForce = model.naming();
 
     const DateTimeNameOptions names = dateTimeNames(request, notices);
     if (names.on) {
@@ -125,37 +73,38 @@ DateTimeNameOptions dateTimeNames(const SnapRequest &request, QStringList *notic
     return names;
 }
 
-DeviceProperties plannedProperties(const SnapRequest &request, const ReadSettings &settings) {
-    // The device's start-up values, then the file's, then the command line's.
-    DeviceProperties p =
-        devicePropertiesFromSettings(settings.values, settings.lastLine, DeviceProperties());
+void fillPlannedModels(const SnapRequest &request, const ReadSettings &settings,
+                       const SettingsModels &models) {
+    fillFromProgramSettings(settings, request.programDirectory, models);
+
+    OutputOptions &output = *models.output;
+    DeviceProperties &device = *models.device;
     if (request.snapWidth) {
-        const SnapSize size = *snapSizeOfWidth(*request.snapWidth);
-        p.snapWidth = size.width;
-        p.snapHeight = size.height;
+        output.selectSnapSize(*request.snapWidth);
+        device.snapWidth = output.snapSize().width;
+        device.snapHeight = output.snapSize().height;
     }
+    if (request.type)
+        output.setPictureType(*request.type);
+    if (request.jpegQuality)
+        output.setJpegQuality(*request.jpegQuality);
     // The frames skipped, "Source Size" and the picture stamp live beside pixlo.ini.
     const ExtraOptions extras(naming::directoryWithSeparator(request.programDirectory));
-    p.warmUpFrames = warm_up_frames::read(extras);
-    p.keepSourceSize = request.keepSourceSize.value_or(PictureExtras::readSourceSize(extras));
-    p.stamp = PictureExtras::readStamp(extras);
-    return p;
-}
-
-SaveRequest plannedSave(const SnapRequest &request, const ReadSettings &settings) {
-    SaveRequest save = saveFromSettings(settings.values, settings.lastLine, SaveRequest());
-    if (request.type)
-        save.type = *request.type;
-    if (request.jpegQuality)
-        save.jpegQuality = *request.jpegQuality;
-    return save;
+    device.warmUpFrames = warm_up_frames::read(extras);
+    output.setKeepSourceSize(
+        request.keepSourceSize.value_or(PictureExtras::readSourceSize(extras)));
+    device.keepSourceSize = output.keepsSourceSize();
+    device.stamp = PictureExtras::readStamp(extras);
 }
 
 bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error, const QDateTime &now) {
     const ReadSettings settings = readProgramSettings(request.programDirectory, &plan->notices);
-    plan->properties = plannedProperties(request, settings);
+    SettingsModelSet models;
+    fillPlannedModels(request, settings, models.models());
+    plan->properties = models.device;
     SaveRequest &save = plan->save;
-    save = plannedSave(request, settings);
+    save.type = models.output.pictureType();
+    save.jpegQuality = models.output.jpegQuality();
 
     if (request.file == QLatin1String("-")) {
         plan->toStandardOutput = true;
@@ -171,7 +120,7 @@ bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error, const 
             QStringLiteral("the program directory %1 cannot be made").arg(request.programDirectory);
         return false;
     }
-    return fileNameInForce(settings, request, now, pictureTypeText(save.type), &save.fileName,
+    return fileNameInForce(models.naming, request, now, pictureTypeText(save.type), &save.fileName,
                            &plan->notices, error);
 }
 

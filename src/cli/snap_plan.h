@@ -3,7 +3,8 @@
 #include "cli/cli_options.h"
 #include "core/date_time_name_options.h"
 #include "device/capture_device.h"
-#include "settings/settings_line_format.h"
+#include "settings/program_settings.h"
+#include "settings/settings_models.h"
 
 #include <QDateTime>
 #include <QString>
@@ -21,24 +22,14 @@ struct SnapPlan {
     QStringList notices;
 };
 
-// pixlo.ini as read: its values, the defaults for lines it lacks.
-struct ReadSettings {
-    StoredSettings values;
-    int lastLine = 0; // the lines up to it are in force
-};
-
-// Reads pixlo.ini in the program directory, only reads it: a missing or
-// unreadable file gives the defaults, a damaged one its lines up to the
-// damage, as the window's start-up takes them; each problem is a notice.
-ReadSettings readProgramSettings(const QString &programDirectory, QStringList *notices);
-
-// The device's properties from the settings read and the command line's
-// overrides.
-DeviceProperties plannedProperties(const SnapRequest &request, const ReadSettings &settings);
-
-// The picture type and JPEG quality from the settings read and the command
-// line's overrides (no file name yet).
-SaveRequest plannedSave(const SnapRequest &request, const ReadSettings &settings);
+// Fills the models from the settings read, through the same fill as the
+// window's start-up, then puts the command line's overrides and the extras
+// of pixlo-options.ini (frames skipped, "Source Size", the picture stamp)
+// on top. The naming's directory is the program directory unless the
+// settings give one that is there; one that is not is awaited
+// (NamingModel::awaitedDirectory).
+void fillPlannedModels(const SnapRequest &request, const ReadSettings &settings,
+                       const SettingsModels &models);
 
 // Reads pixlo.ini in the request's program directory (only reads it: a
 // missing or unreadable file means the defaults, a damaged one its lines up to

@@ -39,6 +39,10 @@ void NamingModel::setDirectory(const QString &path) {
     emit directoryChanged(m_naming.directory);
 }
 
+QString NamingModel::storedDirectory() const {
+    return m_awaited.isEmpty() ? QDir::cleanPath(m_naming.directory) : m_awaited;
+}
+
 bool NamingModel::restoreAwaitedDirectory() {
     const QFileInfo info(m_awaited);
     if (m_awaited.isEmpty() || !info.isDir())

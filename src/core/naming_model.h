@@ -43,6 +43,9 @@ public:
     void setDirectory(const QString &path);
 
     QString awaitedDirectory() const { return m_awaited; }
+    // The directory as the settings file keeps it: the awaited one while
+    // there is one, else the one in force, without the "/" at its end.
+    QString storedDirectory() const;
     void awaitDirectory(const QString &path) { m_awaited = path; }
     // True when the awaited directory has come back and is now in force.
     bool restoreAwaitedDirectory();

@@ -67,6 +67,12 @@ FileNameDialog::FileNameDialog(QWidget *parent, const QStringList &driveRoots, N
     // The counter advance of a snap shows in the counter box.
     connect(m_naming, &NamingModel::counterChanged, m_fstart, &QLineEdit::setText);
     connect(m_naming, &NamingModel::directoryChanged, this, &FileNameDialog::showDirectory);
+    // The naming set from elsewhere (the settings read at start-up) shows in
+    // the boxes; while the dialog is open they hold what the user types.
+    connect(m_naming, &NamingModel::fileNameChanged, this, [this] {
+        if (!isVisible())
+            showNamingInForce();
+    });
 
     // First load: the current drive shows the current directory (the program
     // directory), Counter mode, the default prefix; that drive becomes the
@@ -191,8 +197,7 @@ QString FileNameDialog::filepath() const {
 }
 
 QString FileNameDialog::directoryPath() const {
-    const QString awaited = m_naming->awaitedDirectory();
-    return awaited.isEmpty() ? m_directory : awaited;
+    return m_naming->storedDirectory();
 }
 
 const naming::Naming &FileNameDialog::namingInForce() const {

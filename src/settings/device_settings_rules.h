@@ -16,17 +16,17 @@ PictureType storedPictureType(const QString &text);
 
 // The device's properties after the stored values of every line up to the
 // one numbered lastLine are applied to `before`, as the window's start-up
-// applies them: the lines a file lacks (an older version, or reading stopped
-// early) and a width that is none of the snap sizes leave the device's own
-// values; an empty printer port line leaves the port. The one mapping from
-// pixlo.ini to the device, so that both programs take the same picture from
-// the same file.
+// applies them before it fills the models: the lines a file lacks (an older
+// version, or reading stopped early) and a width that is none of the snap
+// sizes leave the device's own values; an empty printer port line leaves the
+// port. The lines' own rows do it (fillModels with the device alone), so
+// that both programs take the same picture from the same file.
 DeviceProperties devicePropertiesFromSettings(const StoredSettings &settings, int lastLine,
                                               DeviceProperties before);
 
 // The picture type and JPEG quality of the saves after the same lines are
-// applied to `before` (its file name is kept): the quality as the file has it,
-// even outside the dialog's range, in both programs alike.
+// applied to `before` (its file name is kept), through the output options'
+// rows: the quality as the file has it, even outside the dialog's range.
 SaveRequest saveFromSettings(const StoredSettings &settings, int lastLine, SaveRequest before);
 
 } // namespace pixlo

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pixlo {
@@ -97,19 +98,43 @@ constexpr int lineNumber(SettingsLine line) {
     return static_cast<int>(line);
 }
 
-// Everything the file says about one line.
+struct SettingsModels;
+
+// Reads a line's text into its values; false, with the reason, when the text
+// cannot be read (the file is then taken as damaged).
+using ReadLine = bool (*)(const QString &text, StoredSettings &values, QString *why);
+// The line's written form of its values, without the line end.
+using WriteLine = QString (*)(const StoredSettings &values);
+// Puts the line's values into the model value it names, so that the model's
+// side effects follow; a model that is null is passed over.
+using ApplyLine = void (*)(const StoredSettings &values, const SettingsModels &models);
+// Takes the line's values from the model value it names.
+using CollectLine = void (*)(const SettingsModels &models, StoredSettings &values);
+
+// The model value a line is read into and written from.
+struct ModelValue {
+    ApplyLine apply;
+    CollectLine collect;
+};
+
+// Everything the file says about one line, and where its value lives. Every
+// part must be given: a row that leaves one out does not build.
 struct SettingsLineRow {
+    SettingsLineRow(SettingsLine line, QString defaultText, double absentUpToVersion, ReadLine read,
+                    WriteLine write, ModelValue model)
+        : line(line), defaultText(std::move(defaultText)), absentUpToVersion(absentUpToVersion),
+          read(read), write(write), apply(model.apply), collect(model.collect) {}
+
     SettingsLine line;
     // The line of the default file.
     QString defaultText;
     // Files of this version and older end before this line; the values they
     // lack stay as the device has them.
     double absentUpToVersion;
-    // Reads the line's text into its values; false, with the reason, when
-    // the text cannot be read (the file is then taken as damaged).
-    bool (*read)(const QString &text, StoredSettings &values, QString *why);
-    // The line's written form of its values, without the line end.
-    QString (*write)(const StoredSettings &values);
+    ReadLine read;
+    WriteLine write;
+    ApplyLine apply;
+    CollectLine collect;
 };
 
 // Every line after the header, one row each, in file order.

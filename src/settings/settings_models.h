@@ -1,21 +1,24 @@
 #pragma once
 
+#include <QString>
+
 namespace pixlo {
 
 class AutoEventSchedule;
-class CaptureDevice;
-class FileNameDialog;
-class MessagePresenter;
+class NamingModel;
 class OutputOptions;
 class PostSnapCommandSettings;
 class RunOptions;
 class RunState;
 class SourceOptionsModel;
 class TimingModeModel;
+struct DeviceProperties;
 
-// Where the stored values live in the running program: the models that own
-// them, and the device's properties for the picture adjustments. The
-// settings file is read into them and written from them.
+// Where the stored values live in a running program: the models that own
+// them, and the device's properties for the picture adjustments and the
+// port. The settings file is read into them and written from them, line by
+// line (settingsLines()). A model left null is passed over: its lines are
+// neither filled nor collected.
 struct SettingsModels {
     RunState *run = nullptr; // the interval
     RunOptions *runOptions = nullptr;
@@ -23,11 +26,14 @@ struct SettingsModels {
     AutoEventSchedule *autoEvents = nullptr;
     OutputOptions *output = nullptr;
     PostSnapCommandSettings *command = nullptr;
-    CaptureDevice *device = nullptr;
     // The naming in force and its directory.
-    FileNameDialog *naming = nullptr;
+    NamingModel *naming = nullptr;
     SourceOptionsModel *source = nullptr;
-    MessagePresenter *messages = nullptr; // what the reader tells the user
+    // The values the device takes: the lines of the source and output
+    // options as well, since the device holds a copy of those.
+    DeviceProperties *device = nullptr;
+    // A stored output directory that is not absolute is taken from here.
+    QString programDirectory;
 };
 
 } // namespace pixlo

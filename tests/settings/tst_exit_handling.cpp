@@ -1,6 +1,6 @@
+#include "app/exit_handling.h"
 #include "app/main_window.h"
 #include "core/auto_run.h"
-#include "settings/exit_handling.h"
 #include "test_files.h"
 #include "window_fixture.h"
 

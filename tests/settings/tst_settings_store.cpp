@@ -1,5 +1,7 @@
+#include "app/exit_handling.h"
 #include "app/main_window.h"
 #include "app/post_snap_command.h"
+#include "app/settings_store.h"
 #include "core/auto_event_schedule.h"
 #include "core/auto_run.h"
 #include "core/output_options.h"
@@ -13,9 +15,10 @@
 #include "options/source_options.h"
 #include "schedule/auto_events.h"
 #include "schedule/interval_dialog.h"
-#include "settings/exit_handling.h"
+#include "settings/program_settings.h"
+#include "settings/settings_fill.h"
 #include "settings/settings_format.h"
-#include "settings/settings_store.h"
+#include "settings/settings_model_set.h"
 #include "test_files.h"
 #include "window_fixture.h"
 #include "windows/about_box.h"
@@ -221,6 +224,72 @@ private slots:
         b.AE_stop->setText(bApp.autoEventSchedule().storedStopTime());
         QVERIFY(bApp.settingsStore().saveSettings());
         QCOMPARE(readFile(f.path(QStringLiteral("pixlo.ini"))), saved);
+    }
+
+    // pixlo's start-up and pixlo-cli fill the same models from one pixlo.ini:
+    // every line non-default, the window's Save Settings writes its models,
+    // and the models pixlo-cli fills give the same bytes.
+    void pixloAndPixloCliFillTheSameModels() {
+        Unstarted f;
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("pictures")));
+        StoredSettings s;
+        s.stillVideo = true;
+        s.tapeInput = false;
+        s.noMonitor = false;
+        s.jpegQuality = 85;
+        s.interval = QStringLiteral("2.5");
+        s.fileType = QStringLiteral("TGA");
+        s.snapWidth = 800;
+        s.snapHeight = 600;
+        s.counterMode = false;
+        s.name = QStringLiteral("CAMERA");
+        s.counter = QStringLiteral("00042");
+        s.directory = f.path(QStringLiteral("pictures"));
+        s.calval = QStringLiteral("3.5");
+        s.exactMode = true;
+        s.quickAdd = false;
+        s.autoSave = true;
+        s.aeStart = QStringLiteral("08:00");
+        s.aeStop = QStringLiteral("17:30");
+        s.aePanel = true;
+        s.command = QStringLiteral("cp \"$PIXLO_FILE\" /tmp/a,b");
+        s.colorMode = false;
+        s.brightness = 10;
+        s.contrast = -20;
+        s.pictureLevel = 5;
+        s.sharpness = 3;
+        s.noDelayOnStart = false;
+        s.snapNowDelay = true;
+        s.color = -7;
+        s.hue = 12;
+        s.red = 1;
+        s.green = -2;
+        s.blue = 50;
+        s.printerPort = 2;
+        s.optimizePalette = false;
+        s.colorDepth = 8;
+        const QByteArray stored = formatSettings(s, kVersion);
+        QVERIFY(writeFile(f.ini(), stored));
+
+        f.restart();
+        QVERIFY(f.app().settingsStore().saveSettings());
+        QCOMPARE(readFile(f.ini()), stored);
+
+        QStringList notices;
+        const ReadSettings read = readProgramSettings(f.dir.path(), &notices);
+        QVERIFY(notices.isEmpty());
+        SettingsModelSet cli;
+        fillFromProgramSettings(read, f.dir.path(), cli.models());
+        QCOMPARE(formatSettings(settingsFromModels(cli.models()), kVersion), stored);
+        // The device's copies of the source and output options too.
+        const DeviceProperties &window = f.app().device().properties();
+        QCOMPARE(cli.device.stillVideo, window.stillVideo);
+        QCOMPARE(cli.device.cameraInput, window.cameraInput);
+        QCOMPARE(cli.device.monitorConnected, window.monitorConnected);
+        QCOMPARE(cli.device.colorMode, window.colorMode);
+        QCOMPARE(cli.device.snapWidth, window.snapWidth);
+        QCOMPARE(cli.device.optimizePalette, window.optimizePalette);
+        QCOMPARE(cli.device.colorDepth, window.colorDepth);
     }
 
     void versions_data() {

@@ -1,8 +1,10 @@
-#include "settings/settings_store.h"
+#include "app/settings_store.h"
 
 #include "app/message_presenter.h"
-#include "settings/settings_applier.h"
-#include "settings/settings_collector.h"
+#include "core/naming_model.h"
+#include "device/capture_device.h"
+#include "settings/device_settings_rules.h"
+#include "settings/settings_fill.h"
 #include "settings/settings_format.h"
 #include "text/program_version.h"
 
@@ -17,9 +19,10 @@ const QString kFileTitle = QStringLiteral("Pixlo Settings");
 
 } // namespace
 
-SettingsStore::SettingsStore(const SettingsModels &models, const QString &programDir,
-                             QAction *saveItem, MessagePresenter &messages)
-    : m_models(models), m_programDir(programDir), m_messages(messages) {
+SettingsStore::SettingsStore(const SettingsModels &models, CaptureDevice &device,
+                             const QString &programDir, QAction *saveItem,
+                             MessagePresenter &messages)
+    : m_models(models), m_device(device), m_programDir(programDir), m_messages(messages) {
     connect(saveItem, &QAction::triggered, this, [this] { saveSettings(); });
 }
 
@@ -46,7 +49,7 @@ void SettingsStore::readAtStartUp() {
     }
 
     const SettingsReadResult read = readSettings(content.bytes, programVersionCaption());
-    applySettings(m_models, read.values, read.lastLineApplied);
+    applySettings(read.values, read.lastLineApplied);
     if (!read.complete) {
         replaceWithDefaultFile(true);
         return;
@@ -54,6 +57,25 @@ void SettingsStore::readAtStartUp() {
     // A file of an older version gets the current header and all its lines.
     if (read.rewrite)
         saveSettings(SaveReport::Notify);
+}
+
+void SettingsStore::applySettings(const StoredSettings &values, int lastLine) {
+    // The device first: the models' changes, which the device follows, then
+    // find it with every stored value.
+    m_device.properties() = devicePropertiesFromSettings(values, lastLine, m_device.properties());
+    SettingsModels models = m_models;
+    models.device = nullptr;
+    models.programDirectory = m_programDir;
+    fillModels(models, values, lastLine);
+
+    const NamingModel &naming = *m_models.naming;
+    if (lastLine < lineNumber(SettingsLine::Directory) || naming.awaitedDirectory().isEmpty())
+        return;
+    m_messages.notify(QStringLiteral("Pixlo"),
+                      tr("The output directory\r%1\ris not available (is its disk mounted?).\r\r"
+                         "Until it is, pictures are saved in\r%2\r\rThe settings keep %1 until "
+                         "another directory is chosen with File / Set FileName.")
+                          .arg(naming.awaitedDirectory(), naming.directory()));
 }
 
 void SettingsStore::replaceWithDefaultFile(bool fileExists) {
@@ -76,7 +98,10 @@ void SettingsStore::replaceWithDefaultFile(bool fileExists) {
 }
 
 bool SettingsStore::saveSettings(SaveReport report) {
-    const QByteArray bytes = formatSettings(collectSettings(m_models), programVersionCaption());
+    DeviceProperties device = m_device.properties();
+    SettingsModels models = m_models;
+    models.device = &device;
+    const QByteArray bytes = formatSettings(settingsFromModels(models), programVersionCaption());
     QString error;
     if (writeSettingsFileAtomically(filePath(), bytes, &error))
         return true;

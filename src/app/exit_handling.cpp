@@ -1,9 +1,9 @@
-#include "settings/exit_handling.h"
+#include "app/exit_handling.h"
 
 #include "app/message_presenter.h"
 #include "core/run_state.h"
 #include "device/capture_device.h"
-#include "settings/settings_store.h"
+#include "app/settings_store.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/settings_line_format.h"
 #include "settings/settings_models.h"
 
 #include <QObject>
@@ -9,8 +10,8 @@ class QAction;
 
 namespace pixlo {
 
+class CaptureDevice;
 class MessagePresenter;
-struct SettingsModels;
 
 // How a failed Save Settings reaches the user.
 enum class SaveReport {
@@ -26,12 +27,14 @@ enum class SaveReport {
 class SettingsStore : public QObject {
     Q_OBJECT
 public:
-    // programDir ends in "/"; saveItem is "Save Settings".
-    SettingsStore(const SettingsModels &models, const QString &programDir, QAction *saveItem,
-                  MessagePresenter &messages);
+    // models: the window's models (their device left null: the device's
+    // own properties are read and written here); programDir ends in "/";
+    // saveItem is "Save Settings".
+    SettingsStore(const SettingsModels &models, CaptureDevice &device, const QString &programDir,
+                  QAction *saveItem, MessagePresenter &messages);
 
-    // Reads the settings file and applies it through the window's own
-    // operations. A missing or unreadable file is kept beside it as
+    // Reads the settings file into the device and the models, which the
+    // window and its dialogs show. A missing or unreadable file is kept beside it as
     // pixlo.ini.bak (when there is one) and replaced by the default file;
     // one of which no whole copy can be kept (not a regular file, too large
     // to read whole) is left as it is and the user told. A link at the name
@@ -49,10 +52,12 @@ public:
     QString filePath() const;
 
 private:
+    void applySettings(const StoredSettings &values, int lastLine);
     // The default file in place of an unreadable or missing one.
     void replaceWithDefaultFile(bool fileExists);
 
     const SettingsModels m_models;
+    CaptureDevice &m_device;
     const QString m_programDir;
     MessagePresenter &m_messages;
 };
