@@ -49,11 +49,12 @@ int main(int argc, char *argv[]) {
 
     QTemporaryDir dir;
     Snappy device(SourceResolver::fromEnvironment());
-    DeviceProperties &p = device.properties();
+    DeviceProperties p = device.properties();
     p.printerPort = bench::portWithoutCamera();
     p.snapWidth = size.width();
     p.snapHeight = size.height();
     bench::applyEveryAdjustment(p);
+    device.setProperties(p);
     const SaveRequest save{dir.filePath(QStringLiteral("STALL.") + type),
                            pictureTypeNamed(type).value_or(kDefaultPictureType)};
 

@@ -57,11 +57,10 @@ bool RunCommand::prepare(QString *error) {
     const StoredSettings &s = m_settings.values;
     const auto has = [this](SettingsLine line) { return m_settings.lastLine >= lineNumber(line); };
 
-    m_device.properties() = plannedProperties(m_request, m_settings);
+    m_device.setProperties(plannedProperties(m_request, m_settings));
     const SaveRequest save = plannedSave(m_request, m_settings);
     m_output.setPictureType(save.type);
     m_output.setJpegQuality(save.jpegQuality);
-    m_device.reviewSource();
 
     // The naming as the window's start-up applies it.
     const QString programDirectory = QDir::cleanPath(m_request.programDirectory);
@@ -156,8 +155,8 @@ bool RunCommand::prepare(QString *error) {
     // The free-space guard of pixlo-options.ini: its refusals are told once a
     // spell, and the save that gets through again says so.
     // (A pixlo-options.ini that cannot be read was told above.)
-    m_device.properties().freeSpaceGuardMb =
-        StorageOptions::read(ExtraOptions(programDirectoryPath)).freeSpaceGuardMb;
+    m_device.setFreeSpaceGuardMb(
+        StorageOptions::read(ExtraOptions(programDirectoryPath)).freeSpaceGuardMb);
     connect(
         &m_storageGuard, &StorageGuardReporter::savingResumed, m_log.get(), [this](int skipped) {
             m_log->storageNote(

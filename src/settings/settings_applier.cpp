@@ -149,7 +149,7 @@ void applySettings(const SettingsModels &to, const StoredSettings &settings, int
     // is applied.
     const DeviceProperties device =
         devicePropertiesFromSettings(settings, lastLine, to.device->properties());
-    to.device->properties() = device;
+    to.device->setProperties(device);
     for (const SettingsLineRow &row : settingsLines()) {
         if (lineNumber(row.line) > lastLine)
             break;

@@ -150,7 +150,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = f.w();
         PixloApp &app = f.app();
-        DeviceProperties &device = f.device.properties();
+        const DeviceProperties &device = f.device.properties();
 
         w.MNU_BW->trigger();
         QVERIFY(w.MNU_BW->isChecked());
