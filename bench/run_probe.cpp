@@ -10,7 +10,7 @@
 #include "bench_support.h"
 #include "window_watch.h"
 
-#include "settings/settings_format.h"
+#include "core/settings_format.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

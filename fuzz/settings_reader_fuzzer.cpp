@@ -3,7 +3,7 @@
 // file must survive Save Settings and the next start unchanged.
 
 #include "fuzz_check.h"
-#include "settings/settings_format.h"
+#include "core/settings_format.h"
 
 #include <cstddef>
 #include <cstdint>

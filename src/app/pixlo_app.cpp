@@ -4,7 +4,7 @@
 #include "app/key_repeat_filter.h"
 #include "app/live_view.h"
 #include "app/main_window.h"
-#include "app/message_presenter.h"
+#include "windows/message_presenter.h"
 #include "app/post_snap_command.h"
 #include "app/screen_reader_names.h"
 #include "app/snap_now_button.h"

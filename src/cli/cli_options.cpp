@@ -2,7 +2,7 @@
 
 #include "core/date_time_names.h"
 #include "device/program_directory.h"
-#include "settings/device_settings_rules.h"
+#include "core/device_settings_rules.h"
 #include "text/printed_text.h"
 #include "text/program_version.h"
 

@@ -9,7 +9,7 @@
 #include "core/timing_rules.h"
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
-#include "settings/settings_format.h"
+#include "core/settings_format.h"
 #include "text/clock.h"
 #include "text/numeric_text.h"
 #include "text/one_line.h"

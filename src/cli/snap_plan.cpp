@@ -7,8 +7,8 @@
 #include "core/picture_extras.h"
 #include "core/timing_rules.h"
 #include "core/warm_up_frames.h"
-#include "settings/device_settings_rules.h"
-#include "settings/settings_format.h"
+#include "core/device_settings_rules.h"
+#include "core/settings_format.h"
 #include "text/numeric_text.h"
 #include "text/program_version.h"
 

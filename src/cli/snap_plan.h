@@ -3,7 +3,7 @@
 #include "cli/cli_options.h"
 #include "core/date_time_name_options.h"
 #include "device/capture_device.h"
-#include "settings/settings_line_format.h"
+#include "core/settings_line_format.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "settings/settings_applier.h"
 
-#include "app/message_presenter.h"
+#include "windows/message_presenter.h"
 #include "core/auto_event_schedule.h"
 #include "core/output_options.h"
 #include "core/post_snap_command_settings.h"
@@ -10,7 +10,7 @@
 #include "core/timing_mode_model.h"
 #include "device/capture_device.h"
 #include "options/file_name_dialog.h"
-#include "settings/device_settings_rules.h"
+#include "core/device_settings_rules.h"
 #include "settings/settings_models.h"
 #include "text/numeric_text.h"
 

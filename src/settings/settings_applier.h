@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/settings_format.h"
+#include "core/settings_format.h"
 
 namespace pixlo {
 

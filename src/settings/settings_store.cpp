@@ -1,9 +1,9 @@
 #include "settings/settings_store.h"
 
-#include "app/message_presenter.h"
+#include "windows/message_presenter.h"
 #include "settings/settings_applier.h"
 #include "settings/settings_collector.h"
-#include "settings/settings_format.h"
+#include "core/settings_format.h"
 #include "text/program_version.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/message_presenter.h"
+#include "windows/message_presenter.h"
 #include "core/auto_run.h"
 #include "window_fixture.h"
 #include "windows/status_window.h"

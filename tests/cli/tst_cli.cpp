@@ -1,6 +1,6 @@
 #include "core/extra_options.h"
 #include "core/single_instance.h"
-#include "settings/settings_format.h"
+#include "core/settings_format.h"
 #include "test_files.h"
 #include "test_pictures.h"
 

@@ -3,7 +3,7 @@
 #include "core/post_snap_command_settings.h"
 #include "core/run_options.h"
 #include "core/timing_mode_model.h"
-#include "settings/device_settings_rules.h"
+#include "core/device_settings_rules.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "settings/settings_format.h"
+#include "core/settings_format.h"
 #include "test_files.h"
 
 #include <QDir>

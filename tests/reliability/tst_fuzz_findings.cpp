@@ -1,7 +1,7 @@
 // Faults the fuzz targets found, each kept as the smallest case that shows it.
 
 #include "core/timing_rules.h"
-#include "settings/settings_format.h"
+#include "core/settings_format.h"
 #include "text/numeric_text.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "file_size_limit.h"
-#include "settings/settings_format.h"
+#include "core/settings_format.h"
 #include "test_files.h"
 
 #include <QtTest>

@@ -14,7 +14,7 @@
 #include "schedule/auto_events.h"
 #include "schedule/interval_dialog.h"
 #include "settings/exit_handling.h"
-#include "settings/settings_format.h"
+#include "core/settings_format.h"
 #include "settings/settings_store.h"
 #include "test_files.h"
 #include "window_fixture.h"

@@ -1,4 +1,4 @@
-#include "settings/settings_line_format.h"
+#include "core/settings_line_format.h"
 
 #include "text/numeric_text.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/output_options.h"
 #include "device/capture_device.h"
-#include "settings/settings_line_format.h"
+#include "core/settings_line_format.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/settings_line_format.h"
+#include "core/settings_line_format.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "settings/settings_format.h"
+#include "core/settings_format.h"
 
 #include "device/directory_file.h"
 #include "device/file_replacement.h"

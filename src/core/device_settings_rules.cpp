@@ -1,4 +1,4 @@
-#include "settings/device_settings_rules.h"
+#include "core/device_settings_rules.h"
 
 namespace pixlo {
 
