@@ -49,11 +49,12 @@ int main(int argc, char *argv[]) {
 
     QTemporaryDir dir;
     Snappy device(SourceResolver::fromEnvironment());
-    DeviceProperties &p = device.properties();
+    DeviceProperties p = device.properties();
     p.printerPort = bench::portWithoutCamera();
     p.snapWidth = size.width();
     p.snapHeight = size.height();
     bench::applyEveryAdjustment(p);
+    device.setProperties(p);
     const SaveRequest save{dir.filePath(QStringLiteral("STALL.") + type),
                            pictureTypeNamed(type).value_or(kDefaultPictureType)};
 
@@ -79,8 +80,8 @@ int main(int argc, char *argv[]) {
             return 1;
         }
         const double snapStall = stalls.longestMs();
-        QElapsedTimer save;
-        save.start();
+        QElapsedTimer saveTime;
+        saveTime.start();
         QString saveError;
         if (!device.savePicture(save, &saveError)) {
             std::fprintf(stderr, "pixlo-gui-stall: %s\n", qPrintable(saveError));
@@ -89,7 +90,7 @@ int main(int argc, char *argv[]) {
         if (i == 0)
             continue; // the first starts the worker thread
         snapStalls << snapStall;
-        saveCalls << save.nsecsElapsed() / 1e6;
+        saveCalls << saveTime.nsecsElapsed() / 1e6;
     }
     device.abort();
 

@@ -84,12 +84,13 @@ int main(int argc, char *argv[]) {
 
     QTemporaryDir dir;
     Snappy device(SourceResolver::fromEnvironment());
-    DeviceProperties &p = device.properties();
+    DeviceProperties p = device.properties();
     p.printerPort = bench::portWithoutCamera();
     p.snapWidth = size.width();
     p.snapHeight = size.height();
     if (parser.isSet(QStringLiteral("every")))
         bench::applyEveryAdjustment(p);
+    device.setProperties(p);
 
     bench::StallMeter stalls;
     bool ready = false, failed = false, saved = false, saveOk = false;

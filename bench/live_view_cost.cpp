@@ -39,11 +39,12 @@ int main(int argc, char *argv[]) {
 
     QTemporaryDir dir;
     Snappy device(SourceResolver::fromEnvironment());
-    DeviceProperties &p = device.properties();
+    DeviceProperties p = device.properties();
     p.printerPort = bench::portWithoutCamera();
     p.snapWidth = 1500;
     p.snapHeight = 1125;
     bench::applyEveryAdjustment(p);
+    device.setProperties(p);
     const SaveRequest save{dir.filePath(QStringLiteral("LIVE.PCX")), PictureType::Pcx};
 
     bench::StallMeter meter;

@@ -48,7 +48,7 @@ int snapFromSource(DeviceProperties p, const SaveRequest &save) {
     }
     if (p.printerPort == 0)
         p.printerPort = bench::portWithoutCamera();
-    device.properties() = p;
+    device.setProperties(p);
     bool ready = false;
     QString failure;
     QObject::connect(&device, &Snappy::pictureReady, [&] { ready = true; });

@@ -75,10 +75,11 @@ int main(int argc, char *argv[]) {
                            : QSize(1500, 1125);
 
     Snappy device(SourceResolver::fromEnvironment());
-    DeviceProperties &p = device.properties();
+    DeviceProperties p = device.properties();
     p.printerPort = bench::portWithoutCamera();
     p.snapWidth = size.width();
     p.snapHeight = size.height();
+    device.setProperties(p);
     const double period = framePeriodMs(p);
 
     bool ready = false;

@@ -47,10 +47,11 @@ int main(int argc, char *argv[]) {
 
     QTemporaryDir dir;
     Snappy device(SourceResolver::fromEnvironment());
-    DeviceProperties &p = device.properties();
+    DeviceProperties p = device.properties();
     p.printerPort = bench::portWithoutCamera();
     p.snapWidth = 1500;
     p.snapHeight = 1125;
+    device.setProperties(p);
     SaveRequest save;
     save.type = pictureTypeNamed(type).value_or(kDefaultPictureType);
 

@@ -126,7 +126,7 @@ void interleavedCycles(Snappy &device, const DeviceProperties &settings, const Q
     QMap<QString, CycleTimes> times;
     for (int i = 0; i < runs; ++i) {
         for (const QString &type : types) {
-            device.properties() = settings;
+            device.setProperties(settings);
             const SaveRequest save{dir.filePath(QStringLiteral("PX_00001.") + type),
                                    pictureTypeNamed(type).value_or(kDefaultPictureType)};
             if (i == 0)
@@ -303,7 +303,7 @@ int main(int argc, char *argv[]) {
                 }
                 const double encode = bench::median(encodeMs), write = bench::median(writeMs);
 
-                device.properties() = p;
+                device.setProperties(p);
                 timeOneCycle(device, save, nullptr); // opens the source
                 CycleTimes warm;
                 for (int i = 0; i < runs; ++i)
@@ -313,7 +313,7 @@ int main(int argc, char *argv[]) {
                     CycleTimes closed;
                     for (int i = 0; i < coldRuns; ++i) {
                         Snappy fresh(SourceResolver::fromEnvironment());
-                        fresh.properties() = p;
+                        fresh.setProperties(p);
                         timeOneCycle(fresh, save, &closed);
                     }
                     cold = bench::ms(bench::median(closed.cycle));

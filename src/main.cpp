@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
-#include "app/message_presenter.h"
+#include "windows/message_presenter.h"
 #include "app/pixlo_app.h"
 #include "core/single_instance.h"
 #include "core/termination_signals.h"

@@ -1,6 +1,6 @@
 #include "app/exit_handling.h"
 
-#include "app/message_presenter.h"
+#include "windows/message_presenter.h"
 #include "core/run_state.h"
 #include "device/capture_device.h"
 #include "app/settings_store.h"

@@ -19,7 +19,7 @@ ExtraOptionMenus::ExtraOptionMenus(const Collaborators &with) : QObject(), m_wit
     QString problem;
     DateTimeNameOptions::read(options, &problem).applyTo(*m_with.naming);
     tell(problem);
-    m_with.device->properties().warmUpFrames = warm_up_frames::read(options);
+    m_with.device->setWarmUpFrames(warm_up_frames::read(options));
 
     connect(m_with.dateTimeNames, &QAction::triggered, this, &ExtraOptionMenus::openDateTimeNames);
     connect(m_with.skipFrames, &QAction::triggered, this, &ExtraOptionMenus::openSkipFrames);
@@ -51,11 +51,12 @@ void ExtraOptionMenus::openDateTimeNames() {
 }
 
 void ExtraOptionMenus::openSkipFrames() {
-    int &frames = m_with.device->properties().warmUpFrames;
-    SkipFramesDialog dialog(frames, m_with.dialogParent);
-    if (dialog.exec() != QDialog::Accepted || dialog.frames() == frames)
+    SkipFramesDialog dialog(m_with.device->properties().warmUpFrames, m_with.dialogParent);
+    if (dialog.exec() != QDialog::Accepted ||
+        dialog.frames() == m_with.device->properties().warmUpFrames)
         return;
-    frames = dialog.frames();
+    const int frames = dialog.frames();
+    m_with.device->setWarmUpFrames(frames);
     ExtraOptions options(m_with.programDir);
     QString error;
     if (!warm_up_frames::write(options, frames, &error))

@@ -1,6 +1,6 @@
 #include "app/live_view.h"
 
-#include "app/message_presenter.h"
+#include "windows/message_presenter.h"
 #include "device/capture_device.h"
 #include "windows/artwork.h"
 

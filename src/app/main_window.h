@@ -3,7 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include "app/run_panel.h"
+#include "windows/run_panel.h"
 #include "core/run_display.h"
 #include "core/run_state.h"
 #include "device/picture_type.h"

@@ -5,7 +5,7 @@
 #include "app/key_repeat_filter.h"
 #include "app/live_view.h"
 #include "app/main_window.h"
-#include "app/message_presenter.h"
+#include "windows/message_presenter.h"
 #include "app/post_snap_command.h"
 #include "app/screen_reader_names.h"
 #include "app/settings_store.h"
@@ -13,6 +13,7 @@
 #include "app/storage_keeper.h"
 #include "core/auto_event_schedule.h"
 #include "core/auto_run.h"
+#include "core/device_option_feed.h"
 #include "core/extra_options.h"
 #include "core/naming_model.h"
 #include "core/output_options.h"
@@ -254,26 +255,8 @@ void PixloApp::wireParts() {
     const auto direct = Qt::DirectConnection;
     MainWindow &w = *m_window;
     wireOptionItems();
-    // The device takes each output option when it changes.
-    OutputOptions *output = m_outputOptions.get();
-    DeviceProperties *device = &m_device.properties();
-    connect(
-        output, &OutputOptions::snapSizeChanged, this,
-        [device](const SnapSize &size) {
-            device->snapWidth = size.width;
-            device->snapHeight = size.height;
-        },
-        direct);
-    connect(
-        output, &OutputOptions::colourDepthChanged, this,
-        [device](int depth) { device->colorDepth = depth; }, direct);
-    connect(
-        output, &OutputOptions::optimizePaletteChanged, this,
-        [device](bool on) { device->optimizePalette = on; }, direct);
-    connect(
-        output, &OutputOptions::keepSourceSizeChanged, this,
-        [device](bool on) { device->keepSourceSize = on; }, direct);
-    outputOptionsToDevice();
+    // The device takes each output and source option when it changes.
+    feedDeviceFromOptions(m_device, *m_outputOptions, *m_sourceOptionsModel);
     connect(&w, &MainWindow::closeRequested, m_exitHandling.get(), &ExitHandling::closeRequested,
             direct);
     connect(&w, &MainWindow::runLampChanged, m_statusWindow.get(), &StatusWindow::setLamp, direct);
@@ -348,7 +331,7 @@ void PixloApp::wireMenus() {
         m_intervalDialog->activateWindow();
     });
     connect(w.MNU_ADJ, &QAction::triggered, this, [this] {
-        AdjustmentsDialog dialog(m_device, m_window.get());
+        AdjustmentsDialog dialog(m_device, *m_outputOptions, m_window.get());
         dialog.exec();
     });
     connect(w.MNU_about, &QAction::triggered, this, [this] { aboutBox().exec(); });
@@ -356,16 +339,6 @@ void PixloApp::wireMenus() {
         TextViewer viewer(m_programDir, m_window.get());
         viewer.exec();
     });
-}
-
-void PixloApp::outputOptionsToDevice() {
-    const OutputOptions &output = *m_outputOptions;
-    DeviceProperties &device = m_device.properties();
-    device.snapWidth = output.snapSize().width;
-    device.snapHeight = output.snapSize().height;
-    device.colorDepth = output.colourDepth();
-    device.optimizePalette = output.optimizePalette();
-    device.keepSourceSize = output.keepsSourceSize();
 }
 
 // The run options' menu items show them and edit them; a click on an item
@@ -440,7 +413,7 @@ void PixloApp::wireLog() {
 // what they do goes to the log.
 void PixloApp::wireStorage() {
     const StorageOptions options = StorageOptions::read(ExtraOptions(m_programDir));
-    m_device.properties().freeSpaceGuardMb = options.freeSpaceGuardMb;
+    m_device.setFreeSpaceGuardMb(options.freeSpaceGuardMb);
     StorageKeeper *keeper = m_storageKeeper.get();
     keeper->setFreeSpaceGuardMb(options.freeSpaceGuardMb);
     keeper->setRule(options.retention);
@@ -575,7 +548,7 @@ void PixloApp::wirePictureExtras() {
     const ExtraOptions stored(m_programDir);
     // A file that cannot be used is told once, by the log option's reading.
     m_outputOptions->setKeepSourceSize(PictureExtras::readSourceSize(stored));
-    m_device.properties().stamp = PictureExtras::readStamp(stored);
+    m_device.setStamp(PictureExtras::readStamp(stored));
     connect(
         m_outputOptions.get(), &OutputOptions::keepSourceSizeChanged, this,
         [this](bool on) {
@@ -592,7 +565,7 @@ void PixloApp::openStampDialog() {
     StampDialog dialog(m_device.properties().stamp, m_clock.localDateTime(), m_window.get());
     if (dialog.exec() != QDialog::Accepted || dialog.stamp() == m_device.properties().stamp)
         return;
-    m_device.properties().stamp = dialog.stamp();
+    m_device.setStamp(dialog.stamp());
     ExtraOptions options(m_programDir);
     QString error;
     if (!PictureExtras::writeStamp(options, dialog.stamp(), &error))
@@ -621,7 +594,6 @@ void PixloApp::startUp() {
 
     m_settingsStore->readAtStartUp();
     m_extraOptionMenus->showFileName();
-    m_device.reviewSource(); // the stored port may name another source
     // Hidden temporary files that a Pixlo killed while writing left behind
     // (where the file system gave them a name); a live writer's stay.
     removeStaleTemporaries(m_programDir);

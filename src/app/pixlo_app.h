@@ -131,7 +131,6 @@ private:
     void showMainWindowInstead();
     void showSource(const QString &description);
     void wireOptionItems();
-    void outputOptionsToDevice();
 
     // Given by the program (null when a test lends its own); destroyed last.
     std::unique_ptr<Clock> m_ownClock;

@@ -1,6 +1,6 @@
 #include "app/post_snap_command.h"
 
-#include "app/message_presenter.h"
+#include "windows/message_presenter.h"
 #include "core/post_snap_command_settings.h"
 #include "core/post_snap_launch.h"
 #include "core/run_state.h"

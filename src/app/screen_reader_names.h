@@ -1,19 +1,11 @@
 #pragma once
 
 #include "core/run_state.h"
-
-#include <QString>
+#include "windows/spoken_names.h"
 
 namespace pixlo {
 
 class MainWindow;
-
-// What a screen reader says for the run lamp in each of its colours.
-QString runLampName(RunLamp lamp);
-
-// What a screen reader says for an Auto Event time's indicator ("Start time"
-// or "Stop time").
-QString armedTimeName(const QString &which, bool armed);
 
 // Names the main window's pictures by the state they show and its boxes by
 // the captions beside them, and keeps the names that change (the picture

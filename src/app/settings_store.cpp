@@ -1,6 +1,6 @@
 #include "app/settings_store.h"
 
-#include "app/message_presenter.h"
+#include "windows/message_presenter.h"
 #include "core/naming_model.h"
 #include "device/capture_device.h"
 #include "settings/device_settings_rules.h"
@@ -62,7 +62,7 @@ void SettingsStore::readAtStartUp() {
 void SettingsStore::applySettings(const StoredSettings &values, int lastLine) {
     // The device first: the models' changes, which the device follows, then
     // find it with every stored value.
-    m_device.properties() = devicePropertiesFromSettings(values, lastLine, m_device.properties());
+    m_device.setProperties(devicePropertiesFromSettings(values, lastLine, m_device.properties()));
     SettingsModels models = m_models;
     models.device = nullptr;
     models.programDirectory = m_programDir;

@@ -61,8 +61,7 @@ bool RunCommand::prepare(QString *error) {
     m_timingMode.setCalibratedMinimum(QStringLiteral("0"));
     DeviceProperties properties;
     fillPlannedModels(m_request, m_settings, settingsModels(&properties));
-    m_device.properties() = properties;
-    m_device.reviewSource();
+    m_device.setProperties(properties);
     // The stored Auto Event times are in force at once.
     m_schedule.loadTimes();
 
@@ -136,8 +135,8 @@ bool RunCommand::prepare(QString *error) {
     // The free-space guard of pixlo-options.ini: its refusals are told once a
     // spell, and the save that gets through again says so.
     // (A pixlo-options.ini that cannot be read was told above.)
-    m_device.properties().freeSpaceGuardMb =
-        StorageOptions::read(ExtraOptions(programDirectoryPath)).freeSpaceGuardMb;
+    m_device.setFreeSpaceGuardMb(
+        StorageOptions::read(ExtraOptions(programDirectoryPath)).freeSpaceGuardMb);
     connect(
         &m_storageGuard, &StorageGuardReporter::savingResumed, m_log.get(), [this](int skipped) {
             m_log->storageNote(

@@ -32,8 +32,7 @@ SnapCommand::SnapCommand(CaptureDevice &device, SnapPlan plan, QObject *parent)
 void SnapCommand::start() {
     // The port and the input come with the properties: the source is
     // decided again for them.
-    m_device.properties() = m_plan.properties;
-    m_device.reviewSource();
+    m_device.setProperties(m_plan.properties);
     m_device.abort();
     m_device.prepareToSnap();
     m_device.snap(m_plan.save);

@@ -88,11 +88,27 @@ public:
     virtual QString sourceDescription() const = 0;
     // The port or the input may have changed: the source is decided again,
     // and sourceChanged() follows, later, when it is no longer the one last
-    // described.
+    // described (none before the first description). The setters below call
+    // it when they change the port or the input.
     virtual void reviewSource() {}
 
-    DeviceProperties &properties() { return m_properties; }
+    // The settings for the grabs. Each takes effect from the next grab on; a
+    // change of port or input has the source decided again (reviewSource()).
     const DeviceProperties &properties() const { return m_properties; }
+    void setProperties(const DeviceProperties &properties);
+    // The values that change alone, each as setProperties() with that one
+    // value changed.
+    void setSnapSize(int width, int height);
+    void setKeepSourceSize(bool on);
+    void setColourDepth(int depth);
+    void setOptimizePalette(bool on);
+    void setSourceOptions(bool stillVideo, bool cameraInput, bool colourMode,
+                          bool monitorConnected);
+    // The port the user picked (see DeviceProperties::portChosen).
+    void choosePrinterPort(int port);
+    void setStamp(const StampSettings &stamp);
+    void setWarmUpFrames(int frames);
+    void setFreeSpaceGuardMb(int mb);
 
     // The bytes the last successful save wrote, as of its saveFinished()
     // (or savePicture()'s return); 0 before the first.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/retention_rule.h"
+#include "device/retention_rule.h"
 
 #include <QList>
 #include <QString>

@@ -80,6 +80,10 @@ QString Snappy::sourceDescription() const {
 }
 
 void Snappy::reviewSource() {
+    // Nothing described yet (the settings going in before the start, or a
+    // program with no window): there is no change to tell.
+    if (m_describedSource.isEmpty())
+        return;
     const QString description = currentChoice().description();
     if (description == m_describedSource)
         return;

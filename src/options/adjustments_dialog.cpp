@@ -1,5 +1,6 @@
 #include "options/adjustments_dialog.h"
 
+#include "core/output_options.h"
 #include "device/capture_device.h"
 #include "options/adjustment_slider.h"
 #include "windows/enter_clicks_button.h"
@@ -60,10 +61,10 @@ QPushButton *plainButton(const QString &name, QWidget *parent) {
 
 } // namespace
 
-AdjustmentsDialog::AdjustmentsDialog(CaptureDevice &device, QWidget *parent)
+AdjustmentsDialog::AdjustmentsDialog(CaptureDevice &device, OutputOptions &output, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_device(device) {
+      m_device(device), m_output(output) {
     setObjectName(QStringLiteral("adj"));
     setWindowTitle(QStringLiteral("Adjustments"));
 
@@ -134,17 +135,20 @@ void AdjustmentsDialog::load() {
         m_sliders[i]->setAdjustment(properties.*Adjustments[i].property);
         emit m_sliders[i]->adjustmentChanged(m_sliders[i]->adjustment()); // label even if unmoved
     }
-    m_palette->setChecked(properties.optimizePalette);
-    m_depth->setCurrentIndex(m_depth->findData(properties.colorDepth)); // -1: no row
+    m_palette->setChecked(m_output.optimizePalette());
+    m_depth->setCurrentIndex(m_depth->findData(m_output.colourDepth())); // -1: no row
 }
 
 void AdjustmentsDialog::onOk() {
-    DeviceProperties &properties = m_device.properties();
+    // The depth and the palette are output options: the settings keep them
+    // from there, and the device follows them.
     if (m_depth->currentIndex() >= 0)
-        properties.colorDepth = m_depth->currentData().toInt();
-    properties.optimizePalette = m_palette->isChecked();
+        m_output.setColourDepth(m_depth->currentData().toInt());
+    m_output.setOptimizePalette(m_palette->isChecked());
+    DeviceProperties properties = m_device.properties();
     for (int i = 0; i < m_sliders.size(); ++i)
         properties.*Adjustments[i].property = m_sliders[i]->adjustment();
+    m_device.setProperties(properties);
     accept();
 }
 

@@ -12,15 +12,16 @@ namespace pixlo {
 
 class AdjustmentSlider;
 class CaptureDevice;
+class OutputOptions;
 
-// The device's picture adjustments: nine sliders from -50 to +50, the colour
-// depth and palette optimisation. Built afresh for every opening; it holds a
-// working copy and writes the device only on OK, all at once. Only OK and
+// The device's picture adjustments: nine sliders from -50 to +50, and the
+// output options' colour depth and palette optimisation. Built afresh for
+// every opening; it holds a working copy and writes only on OK, all at once. Only OK and
 // CANCEL leave it.
 class AdjustmentsDialog : public QDialog {
     Q_OBJECT
 public:
-    AdjustmentsDialog(CaptureDevice &device, QWidget *parent = nullptr);
+    AdjustmentsDialog(CaptureDevice &device, OutputOptions &output, QWidget *parent = nullptr);
 
 public slots:
     void onOk();
@@ -38,6 +39,7 @@ private:
     void load();
 
     CaptureDevice &m_device;
+    OutputOptions &m_output;
     QVector<AdjustmentSlider *> m_sliders; // in the device's order
     QComboBox *m_depth = nullptr;          // IBit
     QCheckBox *m_palette = nullptr;        // OP

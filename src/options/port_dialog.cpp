@@ -88,9 +88,7 @@ void PortDialog::onOk() {
     const int index = m_ports->currentIndex();
     if (index < 0)
         return;
-    m_device.properties().printerPort = index + 1;
-    m_device.properties().portChosen = true;
-    m_device.reviewSource();
+    m_device.choosePrinterPort(index + 1);
     accept();
 }
 

@@ -20,14 +20,9 @@ SourceOptions::SourceOptions(const Controls &controls, SourceOptionsModel &optio
     connect(m_ui.MNU_PPS, &QAction::triggered, this, &SourceOptions::editPrinterPort);
 
     for (auto changed :
-         {&SourceOptionsModel::stillVideoChanged, &SourceOptionsModel::colourModeChanged,
-          &SourceOptionsModel::noMonitorChanged})
+         {&SourceOptionsModel::stillVideoChanged, &SourceOptionsModel::cameraInputChanged,
+          &SourceOptionsModel::colourModeChanged, &SourceOptionsModel::noMonitorChanged})
         connect(&m_options, changed, this, &SourceOptions::show);
-    // Another input may mean another source.
-    connect(&m_options, &SourceOptionsModel::cameraInputChanged, this, [this] {
-        show();
-        m_device.reviewSource();
-    });
     show();
 }
 
@@ -45,11 +40,6 @@ void SourceOptions::show() {
     m_ui.MNU_ICAMERA->setChecked(m_options.cameraInput());
     m_ui.MNU_BW->setChecked(!m_options.colourMode());
     m_ui.no_monitor->setChecked(m_options.noMonitor());
-    DeviceProperties &device = m_device.properties();
-    device.stillVideo = m_options.stillVideo() ? 1 : 0;
-    device.cameraInput = m_options.cameraInput();
-    device.colorMode = m_options.colourMode();
-    device.monitorConnected = m_options.noMonitor() ? 0 : 1;
 }
 
 void SourceOptions::clickMovingVideo() {

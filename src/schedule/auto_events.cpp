@@ -1,6 +1,6 @@
 #include "schedule/auto_events.h"
 
-#include "app/screen_reader_names.h"
+#include "windows/spoken_names.h"
 #include "core/auto_event_rules.h"
 #include "core/auto_event_schedule.h"
 #include "core/run_options.h"

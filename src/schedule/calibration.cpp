@@ -1,6 +1,6 @@
 #include "schedule/calibration.h"
 
-#include "app/message_presenter.h"
+#include "windows/message_presenter.h"
 #include "core/output_options.h"
 #include "core/run_display.h"
 #include "core/run_state.h"

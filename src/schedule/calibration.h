@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/run_panel.h"
+#include "windows/run_panel.h"
 
 #include <QObject>
 

@@ -147,6 +147,7 @@ void IntervalDialog::setCaltripdone(bool checked) {
 }
 
 void IntervalDialog::setCalibrationButtonsEnabled(bool enabled) {
+    m_calibrating = !enabled;
     for (QPushButton *button : {Command1, OK, CANCEL})
         button->setEnabled(enabled);
 }
@@ -180,8 +181,8 @@ void IntervalDialog::quickSetClicked(double seconds) {
 }
 
 void IntervalDialog::reject() {
-    // While a calibration runs CANCEL is disabled, and the dialog must stay.
-    if (CANCEL->isEnabled())
+    // While a calibration runs (CANCEL disabled) the dialog must stay.
+    if (!m_calibrating)
         cancelClicked();
 }
 

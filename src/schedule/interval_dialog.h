@@ -77,6 +77,7 @@ private:
     RunState &m_run;
     TimingModeModel &m_timing;
     bool m_caltripdone = false;
+    bool m_calibrating = false; // between the buttons' disabling and enabling
     // The next activation refills seti: the focus was last in another window
     // of the program (not a message box, not another program).
     bool m_returnFromOtherWindow = false;

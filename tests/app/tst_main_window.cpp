@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/message_presenter.h"
+#include "windows/message_presenter.h"
 #include "core/auto_run.h"
 #include "window_fixture.h"
 #include "windows/status_window.h"
@@ -150,7 +150,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = f.w();
         PixloApp &app = f.app();
-        DeviceProperties &device = f.device.properties();
+        const DeviceProperties &device = f.device.properties();
 
         w.MNU_BW->trigger();
         QVERIFY(w.MNU_BW->isChecked());

@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(logLines(log, QStringLiteral("failed:")).size(), 1);
         QCOMPARE(QDir(program.dir.path()).entryList({"PX_*"}, QDir::Files), QStringList());
 
-        program.app().device().properties().freeSpaceGuardMb = 0; // the space is back
+        program.app().device().setFreeSpaceGuardMb(0); // the space is back
         QVERIFY(program.snapAndWait());
         QCOMPARE(QDir(program.dir.path()).entryList({"PX_*"}, QDir::Files),
                  QStringList{"PX_00000.PCX"});

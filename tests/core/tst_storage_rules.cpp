@@ -1,4 +1,4 @@
-#include "core/retention_rule.h"
+#include "device/retention_rule.h"
 #include "core/space_forecast.h"
 #include "core/storage_guard_reporter.h"
 #include "device/free_space_guard.h"

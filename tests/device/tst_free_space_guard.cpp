@@ -97,9 +97,8 @@ private slots:
         QTemporaryDir dir;
         FakeClock clock;
         Snappy device(SourceResolver(QStringLiteral("videotestsrc")), &clock);
-        DeviceProperties &p = device.properties();
         SaveRequest save{dir.filePath(QStringLiteral("PX_00001.PCX")), PictureType::Pcx};
-        p.freeSpaceGuardMb = 1024 * 1024 * 1024; // far more than any disk has free
+        device.setFreeSpaceGuardMb(1024 * 1024 * 1024); // far more than any disk has free
         QSignalSpy ready(&device, &CaptureDevice::pictureReady);
         device.snap(save);
         QTRY_COMPARE(ready.size(), 1);
@@ -115,7 +114,7 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
 
-        p.freeSpaceGuardMb = free_space::kOff;
+        device.setFreeSpaceGuardMb(free_space::kOff);
         device.snap(save);
         QTRY_COMPARE(ready.size(), 2);
         QVERIFY2(device.savePicture(save, &error), qPrintable(error));
@@ -142,12 +141,11 @@ private slots:
         QTemporaryDir dir;
         FakeClock clock;
         Snappy device(SourceResolver(QStringLiteral("videotestsrc")), &clock);
-        DeviceProperties &p = device.properties();
         const PictureType asked = *pictureTypeNamed(type);
         // A changed type: the picture was written ahead as BMP, and is saved as asked.
         SaveRequest save{dir.filePath(QStringLiteral("PX_00001.") + type),
                          change.isEmpty() ? asked : PictureType::Bmp};
-        p.freeSpaceGuardMb = guardMb;
+        device.setFreeSpaceGuardMb(guardMb);
         QCOMPARE(device.lastSavedSize(), 0);
         QSignalSpy ready(&device, &CaptureDevice::pictureReady);
         QSignalSpy finished(&device, &CaptureDevice::saveFinished);
@@ -161,7 +159,7 @@ private slots:
         QVERIFY(written > 0);
         QCOMPARE(device.lastSavedSize(), written);
 
-        p.freeSpaceGuardMb = 1024 * 1024 * 1024;
+        device.setFreeSpaceGuardMb(1024 * 1024 * 1024);
         save.fileName = dir.filePath(QStringLiteral("PX_00002.") + type);
         device.snap(save);
         QTRY_COMPARE(ready.size(), 2);

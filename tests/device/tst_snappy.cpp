@@ -1,3 +1,4 @@
+#include "change_properties.h"
 #include "device/file_replacement.h"
 #include "device/frame_processing.h"
 #include "device/frame_source.h"
@@ -22,6 +23,7 @@
 #include <time.h>
 
 using namespace pixlo;
+using pixlo::test::changeProperties;
 using pixlo::test::FakeClock;
 using pixlo::test::readBack;
 
@@ -134,7 +136,8 @@ private:
 private slots:
     void init() {
         m_device = std::make_unique<Snappy>(SourceResolver(), &m_clock);
-        m_device->properties().printerPort = portWithoutCamera();
+        changeProperties(*m_device,
+                         [](DeviceProperties &p) { p.printerPort = portWithoutCamera(); });
     }
     void cleanup() { m_device.reset(); }
 
@@ -158,8 +161,7 @@ private slots:
             probed << node;
             return false;
         }));
-        DeviceProperties &p = m_device->properties();
-        p.printerPort = 2;
+        changeProperties(*m_device, [](DeviceProperties &p) { p.printerPort = 2; });
         EventLog log(*m_device);
         m_device->prepareToSnap();
         m_device->snap();
@@ -170,9 +172,9 @@ private slots:
                  QString("built-in test source (no camera at /dev/video1)"));
         QCOMPARE(probed, QStringList{"/dev/video1"});
 
-        p.cameraInput = true;
+        changeProperties(*m_device, [](DeviceProperties &p) { p.cameraInput = true; });
         m_device->sourceDescription();
-        p.printerPort = 3;
+        changeProperties(*m_device, [](DeviceProperties &p) { p.printerPort = 3; });
         QCOMPARE(m_device->sourceDescription(),
                  QString("built-in test source (no camera at /dev/video2)"));
         QCOMPARE(probed, (QStringList{"/dev/video1", "/dev/video1", "/dev/video2"}));
@@ -186,9 +188,7 @@ private slots:
     void testSourceStampsTheClocksTime() {
         const QTime stamped = QTime::currentTime().addSecs(5 * 3600 + 17 * 60 + 23);
         m_clock.setTime(stamped.hour(), stamped.minute(), stamped.second());
-        DeviceProperties &p = m_device->properties();
-        p.snapWidth = FrameSource::kTestWidth;
-        p.snapHeight = FrameSource::kTestHeight;
+        m_device->setSnapSize(FrameSource::kTestWidth, FrameSource::kTestHeight);
         EventLog log(*m_device);
         m_device->snap();
         QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
@@ -222,9 +222,7 @@ private slots:
     void snapWritesEachType() {
         QFETCH(QString, type);
         QFETCH(QSize, size);
-        DeviceProperties &p = m_device->properties();
-        p.snapWidth = size.width();
-        p.snapHeight = size.height();
+        m_device->setSnapSize(size.width(), size.height());
         const SaveRequest save{m_dir.filePath(QStringLiteral("PX_00001.") + type),
                                *pictureTypeNamed(type)};
         EventLog log(*m_device);
@@ -343,8 +341,7 @@ private slots:
         QFETCH(QString, snapType);
         QFETCH(QString, saveType);
         QFETCH(int, saveQuality);
-        DeviceProperties &p = m_device->properties();
-        p.colorDepth = 8;
+        m_device->setColourDepth(8);
         EventLog log(*m_device);
         m_device->snap(SaveRequest{QString(), *pictureTypeNamed(snapType), 60});
         QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
@@ -443,7 +440,7 @@ private slots:
     void warmUpFramesOfAFreshSourceAreSkipped() {
         QFETCH(bool, prepared);
         QFETCH(int, frames);
-        m_device->properties().warmUpFrames = frames;
+        m_device->setWarmUpFrames(frames);
         EventLog log(*m_device);
         if (prepared) {
             m_device->prepareToSnap();
@@ -478,7 +475,7 @@ private slots:
             m_device->abort();
             log.events.clear();
         }
-        m_device->properties().warmUpFrames = 300;
+        m_device->setWarmUpFrames(300);
         m_device->snap();
         QTRY_VERIFY(log.events.contains(QStringLiteral("picture")));
         QVERIFY(m_device->pictureFrameSequence() < 300);
@@ -486,8 +483,10 @@ private slots:
     }
 
     void stillVideoSnaps() {
-        m_device->properties().stillVideo = 1;
-        m_device->properties().cameraInput = true; // the other test picture
+        changeProperties(*m_device, [](DeviceProperties &p) {
+            p.stillVideo = 1;
+            p.cameraInput = true; // the other test picture
+        });
         EventLog log(*m_device);
         m_device->snap();
         QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
@@ -548,19 +547,19 @@ private slots:
         whole.stop();
 
         m_device->setSourceResolver(SourceResolver(launch));
-        DeviceProperties &p = m_device->properties();
         if (adjusted) {
-            p.sharpness = 20;
-            p.colorDepth = 16;
+            changeProperties(*m_device, [](DeviceProperties &p) {
+                p.sharpness = 20;
+                p.colorDepth = 16;
+            });
         }
+        const DeviceProperties &p = m_device->properties();
         EventLog log(*m_device);
         for (const QSize &size : {QSize(500, 375), QSize(640, 480)}) {
-            p.snapWidth = 300;
-            p.snapHeight = 200;
+            m_device->setSnapSize(300, 200);
             m_device->prepareToSnap();
             QTRY_VERIFY(log.events.contains("ready"));
-            p.snapWidth = size.width();
-            p.snapHeight = size.height();
+            m_device->setSnapSize(size.width(), size.height());
             log.events.clear();
             m_device->snap();
             QTRY_COMPARE(log.events, (QStringList{"snapped", "picture"}));
@@ -575,7 +574,7 @@ private slots:
         m_device->setSourceResolver(
             SourceResolver("videotestsrc is-live=true ! video/x-raw,framerate=4/1"));
         m_device->setGrabTimeout(600); // a frame every 250 ms; the four take 750 ms or more
-        m_device->properties().stillVideo = 1;
+        changeProperties(*m_device, [](DeviceProperties &p) { p.stillVideo = 1; });
         EventLog log(*m_device);
         m_device->snap();
         QTRY_COMPARE_WITH_TIMEOUT(log.events, (QStringList{"snapped", "picture"}), 10000);
@@ -701,8 +700,10 @@ private slots:
         QFETCH(QString, notice);
         m_device->setSourceResolver(
             SourceResolver(QString(), [](const QString &) { return false; }));
-        m_device->properties().printerPort = port;
-        m_device->properties().portChosen = chosen;
+        changeProperties(*m_device, [&](DeviceProperties &p) {
+            p.printerPort = port;
+            p.portChosen = chosen;
+        });
         QSignalSpy notices(m_device.get(), &CaptureDevice::sourceNotice);
         EventLog log(*m_device);
         for (int snaps = 1; snaps <= 2; ++snaps) {
@@ -723,13 +724,11 @@ private slots:
     void sourceChangeIsAnnounced() {
         m_device->setSourceResolver(
             SourceResolver(QString(), [](const QString &node) { return node == "/dev/video1"; }));
-        m_device->properties().printerPort = 1;
+        changeProperties(*m_device, [](DeviceProperties &p) { p.printerPort = 1; });
         m_device->sourceDescription(); // what the window shows
         QSignalSpy changes(m_device.get(), &CaptureDevice::sourceChanged);
-        m_device->properties().cameraInput = true;
-        m_device->reviewSource();
-        m_device->properties().printerPort = 2;
-        m_device->reviewSource();
+        changeProperties(*m_device, [](DeviceProperties &p) { p.cameraInput = true; });
+        changeProperties(*m_device, [](DeviceProperties &p) { p.printerPort = 2; });
         QVERIFY(changes.isEmpty());
         QTRY_COMPARE(changes.size(), 1);
         QCOMPARE(changes.first().first().toString(), QString("camera /dev/video1"));

@@ -97,13 +97,14 @@ private slots:
         Snappy device(SourceResolver(QStringLiteral(
                           "videotestsrc ! video/x-raw,width=1024,height=600,framerate=30/1")),
                       &clock);
-        DeviceProperties &p = device.properties();
+        DeviceProperties p = device.properties();
         p.snapWidth = 640;
         p.snapHeight = 480;
         p.keepSourceSize = keep;
         p.stamp.on = true;
         p.stamp.corner = StampCorner::TopLeft; // over the pattern's white bar
         p.stamp.heightPercent = 10;
+        device.setProperties(p);
         bool ready = false;
         QString failure;
         connect(&device, &CaptureDevice::pictureReady, this, [&] { ready = true; });

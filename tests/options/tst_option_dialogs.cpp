@@ -1,4 +1,6 @@
+#include "core/device_option_feed.h"
 #include "core/output_options.h"
+#include "core/source_options_model.h"
 #include "device/frame_source.h"
 #include "fake_device.h"
 #include "options/adjustment_slider.h"
@@ -17,9 +19,12 @@
 using pixlo::AdjustmentsDialog;
 using pixlo::AdjustmentSlider;
 using pixlo::DeviceProperties;
+using pixlo::feedDeviceFromOptions;
 using pixlo::JpegQualityDialog;
 using pixlo::OutputOptions;
 using pixlo::PortDialog;
+using pixlo::SourceOptionsModel;
+using pixlo::test::changeProperties;
 using pixlo::test::FakeDevice;
 
 namespace {
@@ -57,6 +62,15 @@ void setAdjustments(DeviceProperties &p, const QVector<int> &v) {
     p.green = v[7];
     p.blue = v[8];
 }
+
+// The adjustments dialog's device and output options, the device fed from
+// the options as the program feeds it.
+struct AdjustmentsTarget {
+    FakeDevice device;
+    OutputOptions output;
+    SourceOptionsModel source;
+    AdjustmentsTarget() { feedDeviceFromOptions(device, output, source); }
+};
 
 QVector<int> sliderValues(QObject *dialog) {
     QVector<int> values;
@@ -187,11 +201,11 @@ private slots:
     // --- Adjustments ----------------------------------------------------
 
     void adjustmentsShowTheDevice() {
-        FakeDevice device;
-        setAdjustments(device.properties(), Distinct);
-        device.properties().colorDepth = 8;
-        device.properties().optimizePalette = false;
-        AdjustmentsDialog dialog(device);
+        AdjustmentsTarget t;
+        changeProperties(t.device, [](DeviceProperties &p) { setAdjustments(p, Distinct); });
+        t.output.setColourDepth(8);
+        t.output.setOptimizePalette(false);
+        AdjustmentsDialog dialog(t.device, t.output);
         QCOMPARE(sliderValues(&dialog), Distinct);
         QCOMPARE(labelTexts(&dialog), asTexts(Distinct));
         QCOMPARE(control<QComboBox>(&dialog, "IBit")->currentText(), QString("8 bit (256 colors)"));
@@ -199,8 +213,8 @@ private slots:
     }
 
     void adjustmentSliderRunsFromPlus50AtTheTop() {
-        FakeDevice device;
-        AdjustmentsDialog dialog(device);
+        AdjustmentsTarget t;
+        AdjustmentsDialog dialog(t.device, t.output);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *slider = control<AdjustmentSlider>(&dialog, "V_brite");
@@ -221,8 +235,9 @@ private slots:
     }
 
     void adjustmentsOkWritesAll() {
-        FakeDevice device;
-        AdjustmentsDialog dialog(device);
+        AdjustmentsTarget t;
+        FakeDevice &device = t.device;
+        AdjustmentsDialog dialog(device, t.output);
         for (int i = 0; i < 9; ++i)
             control<AdjustmentSlider>(&dialog, SliderNames[i])->setAdjustment(Distinct[i]);
         control<QComboBox>(&dialog, "IBit")->setCurrentIndex(3);
@@ -235,7 +250,7 @@ private slots:
         QCOMPARE(device.properties().colorDepth, 4);
         QVERIFY(!device.properties().optimizePalette);
 
-        AdjustmentsDialog reopened(device); // reads back what OK wrote
+        AdjustmentsDialog reopened(device, t.output); // reads back what OK wrote
         QCOMPARE(sliderValues(&reopened), Distinct);
     }
 
@@ -249,11 +264,12 @@ private slots:
     void adjustmentsResetThenCancelOrOk() {
         QFETCH(QString, leaveBy);
         const bool ok = leaveBy == "OK";
-        FakeDevice device;
-        setAdjustments(device.properties(), Distinct);
-        device.properties().colorDepth = 16;
-        device.properties().optimizePalette = false;
-        AdjustmentsDialog dialog(device);
+        AdjustmentsTarget t;
+        FakeDevice &device = t.device;
+        changeProperties(device, [](DeviceProperties &p) { setAdjustments(p, Distinct); });
+        t.output.setColourDepth(16);
+        t.output.setOptimizePalette(false);
+        AdjustmentsDialog dialog(device, t.output);
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Escape); // does not leave
         QVERIFY(dialog.isVisible());
@@ -275,9 +291,10 @@ private slots:
     }
 
     void adjustmentsUnknownDepthStaysUnchanged() {
-        FakeDevice device;
-        device.properties().colorDepth = 12;
-        AdjustmentsDialog dialog(device);
+        AdjustmentsTarget t;
+        FakeDevice &device = t.device;
+        t.output.setColourDepth(12);
+        AdjustmentsDialog dialog(device, t.output);
         QCOMPARE(control<QComboBox>(&dialog, "IBit")->currentIndex(), -1);
         control<AdjustmentSlider>(&dialog, "V_hue")->setAdjustment(7);
         click(&dialog, "OK");
@@ -288,17 +305,20 @@ private slots:
     // Only an edited settings file brings such values: shown at the nearer
     // end, stored as that end on OK, kept on CANCEL.
     void adjustmentsOutOfRangeDeviceValue() {
-        FakeDevice device;
-        device.properties().brightness = 70;
-        device.properties().blue = -80;
+        AdjustmentsTarget t;
+        FakeDevice &device = t.device;
+        changeProperties(device, [](DeviceProperties &p) {
+            p.brightness = 70;
+            p.blue = -80;
+        });
         {
-            AdjustmentsDialog dialog(device);
+            AdjustmentsDialog dialog(device, t.output);
             QCOMPARE(control<QLabel>(&dialog, "sb")->text(), QString("50"));
             QCOMPARE(control<QLabel>(&dialog, "SBLUE")->text(), QString("-50"));
             click(&dialog, "CANCEL");
             QCOMPARE(device.properties().brightness, 70);
         }
-        AdjustmentsDialog dialog(device);
+        AdjustmentsDialog dialog(device, t.output);
         click(&dialog, "OK");
         QCOMPARE(device.properties().brightness, 50);
         QCOMPARE(device.properties().blue, -50);
@@ -323,7 +343,7 @@ private slots:
         QFETCH(int, chosen);
         QFETCH(int, stored);
         FakeDevice device;
-        device.properties().printerPort = port;
+        changeProperties(device, [&](DeviceProperties &p) { p.printerPort = port; });
         PortDialog dialog(device);
         auto *ports = control<QComboBox>(&dialog, "PortSelect");
         auto *ok = control<QPushButton>(&dialog, "OK");
@@ -365,7 +385,7 @@ private slots:
 
     void portCancelKeepsThePort() {
         FakeDevice device;
-        device.properties().printerPort = 2;
+        changeProperties(device, [](DeviceProperties &p) { p.printerPort = 2; });
         PortDialog dialog(device);
         control<QComboBox>(&dialog, "PortSelect")->setCurrentIndex(2);
         dialog.show();

@@ -139,7 +139,7 @@ private slots:
         a.AE->setChecked(true);
         aApp.commandSettings().setCommandLine(QStringLiteral("cp \"$PIXLO_FILE\" /tmp/latest"));
         aApp.sourceOptions().clickBlackAndWhite();
-        DeviceProperties &device = aApp.device().properties();
+        DeviceProperties device = aApp.device().properties();
         device.brightness = 10;
         device.contrast = -20;
         device.pictureLevel = 5;
@@ -152,6 +152,7 @@ private slots:
         device.green = -2;
         device.blue = 50;
         device.printerPort = 2;
+        aApp.device().setProperties(device);
         aApp.outputOptions().setOptimizePalette(false);
         aApp.outputOptions().setColourDepth(8);
 
@@ -160,7 +161,7 @@ private slots:
         const QByteArray saved = readFile(f.path(QStringLiteral("pixlo.ini")));
         QCOMPARE(linesOf(saved).size(), 37);
 
-        f.device.properties() = DeviceProperties();
+        f.device.setProperties(DeviceProperties());
         f.restart();
         MainWindow &b = f.w();
         PixloApp &bApp = f.app();
@@ -323,7 +324,7 @@ private slots:
         }
         const QByteArray file = fileOf(lines);
         QVERIFY(writeFile(f.ini(), file));
-        f.device.properties().printerPort = 3;
+        changeProperties(f.device, [](DeviceProperties &p) { p.printerPort = 3; });
         f.app().outputOptions().setColourDepth(16);
 
         f.app().startUp();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "change_properties.h"
 #include "device/capture_device.h"
 
 #include <QStringList>

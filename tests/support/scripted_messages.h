@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/message_presenter.h"
+#include "windows/message_presenter.h"
 
 #include <QList>
 #include <QQueue>

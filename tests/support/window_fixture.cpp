@@ -43,7 +43,7 @@ void WindowFixture::restart() {
 // and port 0 names no camera node, so an empty source is the built-in one
 // whatever the machine has.
 void WindowFixture::useSource(const QByteArray &source) {
-    snappy->properties().printerPort = 0;
+    changeProperties(*snappy, [](DeviceProperties &p) { p.printerPort = 0; });
     snappy->setSourceResolver(SourceResolver(QString::fromUtf8(source)));
 }
 

@@ -129,7 +129,10 @@ private slots:
             {"status window", [&]() -> QWidget * { return &app.statusWindow(); }},
             {"file name", [&]() -> QWidget * { return &app.fileNameDialog(); }},
             {"interval", [&]() -> QWidget * { return &app.intervalDialog(); }},
-            {"adjustments", [&]() -> QWidget * { return new AdjustmentsDialog(device, &f.w()); }},
+            {"adjustments",
+             [&]() -> QWidget * {
+                 return new AdjustmentsDialog(device, app.outputOptions(), &f.w());
+             }},
             {"JPEG quality",
              [&]() -> QWidget * { return new JpegQualityDialog(app.outputOptions(), &f.w()); }},
             {"port", [&]() -> QWidget * { return new PortDialog(device, &f.w()); }},

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "change_properties.h"
 #include "core/output_options.h"
 #include "options/adjustments_dialog.h"
 #include "options/file_name_dialog.h"
@@ -85,12 +86,12 @@ private slots:
         FakeDevice device;
         pixlo::OutputOptions options;
         options.setJpegQuality(70);
-        device.properties().brightness = 10;
+        changeProperties(device, [](DeviceProperties &p) { p.brightness = 10; });
         std::unique_ptr<QDialog> window;
         if (dialog == QLatin1String("jpgq"))
             window = std::make_unique<JpegQualityDialog>(options);
         else
-            window = std::make_unique<AdjustmentsDialog>(device);
+            window = std::make_unique<AdjustmentsDialog>(device, options);
         showActive(window.get());
         auto *slider = window->findChild<QScrollBar *>(dialog == "jpgq" ? "jq" : "V_brite");
         auto *value = window->findChild<QWidget *>(dialog == "jpgq" ? "jpg_set" : "sb");
@@ -148,7 +149,7 @@ private slots:
         else if (window == QLatin1String("jpgq"))
             dialog = std::make_unique<JpegQualityDialog>(f.app().outputOptions(), &f.w());
         else if (window == QLatin1String("adj"))
-            dialog = std::make_unique<AdjustmentsDialog>(f.device, &f.w());
+            dialog = std::make_unique<AdjustmentsDialog>(f.device, f.app().outputOptions(), &f.w());
         if (dialog)
             shown = dialog.get();
         else if (window == QLatin1String("About"))
@@ -203,7 +204,7 @@ private slots:
             QVERIFY(visited.contains(window->findChild<QWidget *>(mustReach)));
             window->hide();
         };
-        AdjustmentsDialog adjustments(f.device, &f.w());
+        AdjustmentsDialog adjustments(f.device, f.app().outputOptions(), &f.w());
         check(&adjustments, "V_blue");
         JpegQualityDialog quality(f.app().outputOptions(), &f.w());
         check(&quality, "jq");

@@ -218,7 +218,7 @@ private slots:
 
         checkLayout(&f.app().fileNameDialog());
         checkLayout(&f.app().aboutBox());
-        AdjustmentsDialog adjustments(f.device, &w);
+        AdjustmentsDialog adjustments(f.device, f.app().outputOptions(), &w);
         checkLayout(&adjustments);
         JpegQualityDialog quality(f.app().outputOptions(), &w);
         checkLayout(&quality);

@@ -1,4 +1,4 @@
-#include "core/retention_rule.h"
+#include "device/retention_rule.h"
 
 #include "device/free_space_guard.h"
 #include "device/picture_type.h"

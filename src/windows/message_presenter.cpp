@@ -1,4 +1,4 @@
-#include "app/message_presenter.h"
+#include "windows/message_presenter.h"
 
 #include <QGuiApplication>
 #include <QInputDialog>
