@@ -88,15 +88,23 @@ stop_window_manager() {
 # activate_main_window PID: waits for the program's main window (its title
 # begins "Pixlo - ") and gives it the focus, asking again while it has not
 # taken it; sets `window`. The window is looked up anew on every try, so a
-# window the program replaced at start is not asked for in vain; a window
-# that never takes the focus fails with what the server shows.
+# tooltip or a window the program replaced is never asked for in vain; a start
+# under load gets 40 s. When no main window shows or it never takes the
+# focus, the script fails with the windows the server shows.
 window="${window:-}"
+describe_program_windows() {
+  local pid="$1" each
+  echo "windows of the program:"
+  for each in $(xdotool search --pid "$pid" 2>/dev/null); do
+    echo "  $each \"$(xdotool getwindowname "$each" 2>/dev/null)\"" \
+      "$(xwininfo -id "$each" 2>/dev/null | awk '/Map State|Override Redirect/ { printf "%s ", $NF }')"
+  done
+  echo "active: $(xdotool getactivewindow 2>&1); focus: $(xdotool getwindowfocus 2>&1)"
+}
 activate_main_window() {
   local pid="$1" try
-  wait_for "the program showed no main window" \
-    xdotool search --onlyvisible --pid "$pid" --name '^Pixlo - '
-  for try in $(seq 200); do
-    window=$(xdotool search --onlyvisible --pid "$pid" --name '^Pixlo - ' | head -n 1)
+  for try in $(seq 400); do
+    window=$(xdotool search --onlyvisible --pid "$pid" --name '^Pixlo - ' 2>/dev/null | head -n 1) || true
     if [ -n "$window" ]; then
       if [ $((try % 20)) -eq 0 ]; then
         xdotool windowfocus "$window" 2>/dev/null || true
@@ -106,14 +114,9 @@ activate_main_window() {
       [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ] && return 0
       [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && return 0
     fi
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its main window took the focus"
     sleep 0.1
   done
-  echo "windows of the program:"
-  local each
-  for each in $(xdotool search --pid "$pid" 2>/dev/null); do
-    echo "  $each \"$(xdotool getwindowname "$each" 2>/dev/null)\"" \
-      "$(xwininfo -id "$each" 2>/dev/null | awk '/Map State/ { print $3 }')"
-  done
-  echo "active: $(xdotool getactivewindow 2>&1); focus: $(xdotool getwindowfocus 2>&1)"
-  fail "the main window $window did not take the focus"
+  describe_program_windows "$pid"
+  fail "the main window ${window:-(none shown)} did not take the focus in 40 s"
 }
