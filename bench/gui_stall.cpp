@@ -79,8 +79,8 @@ int main(int argc, char *argv[]) {
             return 1;
         }
         const double snapStall = stalls.longestMs();
-        QElapsedTimer save;
-        save.start();
+        QElapsedTimer saveCall;
+        saveCall.start();
         QString saveError;
         if (!device.savePicture(save, &saveError)) {
             std::fprintf(stderr, "pixlo-gui-stall: %s\n", qPrintable(saveError));
@@ -89,7 +89,7 @@ int main(int argc, char *argv[]) {
         if (i == 0)
             continue; // the first starts the worker thread
         snapStalls << snapStall;
-        saveCalls << save.nsecsElapsed() / 1e6;
+        saveCalls << saveCall.nsecsElapsed() / 1e6;
     }
     device.abort();
 
