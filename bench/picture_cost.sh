@@ -9,9 +9,16 @@
 # (/proc/PID/task/*/schedstat), not the process's 10 ms clock ticks: at about
 # a millisecond a picture, ticks made the pipeline's figure a coin toss.
 #
+# With PIXLO_BASELINE set to another build of the program (an older one),
+# that build runs too, at 320 x 240, right after this one in every round, and
+# the GUI thread's CPU per picture of the two is compared: the window's own
+# work per snap, old against new on the same machine in the same run.
+#
 #   bench/picture_cost.sh PIXLO [RUNS] [SECONDS]
+#   PIXLO_BASELINE=old/pixlo bench/picture_cost.sh PIXLO [RUNS] [SECONDS]
 set -euo pipefail
 pixlo="$(realpath "$1")"
+baseline="${PIXLO_BASELINE:+$(realpath "$PIXLO_BASELINE")}"
 runs="${2:-5}"
 seconds="${3:-20}"
 work="$(mktemp -d)"
@@ -65,7 +72,8 @@ thread_split() { # before after pictures pid out
     END { printf "%.2f %.2f %.2f\n", gui, src, work }' >> "$5"
 }
 
-pixlo_run() { # width height
+pixlo_run() { # width height [program]
+  local pixlo="${3:-$pixlo}"
   local dir; dir=$(program_dir pixlo 1 "$1" "$2")
   (cd "$dir" && QT_QPA_PLATFORM=offscreen exec env -u PIXLO_SOURCE "$pixlo" -d . >/dev/null 2>&1) &
   local pid=$!
@@ -79,7 +87,7 @@ pixlo_run() { # width height
   after_t=$(cpu_ns "$child"); after_n=$(count "$dir" 'PX_*.JPG')
   thread_times "$child" > "$work/threads1"
   kill "$child" "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
-  thread_split "$work/threads0" "$work/threads1" $((after_n - before_n)) "$child" "$work/s$1x$2"
+  thread_split "$work/threads0" "$work/threads1" $((after_n - before_n)) "$child" "$work/s${4:-}$1x$2"
   awk -v t=$((after_t - before_t)) -v n=$((after_n - before_n)) \
     'BEGIN { if (n > 0) printf "%.2f\n", t / 1e6 / n; else print "nan" }'
 }
@@ -116,12 +124,18 @@ load_start=$(load)
 : > "$work/c"
 sizes=(320x240 1500x1125)
 for size in "${sizes[@]}"; do : > "$work/p$size"; : > "$work/g$size"; : > "$work/r$size"; : > "$work/s$size"; done
+: > "$work/sold320x240"; : > "$work/rgui"
 for ((i = 0; i < runs; i++)); do
   for size in "${sizes[@]}"; do
     w=${size%x*}; h=${size#*x}
     p=$(pixlo_run "$w" "$h"); g=$(gst_run "$w" "$h")
     echo "$p" >> "$work/p$size"; echo "$g" >> "$work/g$size"
     awk -v p="$p" -v g="$g" 'BEGIN { printf "%.2f\n", p / g }' >> "$work/r$size"
+    if [ -n "$baseline" ] && [ "$size" = 320x240 ]; then
+      pixlo_run "$w" "$h" "$baseline" old >/dev/null
+      paste <(tail -n 1 "$work/s$size") <(tail -n 1 "$work/sold$size") |
+        awk '{ printf "%.2f\n", $1 / $4 }' >> "$work/rgui"
+    fi
   done
   countdown_run >> "$work/c"
 done
@@ -130,10 +144,16 @@ echo "|---|--:|"
 for size in "${sizes[@]}"; do
   echo "| $size: Pixlo, CPU per picture (ms) | $(stats < "$work/p$size") |"
   echo "| $size: gst-launch videotestsrc ! videoscale ! jpegenc ! multifilesink at 1 fps, CPU per picture (ms) | $(stats < "$work/g$size") |"
-  echo "| $size: ratio Pixlo / gst-launch per run (target at most 2) | $(stats < "$work/r$size") |"
+  target=3; [ "$size" = 320x240 ] || target=1.2
+  echo "| $size: ratio Pixlo / gst-launch per run (target at most $target) | $(stats < "$work/r$size") |"
   echo "| $size: ratio of the minimums | $(awk -v p="$(minimum "$work/p$size")" -v g="$(minimum "$work/g$size")" 'BEGIN { printf "%.2f", p / g }') |"
   echo "| $size: Pixlo's GUI thread (window, snap cycle, save with its data sync), CPU per picture (ms) | $(column 1 "$work/s$size") |"
   echo "| $size: Pixlo's video source (control thread and GStreamer's threads), CPU per picture (ms) | $(column 2 "$work/s$size") |"
   echo "| $size: Pixlo's picture workers (time stamp, processing, encoding, preview), CPU per picture (ms) | $(column 3 "$work/s$size") |"
 done
+if [ -n "$baseline" ]; then
+  echo "| 320x240: the baseline build ($baseline), GUI thread CPU per picture (ms), run right after this build's in every round | $(column 1 "$work/sold320x240") |"
+  echo "| 320x240: GUI thread CPU per picture, this build / the baseline, per round (target at most 0.5) | $(stats < "$work/rgui") |"
+  echo "| 320x240: GUI thread, ratio of the minimums | $(awk -v p="$(column 1 "$work/s320x240" | cut -d' ' -f1)" -v o="$(column 1 "$work/sold320x240" | cut -d' ' -f1)" 'BEGIN { printf "%.2f", p / o }') |"
+fi
 echo "| Pixlo counting down a 60 s interval, CPU (% of one core; target under 1) | $(stats < "$work/c") |"

@@ -8,6 +8,8 @@
 #
 #   bench/run.sh            everything (about 10 minutes on 2 cores)
 #   RUNS=5 bench/run.sh     fewer repetitions per figure (default 15)
+#   PIXLO_BASELINE=old/pixlo PIXLO_BASELINE_WINDOW_WORK=old/pixlo-window-work bench/run.sh
+#                           the window's work per picture against an older build as well
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${RUNS:-15}"
@@ -206,6 +208,11 @@ trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 DISPLAY=":$display" "$tools/pixlo-run-probe" --program "$build/pixlo" --platform xcb --type PCX \
   --starts 3 --window-starts "$runs" --cpu-seconds 0 2>/dev/null | tee "$work/x.md" ||
   echo "(the program wrote no picture under X)"
+echo
+# The window's own work per snap; with PIXLO_BASELINE_WINDOW_WORK set to an
+# older build's pixlo-window-work, against it round by round.
+DISPLAY=":$display" "$repo/bench/window_work.sh" "$tools/pixlo-window-work" \
+  "${PIXLO_BASELINE_WINDOW_WORK:-}" 3 10 || echo "(no figures for the window's work per picture)"
 rss() { awk -F'|' '/peak VmRSS/ {gsub(/ /, "", $3); print $3}' "$1"; }
 echo
 echo "Resident memory under X / offscreen (peak VmRSS, the same run; target at most 1.3): $(ratio "$(rss "$work/x.md")" "$(rss "$work/offscreen.md")")"

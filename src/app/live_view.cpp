@@ -45,7 +45,7 @@ void LiveView::snapShown() {
 // A ticked item over a picture that never moves would tell the user
 // nothing: the item goes off (the last snap comes back) and says why.
 void LiveView::failed(const QString &reason) {
-    if (!m_item->isChecked())
+    if (!m_on)
         return;
     m_item->setChecked(false);
     m_messages.notify(
@@ -54,13 +54,14 @@ void LiveView::failed(const QString &reason) {
 }
 
 void LiveView::itemToggled(bool on) {
+    m_on = on;
     m_device.setLiveView(on);
     if (!on)
         showLastSnap();
 }
 
 void LiveView::snapNowCancelled() {
-    if (!m_item->isChecked())
+    if (!m_on)
         showLastSnap();
 }
 

@@ -51,6 +51,9 @@ private:
     CaptureDevice &m_device;
     MessagePresenter &m_messages;
     QTimer m_snapShown;
+    // "Live View" as the item last turned it: the item's check mark is not
+    // read back.
+    bool m_on = false;
 };
 
 } // namespace pixlo

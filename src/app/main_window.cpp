@@ -6,6 +6,7 @@
 #include "windows/clickable_image.h"
 #include "windows/enter_clicks_button.h"
 #include "windows/fitting_label.h"
+#include "windows/menu_bar_batch.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -48,6 +49,9 @@ MainWindow::MainWindow(RunState &run, QWidget *parent)
     buildControls();
     buildAutoEventFrame();
     buildMenus();
+    m_menuBarBatch = new MenuBarBatch(menuBar());
+    for (RunLamp lamp : {RunLamp::Red, RunLamp::Yellow, RunLamp::Green})
+        m_lampIcons[int(lamp)] = QIcon(lampPicture(lamp));
     setWindowIcon(artwork(Artwork::ProgramIcon));
     setAutoEventWidth(false);
     nameForScreenReaders(*this, m_run); // before the lamp follows the run: it passes the focus on
@@ -135,6 +139,10 @@ void MainWindow::buildControls() {
         image->setObjectName(QLatin1String(name));
         place(image, left, top, 480, 480);
         image->setPixmap(artwork(picture));
+        // Opaque, on the window's own colour: the lamps of one place take
+        // turns, and the lamp shown covers the one hidden without the
+        // window behind them being drawn again.
+        image->setAutoFillBackground(true);
         image->hide();
         return image;
     };
@@ -427,6 +435,7 @@ RunPanel MainWindow::runPanel() {
     RunPanel panel;
     panel.run = &m_run;
     panel.display = this;
+    panel.buttons = this;
     panel.STARTEVENT = STARTEVENT;
     panel.STOPEVENT = STOPEVENT;
     panel.SNAPNOW = SNAPNOW;
@@ -450,9 +459,8 @@ void MainWindow::showRunLamp(RunLamp lamp) {
     IR->setVisible(lamp == RunLamp::Red);
     IY->setVisible(lamp == RunLamp::Yellow);
     IG->setVisible(lamp == RunLamp::Green);
-    const QPixmap picture = lampPicture(lamp);
-    setWindowIcon(QIcon(picture));
-    emit runLampChanged(picture);
+    setWindowIcon(m_lampIcons[int(lamp)]);
+    emit runLampChanged(lampPicture(lamp));
 }
 
 void MainWindow::showSnapLamp(SnapLamp lamp) {
@@ -495,12 +503,20 @@ void MainWindow::unlockControls() {
 }
 
 void MainWindow::setNamingEnabled(bool enabled) {
+    m_namingEnabled = enabled;
     MNU_SETNAME->setEnabled(enabled);
 }
 
+void MainWindow::setRunButtonsEnabled(bool enabled) {
+    m_runButtonsEnabled = enabled;
+    STARTEVENT->setEnabled(enabled);
+    STOPEVENT->setEnabled(enabled);
+}
+
 void MainWindow::setControlsEnabled(bool enabled) {
-    for (QWidget *button : {STARTEVENT, STOPEVENT, SNAPNOW})
-        button->setEnabled(enabled);
+    setRunButtonsEnabled(enabled);
+    SNAPNOW->setEnabled(enabled);
+    const MenuBarBatch::Scope batch(*m_menuBarBatch);
     for (QMenu *menu : {MNU_file, Options, MNU_type, MNU_SNAP_SIZE})
         menu->menuAction()->setEnabled(enabled);
 }

@@ -3,12 +3,14 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "windows/run_buttons.h"
 #include "windows/run_panel.h"
 #include "core/run_display.h"
 #include "core/run_state.h"
 #include "device/picture_type.h"
 #include "windows/clickable_image.h"
 #include "windows/twips.h"
+#include <QIcon>
 #include <QMap>
 #include <QPixmap>
 #include <QVector>
@@ -24,11 +26,13 @@ class QTimer;
 
 namespace pixlo {
 
+class MenuBarBatch;
+
 // The main window `P1`, a form: its controls and menus, the lock of the
 // controls during a snap, and the run's state shown from its model (the run
 // lamp, the caption, the interval, the countdown and the time of the latest
 // snap). The parts that act on it are built and wired by the program's root.
-class MainWindow : public QMainWindow, public RunDisplay {
+class MainWindow : public QMainWindow, public RunDisplay, public RunButtons {
     Q_OBJECT
 public:
     explicit MainWindow(RunState &run, QWidget *parent = nullptr);
@@ -40,6 +44,9 @@ public:
     void lockControls() override;
     void unlockControls() override;
     void setNamingEnabled(bool enabled) override;
+    void setRunButtonsEnabled(bool enabled) override;
+    bool runButtonsEnabled() const override { return m_runButtonsEnabled; }
+    bool namingEnabled() const override { return m_namingEnabled; }
     static QString titlePrefix() { return QStringLiteral("Pixlo - "); }
     void setAutoEventWidth(bool wide); // 9550 or 7480 twips
 
@@ -136,8 +143,16 @@ private:
     QVector<Place> m_places;
     RunState &m_run;
     bool m_controlsLocked = false;
+    // What START and STOP, and "Set FileName", were last set to.
+    bool m_runButtonsEnabled = true;
+    bool m_namingEnabled = true;
     QPointer<QWidget> m_focusBeforeLock;
     QMap<PictureType, QAction *> m_fileTypeItems;
+    // The window icon of each run lamp, made once: the lamp changes twice a
+    // snap.
+    QIcon m_lampIcons[3];
+    // Draws the menu bar once for a lock's or an unlock's menu items.
+    MenuBarBatch *m_menuBarBatch = nullptr;
 };
 
 } // namespace pixlo

@@ -1,5 +1,6 @@
 #include "app/snap_now_button.h"
 
+#include "windows/run_buttons.h"
 #include "core/run_display.h"
 #include "core/run_options.h"
 #include "core/run_state.h"
@@ -20,8 +21,8 @@ namespace pixlo {
 
 SnapNowButton::SnapNowButton(const RunPanel &panel, RunOptions &options, CaptureDevice &device,
                              const Clock &clock, SnapTiming &timing, const SnapController &snaps)
-    : m_panel(panel), m_display(*panel.display), m_options(options), m_device(device),
-      m_clock(clock), m_timing(timing), m_snaps(snaps), m_button(panel.SNAPNOW) {
+    : m_panel(panel), m_display(*panel.display), m_buttons(*panel.buttons), m_options(options),
+      m_device(device), m_clock(clock), m_timing(timing), m_snaps(snaps), m_button(panel.SNAPNOW) {
     m_button->installEventFilter(this);
 }
 
@@ -141,8 +142,8 @@ bool SnapNowButton::keyEvent(const QKeyEvent &key) {
 void SnapNowButton::press() {
     RunState &run = *m_panel.run;
     if (!m_beforePress)
-        m_beforePress = BeforePress{m_panel.STARTEVENT->isEnabled(), m_panel.STOPEVENT->isEnabled(),
-                                    m_panel.MNU_SETNAME->isEnabled(), run.replaceLamp()};
+        m_beforePress = BeforePress{m_buttons.runButtonsEnabled(), m_buttons.namingEnabled(),
+                                    run.replaceLamp()};
     m_device.abort();
     m_timing.snapnowtime = 0;
     run.setStatus(QStringLiteral("Snap Now (turn on)"));
@@ -158,8 +159,7 @@ void SnapNowButton::press() {
         m_timing.snapnowtime = m_clock.secondsSinceMidnight();
     }
     m_display.setNamingEnabled(false);
-    m_panel.STARTEVENT->setEnabled(false);
-    m_panel.STOPEVENT->setEnabled(false);
+    m_buttons.setRunButtonsEnabled(false);
     m_device.prepareToSnap();
 }
 
@@ -193,9 +193,8 @@ void SnapNowButton::cancelHold() {
     RunState &run = *m_panel.run;
     run.setSnapLamp(SnapLamp::None);
     run.setReplaceLamp(before.replaceLamp);
-    m_panel.STARTEVENT->setEnabled(before.startEnabled);
-    m_panel.STOPEVENT->setEnabled(before.stopEnabled);
-    m_display.setNamingEnabled(before.setNameEnabled);
+    m_buttons.setRunButtonsEnabled(before.runButtonsEnabled);
+    m_display.setNamingEnabled(before.namingEnabled);
     // A countdown the delay option paused goes on; the stop option has ended
     // the run already.
     if (run.isRunActive())

@@ -59,7 +59,7 @@ protected:
 private:
     // What the press changes that a cancelled hold puts back.
     struct BeforePress {
-        bool startEnabled, stopEnabled, setNameEnabled;
+        bool runButtonsEnabled, namingEnabled;
         ReplaceLamp replaceLamp;
     };
 
@@ -70,6 +70,7 @@ private:
 
     const RunPanel m_panel;
     RunDisplay &m_display;
+    RunButtons &m_buttons; // START, STOP and "Set FileName" as the window set them
     RunOptions &m_options;
     CaptureDevice &m_device;
     const Clock &m_clock;

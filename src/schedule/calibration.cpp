@@ -1,6 +1,7 @@
 #include "schedule/calibration.h"
 
 #include "windows/message_presenter.h"
+#include "windows/run_buttons.h"
 #include "core/output_options.h"
 #include "core/run_display.h"
 #include "core/run_state.h"
@@ -91,8 +92,7 @@ void Calibration::takeCalibrationSnap() {
     run.countdownTimer().stop();
     run.setCountdown(QString());
     m_display.setNamingEnabled(false); // only STOP enables it again
-    m_panel.STARTEVENT->setEnabled(false);
-    m_panel.STOPEVENT->setEnabled(false);
+    m_panel.buttons->setRunButtonsEnabled(false);
 
     m_with.device->prepareToSnap();
     run.setStatus(QStringLiteral("CAL: Snap Now!"));

@@ -5,6 +5,7 @@ class QPushButton;
 
 namespace pixlo {
 
+class RunButtons;
 class RunDisplay;
 class RunState;
 
@@ -15,6 +16,7 @@ class RunState;
 struct RunPanel {
     RunState *run = nullptr;
     RunDisplay *display = nullptr;
+    RunButtons *buttons = nullptr;
     QPushButton *STARTEVENT = nullptr, *STOPEVENT = nullptr, *SNAPNOW = nullptr;
     QAction *MNU_SETNAME = nullptr;
 };

@@ -50,7 +50,19 @@ StatusWindow::StatusWindow(QWidget *parent)
 }
 
 void StatusWindow::setLamp(const QPixmap &picture) {
-    m_stat->setPixmap(picture);
+    if (isVisible()) {
+        m_stat->setPixmap(picture);
+        return;
+    }
+    m_hiddenLamp = picture;
+}
+
+void StatusWindow::showEvent(QShowEvent *event) {
+    if (!m_hiddenLamp.isNull()) {
+        m_stat->setPixmap(m_hiddenLamp);
+        m_hiddenLamp = QPixmap();
+    }
+    QWidget::showEvent(event);
 }
 
 void StatusWindow::setLampName(const QString &name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
@@ -31,9 +32,13 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     ClickableImage *m_stat;
+    // The lamp given while the window was hidden, drawn when it shows: a
+    // hidden window's new picture would only lay it out again for nobody.
+    QPixmap m_hiddenLamp;
     QLabel *m_tn;
 };
 

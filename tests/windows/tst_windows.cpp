@@ -171,6 +171,25 @@ private slots:
         }
     }
 
+    // A lamp given while the status window is hidden is the one it shows
+    // when it appears, and one given while it shows is drawn at once.
+    void statusWindowShowsTheLatestLamp() {
+        StatusWindow stats;
+        auto *stat = stats.findChild<QLabel *>("stat");
+        QVERIFY(stat);
+        const QPixmap yellow = artwork(Artwork::LampYellow), green = artwork(Artwork::LampGreen);
+        stats.setLamp(yellow);
+        stats.setLamp(green);
+        stats.show();
+        QCOMPARE(stat->pixmap().toImage(), green.toImage());
+        stats.setLamp(yellow);
+        QCOMPARE(stat->pixmap().toImage(), yellow.toImage());
+        stats.hide();
+        stats.setLamp(green);
+        stats.show();
+        QCOMPARE(stat->pixmap().toImage(), green.toImage());
+    }
+
     void statusWindowLampClick() {
         StatusWindow stats;
         stats.show();
