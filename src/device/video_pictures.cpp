@@ -1,6 +1,7 @@
 #include "device/video_pictures.h"
 
 #include "device/directory_file.h"
+#include "device/gst_elements.h"
 #include "device/gst_pointers.h"
 
 #include <QBuffer>
@@ -63,13 +64,11 @@ QImage decodeWithGStreamer(const QByteArray &bytes, const char *mediaType, const
         failed(reason, QStringLiteral("its header gives no usable size"));
         return QImage();
     }
-    GstElementFactory *factory = gst_element_factory_find(decoder);
-    if (!factory) {
+    if (!hasGstElement(decoder)) {
         failed(reason, QStringLiteral("the GStreamer decoder %1 is missing (gstreamer1.0-libav)")
                            .arg(QLatin1String(decoder)));
         return QImage();
     }
-    gst_object_unref(factory);
     const QByteArray description =
         QByteArray("appsrc name=in ! ") + decoder +
         " ! videoconvert ! video/x-raw,format=BGRx ! appsink name=out sync=false";
@@ -114,12 +113,8 @@ QImage decodeWithGStreamer(const QByteArray &bytes, const char *mediaType, const
         GstBus *bus = gst_element_get_bus(pipeline.get());
         MessagePtr message(gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR));
         gst_object_unref(bus);
-        if (message) {
-            GError *decodeError = nullptr;
-            gst_message_parse_error(message.get(), &decodeError, nullptr);
-            why += QStringLiteral(": ") + QString::fromUtf8(decodeError->message);
-            g_error_free(decodeError);
-        }
+        if (message)
+            why += QStringLiteral(": ") + gstErrorText(message.get());
         failed(reason, why);
     }
     gst_element_set_state(pipeline.get(), GST_STATE_NULL);
