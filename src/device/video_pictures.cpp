@@ -3,6 +3,7 @@
 #include "device/directory_file.h"
 #include "device/gst_elements.h"
 #include "device/gst_pointers.h"
+#include "text/date_time_fields.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -141,38 +142,20 @@ QString counterPicturePattern(const QString &prefix, const QString &extension) {
 }
 
 QString dateTimePicturePattern(const QString &namePattern, const QString &extension) {
-    const auto digits = [](int count) { return QStringLiteral("[0-9]").repeated(count); };
+    // A field's text at one moment, its digits as "[0-9]", stands for its
+    // text at any: the fields' widths are the names' own.
+    static const QDateTime anyMoment(QDate(2000, 1, 1), QTime(0, 0));
     QString glob;
     for (int i = 0; i < namePattern.size(); ++i) {
         const QChar c = namePattern[i];
         if (c == QLatin1Char('%') && i + 1 < namePattern.size()) {
-            switch (namePattern[++i].unicode()) {
-            case 'Y':
-                glob += digits(4);
-                continue;
-            case 'j':
-                glob += digits(3);
-                continue;
-            case 'y':
-            case 'm':
-            case 'd':
-            case 'H':
-            case 'M':
-            case 'S':
-                glob += digits(2);
-                continue;
-            case 'F':
-                glob += digits(4) + QLatin1Char('-') + digits(2) + QLatin1Char('-') + digits(2);
-                continue;
-            case 'T':
-                glob += digits(2) + QLatin1Char(':') + digits(2) + QLatin1Char(':') + digits(2);
-                continue;
-            case '%':
-                glob += QLatin1Char('%');
-                continue;
-            default: // refused by the naming; matched as written
-                glob += QLatin1Char('%');
-                --i;
+            const QString field = dateTimeField(namePattern[i + 1], anyMoment);
+            // A letter that is no field is refused by the naming; matched as
+            // written.
+            if (!field.isEmpty()) {
+                ++i;
+                for (const QChar f : field)
+                    glob += f.isDigit() ? QStringLiteral("[0-9]") : QString(f);
                 continue;
             }
         }
