@@ -75,4 +75,13 @@ OpenOutcome readSmallRegularFile(const QString &path, qint64 maxBytes, QByteArra
 // Empty, with the reason in *reason, when it may not be followed.
 QString followableLinkTarget(const QString &linkPath, QString *reason);
 
+// The directory's path without a trailing "/", which would have a link
+// there followed.
+QByteArray directoryPathWithoutSlash(const QString &directory);
+
+// Opens the directory itself for reading its entries, never a link put in
+// its place, never waited on. -1 with the reason ("DIR cannot be opened:
+// ...") when it cannot.
+int openDirectory(const QString &directory, QString *reason);
+
 } // namespace pixlo

@@ -173,12 +173,9 @@ QString dateTimePicturePattern(const QString &namePattern, const QString &extens
 bool listVideoPictures(const QString &directory, const QString &pattern, QStringList *names,
                        QString *reason) {
     names->clear();
-    const int directoryFd = ::open(QFile::encodeName(directory).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    const int directoryFd = openDirectory(directory, reason);
     if (directoryFd < 0)
-        return failed(reason,
-                      QStringLiteral("%1 cannot be read: %2")
-                          .arg(QDir::toNativeSeparators(directory), qt_error_string(errno)));
+        return false;
     FileDescriptor directoryHeld(directoryFd);
     DIR *listing = ::fdopendir(::dup(directoryFd));
     if (!listing)

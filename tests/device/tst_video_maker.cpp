@@ -122,6 +122,24 @@ private slots:
         QCOMPARE(dateTimePicturePattern(pattern, "PCX"), glob);
     }
 
+    // The directory may be one others write in: a link put in its place is
+    // refused with the reason, with or without a "/" after it.
+    void linkToDirectoryIsNotListed() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("real"));
+        QVERIFY(QFile(dir.filePath("real/PX_00001.PCX")).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(dir.filePath("real"), dir.filePath("link")));
+        QStringList names;
+        QString reason;
+        QVERIFY(listVideoPictures(dir.filePath("real"), "PX_*", &names, &reason));
+        QCOMPARE(names, QStringList{"PX_00001.PCX"});
+        for (const QString &link : {dir.filePath("link"), dir.filePath("link/")}) {
+            QVERIFY(!listVideoPictures(link, "PX_*", &names, &reason));
+            QVERIFY2(reason.contains("link"), qPrintable(reason));
+            QVERIFY(names.isEmpty());
+        }
+    }
+
     void picturesListed_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QStringList>("expected");
