@@ -17,10 +17,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +123,35 @@ QImage decodeWithGStreamer(const QByteArray &bytes, const char *mediaType, const
     gst_element_set_state(pipeline.get(), GST_STATE_NULL);
     return image;
 }
+
+// The decoders' own warnings ("Corrupt JPEG data: premature end of data
+// segment") name no file: while a picture is decoded, those of its thread
+// are given its name.
+thread_local const QString *pictureInDecoding = nullptr;
+QtMessageHandler handlerBeforeNaming = nullptr;
+
+void namePictureInMessage(QtMsgType type, const QMessageLogContext &context,
+                          const QString &message) {
+    const QString text =
+        pictureInDecoding ? *pictureInDecoding + QStringLiteral(": ") + message : message;
+    if (handlerBeforeNaming)
+        handlerBeforeNaming(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+class PictureNamedInMessages {
+public:
+    explicit PictureNamedInMessages(const QString &name) {
+        static std::once_flag installed;
+        std::call_once(installed,
+                       [] { handlerBeforeNaming = qInstallMessageHandler(namePictureInMessage); });
+        pictureInDecoding = &name;
+    }
+    ~PictureNamedInMessages() { pictureInDecoding = nullptr; }
+    PictureNamedInMessages(const PictureNamedInMessages &) = delete;
+    PictureNamedInMessages &operator=(const PictureNamedInMessages &) = delete;
+};
 
 QImage decodeWithQt(const QByteArray &bytes, const QByteArray &format, QString *reason) {
     QBuffer buffer;
@@ -226,6 +257,7 @@ QImage readVideoPicture(const QString &directory, const QString &name, QString *
         readSmallRegularFile(QDir(directory).filePath(name), kLargestVideoPicture, &bytes, reason);
     if (outcome != OpenOutcome::Opened)
         return QImage();
+    const PictureNamedInMessages named(name);
     return decodePicture(bytes, name, reason);
 }
 
