@@ -217,11 +217,14 @@ int openDirectory(const QString &directory, QString *reason) {
     const int fd = ::open(directoryPathWithoutSlash(directory).constData(),
                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && reason)
-        *reason = QStringLiteral("%1 cannot be opened: %2")
-                      .arg(directory, errno == ELOOP || errno == ENOTDIR
-                                          ? QStringLiteral("it is not a directory but a link")
-                                          : qt_error_string(errno));
+        *reason =
+            QStringLiteral("%1 cannot be opened: %2").arg(directory, directoryOpenError(errno));
     return fd;
+}
+
+QString directoryOpenError(int error) {
+    return error == ELOOP || error == ENOTDIR ? QStringLiteral("it is not a directory but a link")
+                                              : qt_error_string(error);
 }
 
 } // namespace pixlo

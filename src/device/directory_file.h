@@ -83,5 +83,8 @@ QByteArray directoryPathWithoutSlash(const QString &directory);
 // its place, never waited on. -1 with the reason ("DIR cannot be opened:
 // ...") when it cannot.
 int openDirectory(const QString &directory, QString *reason);
+// Why openDirectory() failed, from its errno: "it is not a directory but a
+// link" or the system's words.
+QString directoryOpenError(int error);
 
 } // namespace pixlo

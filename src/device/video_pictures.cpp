@@ -204,9 +204,11 @@ QString dateTimePicturePattern(const QString &namePattern, const QString &extens
 bool listVideoPictures(const QString &directory, const QString &pattern, QStringList *names,
                        QString *reason) {
     names->clear();
-    const int directoryFd = openDirectory(directory, reason);
+    const int directoryFd = openDirectory(directory, nullptr);
     if (directoryFd < 0)
-        return false;
+        return failed(reason,
+                      QStringLiteral("%1 cannot be read: %2")
+                          .arg(QDir::toNativeSeparators(directory), directoryOpenError(errno)));
     FileDescriptor directoryHeld(directoryFd);
     DIR *listing = ::fdopendir(::dup(directoryFd));
     if (!listing)
