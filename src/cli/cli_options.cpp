@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include "cli/option_value.h"
 #include "core/date_time_names.h"
 #include "device/program_directory.h"
 #include "settings/device_settings_rules.h"
@@ -137,8 +138,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments, QTextStream &ou
     bool haveFile = false, optionsEnded = false;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
-        const bool isOption = !optionsEnded && argument.startsWith(QLatin1Char('-')) &&
-                              argument != QLatin1String("-");
+        const bool isOption = !optionsEnded && looksLikeOption(argument);
         if (!isOption) {
             if (command.isEmpty()) {
                 command = argument;
@@ -161,15 +161,6 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments, QTextStream &ou
             continue;
         }
 
-        // The option and its value: "--type JPG" or "--type=JPG".
-        QString name = argument, value;
-        bool valueGiven = false;
-        const int equals = argument.indexOf(QLatin1Char('='));
-        if (argument.startsWith(QLatin1String("--")) && equals > 0) {
-            name = argument.left(equals);
-            value = argument.mid(equals + 1);
-            valueGiven = true;
-        }
         static const QStringList withValue{QStringLiteral("-d"),
                                            QStringLiteral("--directory"),
                                            QStringLiteral("--type"),
@@ -177,13 +168,10 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments, QTextStream &ou
                                            QStringLiteral("--quality"),
                                            QStringLiteral("--source"),
                                            QStringLiteral("--name-pattern")};
-        if (!withValue.contains(name))
-            return refuse(err, QStringLiteral("unknown option '%1'").arg(argument));
-        if (!valueGiven) {
-            if (i + 1 >= arguments.size())
-                return refuse(err, QStringLiteral("option '%1' needs a value").arg(name));
-            value = arguments[++i];
-        }
+        const OptionValue option = takeOptionValue(arguments, &i, withValue);
+        if (!option.refusal.isEmpty())
+            return refuse(err, option.refusal);
+        const QString &name = option.name, &value = option.value;
 
         if (name == QLatin1String("-d") || name == QLatin1String("--directory")) {
             if (value.isEmpty())

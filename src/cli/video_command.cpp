@@ -1,15 +1,17 @@
 #include "cli/video_command.h"
 
+#include "cli/option_value.h"
+#include "core/termination_signals.h"
+#include "device/video_maker.h"
 #include "device/video_pictures.h"
 #include "text/log_line.h"
 #include "text/printed_text.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTextStream>
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -73,14 +75,6 @@ std::optional<QSize> sizeNamed(const QString &text) {
     return QSize(width, height);
 }
 
-std::atomic<int> signalReceived{0};
-std::atomic<bool> cancelRequested{false};
-
-void onTerminationSignal(int number) {
-    signalReceived = number;
-    cancelRequested = true;
-}
-
 } // namespace
 
 ParsedVideoCommand parseVideoCommand(const QStringList &arguments, QTextStream &out,
@@ -91,7 +85,7 @@ ParsedVideoCommand parseVideoCommand(const QStringList &arguments, QTextStream &
     bool optionsEnded = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
-        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == "-") {
+        if (optionsEnded || !looksLikeOption(argument)) {
             positional << argument;
             continue;
         }
@@ -105,24 +99,13 @@ ParsedVideoCommand parseVideoCommand(const QStringList &arguments, QTextStream &
             answered.exitStatus = finishPrinting(out, err, "pixlo-cli", "help");
             return answered;
         }
-        QString name = argument, value;
-        const int equals = argument.indexOf(QLatin1Char('='));
-        bool valueGiven = false;
-        if (argument.startsWith(QLatin1String("--")) && equals > 0) {
-            name = argument.left(equals);
-            value = argument.mid(equals + 1);
-            valueGiven = true;
-        }
         static const QStringList withValue{QStringLiteral("--fps"), QStringLiteral("--format"),
                                            QStringLiteral("--size"), QStringLiteral("--from"),
                                            QStringLiteral("--pattern")};
-        if (!withValue.contains(name))
-            return refuse(err, QStringLiteral("unknown option '%1'").arg(argument));
-        if (!valueGiven) {
-            if (i + 1 >= arguments.size())
-                return refuse(err, QStringLiteral("option '%1' needs a value").arg(name));
-            value = arguments[++i];
-        }
+        const OptionValue option = takeOptionValue(arguments, &i, withValue);
+        if (!option.refusal.isEmpty())
+            return refuse(err, option.refusal);
+        const QString &name = option.name, &value = option.value;
         if (name == QLatin1String("--fps")) {
             bool ok = false;
             job.fps = value.toInt(&ok);
@@ -213,20 +196,21 @@ int runVideoCommand(const QStringList &arguments) {
         return 1;
     }
 
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    for (int number : {SIGINT, SIGTERM}) {
-        struct sigaction previous {};
-        // A signal ignored at the start stays ignored, as for pixlo.
-        if (::sigaction(number, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
-            ::sigaction(number, &action, nullptr);
-    }
-
+    // The video is made on a thread of its own while the event loop here
+    // hears the termination signals, which cancel it: nothing is left under
+    // OUTPUT, and the status is the signal's.
+    TerminationSignals caught;
+    VideoMaker maker;
+    int signalReceived = 0;
+    QObject::connect(&caught, &TerminationSignals::received, &maker, [&](int number) {
+        if (signalReceived == 0)
+            signalReceived = number;
+        maker.cancel();
+    });
     const bool showProgress = ::isatty(STDERR_FILENO);
     QElapsedTimer elapsed;
     elapsed.start();
-    const VideoOutcome outcome = makeVideo(job, cancelRequested, [&](int done, int total) {
+    QObject::connect(&maker, &VideoMaker::progress, &maker, [&](int done, int total) {
         if (!showProgress)
             return;
         std::fprintf(stderr, "\rpixlo-cli: %d of %d pictures  %-28s", done, total,
@@ -235,6 +219,14 @@ int runVideoCommand(const QStringList &arguments) {
             std::fputc('\n', stderr);
         std::fflush(stderr);
     });
+    VideoOutcome outcome;
+    QEventLoop loop;
+    QObject::connect(&maker, &VideoMaker::finished, &loop, [&](const VideoOutcome &ended) {
+        outcome = ended;
+        loop.quit();
+    });
+    maker.start(job);
+    loop.exec();
     for (const QString &skipped : outcome.skipped)
         say(QStringLiteral("left out %1").arg(skipped), LogPriority::Warning);
     switch (outcome.status) {
@@ -243,7 +235,7 @@ int runVideoCommand(const QStringList &arguments) {
     case VideoOutcome::Status::Cancelled:
         if (showProgress)
             std::fputc('\n', stderr);
-        return 128 + signalReceived;
+        return TerminationSignals::exitStatusFor(signalReceived);
     case VideoOutcome::Status::Failed:
         say(outcome.error);
         return 1;

@@ -62,6 +62,19 @@ bool readOptions(const QString &path, QByteArray *bytes, QString *reason) {
     return false;
 }
 
+// Every option the bytes hold, by its key ("Group/Name").
+QVariantMap parsedOptions(const QByteArray &bytes) {
+    QVariantMap values;
+    throughPrivateCopy(
+        bytes,
+        [&values](QSettings &settings) {
+            for (const QString &key : settings.allKeys())
+                values.insert(key, settings.value(key));
+        },
+        nullptr);
+    return values;
+}
+
 } // namespace
 
 ExtraOptions::ExtraOptions(const QString &programDir) : m_path(programDir + fileName()) {}
@@ -75,21 +88,28 @@ bool ExtraOptions::setWriteLogFile(bool on, QString *error) {
 }
 
 QVariant ExtraOptions::value(const QString &key, const QVariant &fallback, QString *problem) const {
+    const Reading &read = reading();
     if (problem)
-        problem->clear();
+        *problem = read.problem;
+    if (!read.problem.isEmpty())
+        return fallback;
+    return read.values.value(key, fallback);
+}
+
+const ExtraOptions::Reading &ExtraOptions::reading() const {
+    if (m_reading)
+        return *m_reading;
+    Reading read;
     QByteArray bytes;
     QString reason;
-    if (!readOptions(m_path, &bytes, &reason)) {
-        if (problem)
-            *problem = QStringLiteral("%1 cannot be read: %2. The options are off, and the file "
+    if (!readOptions(m_path, &bytes, &reason))
+        read.problem = QStringLiteral("%1 cannot be read: %2. The options are off, and the file "
                                       "is left as it is.")
                            .arg(m_path, reason);
-        return fallback;
-    }
-    QVariant read = fallback;
-    throughPrivateCopy(
-        bytes, [&](QSettings &settings) { read = settings.value(key, fallback); }, nullptr);
-    return read;
+    else
+        read.values = parsedOptions(bytes);
+    m_reading = read;
+    return *m_reading;
 }
 
 bool ExtraOptions::setValues(const QVariantMap &values, QString *error) {
@@ -117,6 +137,7 @@ bool ExtraOptions::setValues(const QVariantMap &values, QString *error) {
         return fail(QStringLiteral("no temporary copy could be made"));
     if (!replaceFileWith(m_path, changed, &reason))
         return fail(reason);
+    m_reading = Reading{parsedOptions(changed), QString()};
     return true;
 }
 

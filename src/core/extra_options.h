@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace pixlo {
 
 // Options kept beside pixlo.ini, in pixlo-options.ini of the program
@@ -12,6 +14,9 @@ namespace pixlo {
 // defaults. The directory may be shared, so only a regular file of a sane
 // size is read, never through a link or in a way that waits; anything else
 // standing at the name reads as the defaults and is never overwritten.
+// The file is read once, at the first question, and each option is answered
+// from that reading; a write reads the file again, to keep what others put
+// there, and what it writes is what later questions are answered from.
 class ExtraOptions {
 public:
     // programDir ends in "/".
@@ -37,7 +42,15 @@ public:
     bool setValues(const QVariantMap &values, QString *error = nullptr);
 
 private:
+    // The options as last read or written, or why the file cannot be used.
+    struct Reading {
+        QVariantMap values;
+        QString problem;
+    };
+    const Reading &reading() const;
+
     QString m_path;
+    mutable std::optional<Reading> m_reading;
 };
 
 } // namespace pixlo

@@ -65,7 +65,12 @@ QString NamingModel::snapFileName(const QString &type) const {
 
 QString NamingModel::dateTimeFileName(const QString &type, const QDateTime &at,
                                       QString *error) const {
-    const QString name = date_time_names::formatName(m_pattern, at, error);
+    return dateTimeFileName(m_pattern, type, at, error);
+}
+
+QString NamingModel::dateTimeFileName(const QString &pattern, const QString &type,
+                                      const QDateTime &at, QString *error) const {
+    const QString name = date_time_names::formatName(pattern, at, error);
     if (name.isEmpty())
         return QString();
     const QString path =

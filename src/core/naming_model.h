@@ -62,6 +62,9 @@ public:
     // reason when the pattern is refused or no suffix is free.
     QString dateTimeFileName(const QString &type, const QDateTime &at,
                              QString *error = nullptr) const;
+    // The same for a pattern not yet in force (the dialog's preview).
+    QString dateTimeFileName(const QString &pattern, const QString &type, const QDateTime &at,
+                             QString *error) const;
 
 signals:
     // Mode, name or counter changed: name + counter, or the fixed name.

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 namespace pixlo {
 
 // The settings a capture device holds for its grabs. Each reads back as last
@@ -110,9 +112,10 @@ public:
     void setWarmUpFrames(int frames);
     void setFreeSpaceGuardMb(int mb);
 
-    // The bytes the last successful save wrote, as of its saveFinished()
-    // (or savePicture()'s return); 0 before the first.
-    qint64 lastSavedSize() const { return m_lastSavedSize; }
+    // The bytes the last successful save wrote, by its saveFinished() (or
+    // savePicture()'s return); 0 before the first. A device may set it from
+    // the thread that saves, the moment the picture is whole.
+    qint64 lastSavedSize() const { return m_lastSavedSize.load(); }
 
 signals:
     void readyToSnap();
@@ -141,11 +144,11 @@ signals:
     void liveViewFailed(const QString &reason);
 
 protected:
-    void setLastSavedSize(qint64 bytes) { m_lastSavedSize = bytes; }
+    void setLastSavedSize(qint64 bytes) { m_lastSavedSize.store(bytes); }
 
 private:
     DeviceProperties m_properties;
-    qint64 m_lastSavedSize = 0;
+    std::atomic<qint64> m_lastSavedSize{0};
     bool m_liveView = false;
     QSize m_previewSize;
 };

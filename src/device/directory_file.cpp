@@ -206,4 +206,25 @@ QString followableLinkTarget(const QString &linkPath, QString *reason) {
     return QFile::decodeName(resolved);
 }
 
+QByteArray directoryPathWithoutSlash(const QString &directory) {
+    QByteArray path = QFile::encodeName(directory);
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path;
+}
+
+int openDirectory(const QString &directory, QString *reason) {
+    const int fd = ::open(directoryPathWithoutSlash(directory).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && reason)
+        *reason =
+            QStringLiteral("%1 cannot be opened: %2").arg(directory, directoryOpenError(errno));
+    return fd;
+}
+
+QString directoryOpenError(int error) {
+    return error == ELOOP || error == ENOTDIR ? QStringLiteral("it is not a directory but a link")
+                                              : qt_error_string(error);
+}
+
 } // namespace pixlo

@@ -75,4 +75,16 @@ OpenOutcome readSmallRegularFile(const QString &path, qint64 maxBytes, QByteArra
 // Empty, with the reason in *reason, when it may not be followed.
 QString followableLinkTarget(const QString &linkPath, QString *reason);
 
+// The directory's path without a trailing "/", which would have a link
+// there followed.
+QByteArray directoryPathWithoutSlash(const QString &directory);
+
+// Opens the directory itself for reading its entries, never a link put in
+// its place, never waited on. -1 with the reason ("DIR cannot be opened:
+// ...") when it cannot.
+int openDirectory(const QString &directory, QString *reason);
+// Why openDirectory() failed, from its errno: "it is not a directory but a
+// link" or the system's words.
+QString directoryOpenError(int error);
+
 } // namespace pixlo

@@ -1,6 +1,7 @@
 #include "device/frame_source.h"
 
 #include "device/decoder_choice.h"
+#include "device/gst_elements.h"
 #include "device/gst_pointers.h"
 
 #include <QFileInfo>
@@ -344,12 +345,7 @@ struct FrameSource::Run {
             }
             break;
         case GST_MESSAGE_ERROR: {
-            GError *error = nullptr;
-            gst_message_parse_error(message, &error, nullptr);
-            const QString reason =
-                error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
-            if (error)
-                g_error_free(error);
+            const QString reason = gstErrorText(message);
             const std::lock_guard<std::mutex> lock(run->mutex);
             run->reportLocked(run->explainLocked(reason));
             break;

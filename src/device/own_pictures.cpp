@@ -1,5 +1,7 @@
 #include "device/own_pictures.h"
 
+#include "device/directory_file.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -11,27 +13,6 @@
 namespace pixlo {
 
 namespace {
-
-// The directory's path without a trailing "/", which would have a link
-// there followed.
-QByteArray withoutSlash(const QString &directory) {
-    QByteArray path = QFile::encodeName(directory);
-    while (path.size() > 1 && path.endsWith('/'))
-        path.chop(1);
-    return path;
-}
-
-// The directory itself, never a link put in its place, never waited on.
-int openDirectory(const QString &directory, QString *reason) {
-    const int fd = ::open(withoutSlash(directory).constData(),
-                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && reason)
-        *reason = QStringLiteral("%1 cannot be opened: %2")
-                      .arg(directory, errno == ELOOP || errno == ENOTDIR
-                                          ? QStringLiteral("it is not a directory but a link")
-                                          : qt_error_string(errno));
-    return fd;
-}
 
 qint64 modifiedMs(const struct stat &status) {
     return qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
@@ -140,8 +121,8 @@ QList<StoredPicture> removeOwnPictures(const QString &directory,
             *stale = true;
         if (reason && reason->isEmpty()) {
             *reason = QStringLiteral("%1/%2 cannot be removed: %3")
-                          .arg(QFile::decodeName(withoutSlash(directory)), picture.name,
-                               qt_error_string(errno));
+                          .arg(QFile::decodeName(directoryPathWithoutSlash(directory)),
+                               picture.name, qt_error_string(errno));
         }
     }
     ::close(directoryFd);

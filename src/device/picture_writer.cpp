@@ -92,6 +92,27 @@ QByteArray imageFormatForType(const QString &type) {
     return row ? QByteArray(row->readerFormat) : QByteArray();
 }
 
+namespace {
+
+// The whole picture in memory, once it is known to be there and not too
+// large for the type.
+bool encodeWhole(const QImage &image, const PictureTypeRow &row, int jpegQuality, QByteArray *out,
+                 QString *error) {
+    QString why;
+    if (!row.encode(writableImage(image, row), jpegQuality, out, &why)) {
+        out->clear();
+        if (error)
+            *error =
+                why.isEmpty()
+                    ? QStringLiteral("the %1 data could not be made").arg(QLatin1String(row.text))
+                    : why;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool encodePicture(const QImage &image, PictureType type, int jpegQuality, QByteArray *out,
                    QString *error) {
     if (image.isNull()) {
@@ -105,17 +126,7 @@ bool encodePicture(const QImage &image, PictureType type, int jpegQuality, QByte
             *error = tooLarge;
         return false;
     }
-    QString why;
-    if (!row.encode(writableImage(image, row), jpegQuality, out, &why)) {
-        out->clear();
-        if (error)
-            *error =
-                why.isEmpty()
-                    ? QStringLiteral("the %1 data could not be made").arg(QLatin1String(row.text))
-                    : why;
-        return false;
-    }
-    return true;
+    return encodeWhole(image, row, jpegQuality, out, error);
 }
 
 bool encodePicture(const QImage &image, const QString &type, int jpegQuality, QByteArray *out,
@@ -159,7 +170,7 @@ bool writePicture(const QImage &image, const QString &path, PictureType type, in
     // and renamed in one go and a failure carries the system's own reason.
     QByteArray encoded;
     QString reason;
-    if (!encodePicture(image, type, jpegQuality, &encoded, &reason))
+    if (!encodeWhole(image, row, jpegQuality, &encoded, &reason))
         return fail(error, path, reason);
     if (!writeEncodedPicture(encoded, path, error))
         return false;
@@ -170,10 +181,9 @@ bool writePicture(const QImage &image, const QString &path, PictureType type, in
 
 bool writePicture(const QImage &image, const QString &path, const QString &type, int jpegQuality,
                   QString *error, qint64 *written) {
-    if (path.isEmpty())
-        return fail(error, path, QStringLiteral("no file name is set"));
-    if (image.isNull())
-        return fail(error, path, QStringLiteral("there is no picture to write"));
+    // The name and the picture are checked where the type is known.
+    if (path.isEmpty() || image.isNull())
+        return writePicture(image, path, kDefaultPictureType, jpegQuality, error, written);
     const PictureTypeRow *row = typeRowFor(type);
     if (!row)
         return fail(error, path, QStringLiteral("unknown picture type \"%1\"").arg(type));
@@ -183,12 +193,12 @@ bool writePicture(const QImage &image, const QString &path, const QString &type,
 bool encodePictureAhead(const QImage &image, PictureType type, int jpegQuality, const QString &path,
                         QByteArray *out, std::unique_ptr<FileReplacement> *staged, QString *error) {
     staged->reset();
-    if (!image.isNull()) {
-        if (const QString tooLarge = pictureSizeProblem(image, type); !tooLarge.isEmpty()) {
-            if (error)
-                *error = tooLarge;
-            return false;
-        }
+    if (image.isNull())
+        return encodePicture(image, type, jpegQuality, out, error); // says why
+    if (const QString tooLarge = pictureSizeProblem(image, type); !tooLarge.isEmpty()) {
+        if (error)
+            *error = tooLarge;
+        return false;
     }
     // The file beside path takes the bytes as they are made, so the disk
     // works while the rest is still being encoded; it is given up at its
@@ -206,8 +216,8 @@ bool encodePictureAhead(const QImage &image, PictureType type, int jpegQuality, 
     };
 
     const PictureTypeRow &row = pictureTypeRow(type);
-    if (image.isNull() || !row.encodeInBands) {
-        if (!encodePicture(image, type, jpegQuality, out, error))
+    if (!row.encodeInBands) {
+        if (!encodeWhole(image, row, jpegQuality, out, error))
             return false;
         toFile(out->constData(), out->size());
     } else {

@@ -273,19 +273,17 @@ bool guardAllows(const QString &path, int guardMb, qint64 lastPictureBytes, qint
 
 } // namespace
 
-bool Snappy::save(SaveJob job, qint64 *written, QString *error) {
+bool Snappy::save(SaveJob job, QString *error) {
     const FinishedPicture &f = job.finished;
     if (f.picture.isNull()) {
         if (error)
             *error = QStringLiteral("There is no picture to save yet.");
         return false;
     }
-    const qint64 last = m_lastPictureBytes.load();
-    const auto remember = [this, written](bool saved, qint64 bytes) {
-        if (saved) {
-            m_lastPictureBytes.store(bytes);
-            *written = bytes;
-        }
+    const qint64 last = lastSavedSize();
+    const auto remember = [this](bool saved, qint64 bytes) {
+        if (saved)
+            setLastSavedSize(bytes);
         return saved;
     };
     // Encoded on the worker already unless the type or quality has changed
@@ -323,17 +321,13 @@ bool Snappy::roomToStage(const DeviceProperties &p, const QString &name) const {
     if (p.freeSpaceGuardMb == free_space::kOff || name.isEmpty())
         return true;
     // Before the first save, the picture unpacked stands in for its size.
-    const qint64 last = m_lastPictureBytes.load();
+    const qint64 last = lastSavedSize();
     const qint64 estimate = last > 0 ? last : qint64(p.snapWidth) * p.snapHeight * 3 + 4096;
     return guardAllows(name, p.freeSpaceGuardMb, last, estimate, nullptr);
 }
 
 bool Snappy::savePicture(const SaveRequest &request, QString *error) {
-    qint64 written = 0;
-    if (!save(takeSaveJob(request), &written, error))
-        return false;
-    setLastSavedSize(written);
-    return true;
+    return save(takeSaveJob(request), error);
 }
 
 // The sync, the rename and the directory's sync can take a slow disk
@@ -342,16 +336,9 @@ bool Snappy::savePicture(const SaveRequest &request, QString *error) {
 void Snappy::startSave(const SaveRequest &request) {
     m_worker.start([this, job = takeSaveJob(request)]() mutable {
         QString error;
-        qint64 written = 0;
-        const bool saved = save(std::move(job), &written, &error);
+        const bool saved = save(std::move(job), &error);
         QMetaObject::invokeMethod(
-            this,
-            [this, saved, written, error] {
-                if (saved)
-                    setLastSavedSize(written);
-                emit saveFinished(saved, error);
-            },
-            Qt::QueuedConnection);
+            this, [this, saved, error] { emit saveFinished(saved, error); }, Qt::QueuedConnection);
     });
 }
 

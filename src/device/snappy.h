@@ -114,8 +114,9 @@ private:
     enum class Prepare { None, Waiting, Ready };
     struct SaveJob;
     SaveJob takeSaveJob(const SaveRequest &request);
-    // *written: the bytes put under the name, when saved.
-    bool save(SaveJob job, qint64 *written, QString *error);
+    // On the worker; a picture saved whole is the last saved size at once,
+    // for the free-space guard of the next.
+    bool save(SaveJob job, QString *error);
     // Whether the picture may be written beside name ahead of its save
     // without taking the volume below the free-space guard.
     bool roomToStage(const DeviceProperties &p, const QString &name) const;
@@ -179,10 +180,6 @@ private:
     // The frames of the source's run up to this one are its warm-up: none
     // of them is snapped (DeviceProperties::warmUpFrames, set when it opens).
     quint64 m_warmUpThrough = 0;
-    // The size of the last picture saved, which the free-space guard keeps
-    // twice over; written by the worker (the window learns it through
-    // lastSavedSize(), from the save's end).
-    std::atomic<qint64> m_lastPictureBytes{0};
     QThreadPool m_worker;
     // Live frames have a thread of their own, so that a grab never waits
     // behind one; one frame at a time, the newest, so they never queue up.

@@ -1,26 +1,18 @@
 #include "device/video_format.h"
 
+#include "device/gst_elements.h"
+
 #include <gst/gst.h>
 
 namespace pixlo {
 
 namespace {
 
-bool hasElement(const char *name) {
-    if (!gst_is_initialized())
-        gst_init(nullptr, nullptr);
-    GstElementFactory *factory = gst_element_factory_find(name);
-    if (!factory)
-        return false;
-    gst_object_unref(factory);
-    return true;
-}
-
 // x264 makes the better picture at a rate; OpenH264 is in plugins-bad.
 const char *h264Encoder() {
-    if (hasElement("x264enc"))
+    if (hasGstElement("x264enc"))
         return "x264enc";
-    if (hasElement("openh264enc"))
+    if (hasGstElement("openh264enc"))
         return "openh264enc";
     return nullptr;
 }
@@ -71,13 +63,13 @@ QString videoFormatExtension(VideoFormat format) {
 
 QList<VideoFormat> availableVideoFormats() {
     QList<VideoFormat> formats;
-    if (!hasElement("webmmux"))
+    if (!hasGstElement("webmmux"))
         return formats;
-    if (hasElement("vp9enc"))
+    if (hasGstElement("vp9enc"))
         formats << VideoFormat::WebmVp9;
-    if (hasElement("vp8enc"))
+    if (hasGstElement("vp8enc"))
         formats << VideoFormat::WebmVp8;
-    if (h264Encoder() && hasElement("h264parse") && hasElement("mp4mux"))
+    if (h264Encoder() && hasGstElement("h264parse") && hasGstElement("mp4mux"))
         formats << VideoFormat::Mp4H264;
     return formats;
 }
@@ -88,14 +80,14 @@ QByteArray videoEncoderDescription(VideoFormat format, int width, int height, in
     const int keyEvery = 2 * fps;
     switch (format) {
     case VideoFormat::WebmVp9:
-        if (!hasElement("vp9enc"))
+        if (!hasGstElement("vp9enc"))
             return QByteArray();
         return QByteArrayLiteral("vp9enc deadline=1 cpu-used=5 row-mt=true threads=2 "
                                  "end-usage=vbr target-bitrate=") +
                QByteArray::number(bits) + " keyframe-max-dist=" + QByteArray::number(keyEvery) +
                " ! webmmux";
     case VideoFormat::WebmVp8:
-        if (!hasElement("vp8enc"))
+        if (!hasGstElement("vp8enc"))
             return QByteArray();
         return QByteArrayLiteral("vp8enc deadline=1 cpu-used=4 threads=2 end-usage=vbr "
                                  "target-bitrate=") +

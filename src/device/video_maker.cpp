@@ -1,6 +1,7 @@
 #include "device/video_maker.h"
 
 #include "device/file_replacement.h"
+#include "device/gst_elements.h"
 #include "device/gst_pointers.h"
 #include "device/video_pictures.h"
 
@@ -23,18 +24,13 @@ VideoOutcome failure(const QString &why) {
 }
 
 QString errorText(GstMessage *message) {
-    GError *error = nullptr;
-    gchar *debug = nullptr;
-    gst_message_parse_error(message, &error, &debug);
-    QString text = QString::fromUtf8(error->message);
+    QString details;
+    QString text = gstErrorText(message, &details);
     // fdsink puts the system's words (a full disk) in the details.
-    const QString details = QString::fromUtf8(debug ? debug : "");
     const int colon = details.lastIndexOf(QLatin1String(": "));
     if (GST_MESSAGE_SRC(message) && GST_IS_ELEMENT(GST_MESSAGE_SRC(message)) &&
         g_str_has_prefix(GST_OBJECT_NAME(GST_MESSAGE_SRC(message)), "out") && colon > 0)
         text += QStringLiteral(" (%1)").arg(details.mid(colon + 2));
-    g_error_free(error);
-    g_free(debug);
     return text;
 }
 

@@ -1,7 +1,9 @@
 #include "device/video_pictures.h"
 
 #include "device/directory_file.h"
+#include "device/gst_elements.h"
 #include "device/gst_pointers.h"
+#include "text/date_time_fields.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,10 +17,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,13 +67,11 @@ QImage decodeWithGStreamer(const QByteArray &bytes, const char *mediaType, const
         failed(reason, QStringLiteral("its header gives no usable size"));
         return QImage();
     }
-    GstElementFactory *factory = gst_element_factory_find(decoder);
-    if (!factory) {
+    if (!hasGstElement(decoder)) {
         failed(reason, QStringLiteral("the GStreamer decoder %1 is missing (gstreamer1.0-libav)")
                            .arg(QLatin1String(decoder)));
         return QImage();
     }
-    gst_object_unref(factory);
     const QByteArray description =
         QByteArray("appsrc name=in ! ") + decoder +
         " ! videoconvert ! video/x-raw,format=BGRx ! appsink name=out sync=false";
@@ -114,17 +116,42 @@ QImage decodeWithGStreamer(const QByteArray &bytes, const char *mediaType, const
         GstBus *bus = gst_element_get_bus(pipeline.get());
         MessagePtr message(gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR));
         gst_object_unref(bus);
-        if (message) {
-            GError *decodeError = nullptr;
-            gst_message_parse_error(message.get(), &decodeError, nullptr);
-            why += QStringLiteral(": ") + QString::fromUtf8(decodeError->message);
-            g_error_free(decodeError);
-        }
+        if (message)
+            why += QStringLiteral(": ") + gstErrorText(message.get());
         failed(reason, why);
     }
     gst_element_set_state(pipeline.get(), GST_STATE_NULL);
     return image;
 }
+
+// The decoders' own warnings ("Corrupt JPEG data: premature end of data
+// segment") name no file: while a picture is decoded, those of its thread
+// are given its name.
+thread_local const QString *pictureInDecoding = nullptr;
+QtMessageHandler handlerBeforeNaming = nullptr;
+
+void namePictureInMessage(QtMsgType type, const QMessageLogContext &context,
+                          const QString &message) {
+    const QString text =
+        pictureInDecoding ? *pictureInDecoding + QStringLiteral(": ") + message : message;
+    if (handlerBeforeNaming)
+        handlerBeforeNaming(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+class PictureNamedInMessages {
+public:
+    explicit PictureNamedInMessages(const QString &name) {
+        static std::once_flag installed;
+        std::call_once(installed,
+                       [] { handlerBeforeNaming = qInstallMessageHandler(namePictureInMessage); });
+        pictureInDecoding = &name;
+    }
+    ~PictureNamedInMessages() { pictureInDecoding = nullptr; }
+    PictureNamedInMessages(const PictureNamedInMessages &) = delete;
+    PictureNamedInMessages &operator=(const PictureNamedInMessages &) = delete;
+};
 
 QImage decodeWithQt(const QByteArray &bytes, const QByteArray &format, QString *reason) {
     QBuffer buffer;
@@ -146,38 +173,20 @@ QString counterPicturePattern(const QString &prefix, const QString &extension) {
 }
 
 QString dateTimePicturePattern(const QString &namePattern, const QString &extension) {
-    const auto digits = [](int count) { return QStringLiteral("[0-9]").repeated(count); };
+    // A field's text at one moment, its digits as "[0-9]", stands for its
+    // text at any: the fields' widths are the names' own.
+    static const QDateTime anyMoment(QDate(2000, 1, 1), QTime(0, 0));
     QString glob;
     for (int i = 0; i < namePattern.size(); ++i) {
         const QChar c = namePattern[i];
         if (c == QLatin1Char('%') && i + 1 < namePattern.size()) {
-            switch (namePattern[++i].unicode()) {
-            case 'Y':
-                glob += digits(4);
-                continue;
-            case 'j':
-                glob += digits(3);
-                continue;
-            case 'y':
-            case 'm':
-            case 'd':
-            case 'H':
-            case 'M':
-            case 'S':
-                glob += digits(2);
-                continue;
-            case 'F':
-                glob += digits(4) + QLatin1Char('-') + digits(2) + QLatin1Char('-') + digits(2);
-                continue;
-            case 'T':
-                glob += digits(2) + QLatin1Char(':') + digits(2) + QLatin1Char(':') + digits(2);
-                continue;
-            case '%':
-                glob += QLatin1Char('%');
-                continue;
-            default: // refused by the naming; matched as written
-                glob += QLatin1Char('%');
-                --i;
+            const QString field = dateTimeField(namePattern[i + 1], anyMoment);
+            // A letter that is no field is refused by the naming; matched as
+            // written.
+            if (!field.isEmpty()) {
+                ++i;
+                for (const QChar f : field)
+                    glob += f.isDigit() ? QStringLiteral("[0-9]") : QString(f);
                 continue;
             }
         }
@@ -195,12 +204,11 @@ QString dateTimePicturePattern(const QString &namePattern, const QString &extens
 bool listVideoPictures(const QString &directory, const QString &pattern, QStringList *names,
                        QString *reason) {
     names->clear();
-    const int directoryFd = ::open(QFile::encodeName(directory).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    const int directoryFd = openDirectory(directory, nullptr);
     if (directoryFd < 0)
         return failed(reason,
                       QStringLiteral("%1 cannot be read: %2")
-                          .arg(QDir::toNativeSeparators(directory), qt_error_string(errno)));
+                          .arg(QDir::toNativeSeparators(directory), directoryOpenError(errno)));
     FileDescriptor directoryHeld(directoryFd);
     DIR *listing = ::fdopendir(::dup(directoryFd));
     if (!listing)
@@ -251,6 +259,7 @@ QImage readVideoPicture(const QString &directory, const QString &name, QString *
         readSmallRegularFile(QDir(directory).filePath(name), kLargestVideoPicture, &bytes, reason);
     if (outcome != OpenOutcome::Opened)
         return QImage();
+    const PictureNamedInMessages named(name);
     return decodePicture(bytes, name, reason);
 }
 

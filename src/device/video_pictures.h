@@ -11,8 +11,9 @@ namespace pixlo {
 // names match a glob, in the order of their names (counter numbers and
 // date-and-time names both sort by the time they were taken). Links,
 // directories, pipes and devices are never taken, nor hidden files (the
-// save step's temporary ones among them). False with the reason when the
-// directory cannot be read.
+// save step's temporary ones among them). The directory is opened as
+// others' files are: a link in its place is refused, not followed. False
+// with the reason when the directory cannot be read.
 bool listVideoPictures(const QString &directory, const QString &pattern, QStringList *names,
                        QString *reason);
 

@@ -1,7 +1,6 @@
 #include "options/date_time_names_dialog.h"
 
 #include "core/date_time_names.h"
-#include "core/file_name_rules.h"
 #include "core/naming_model.h"
 #include "text/clock.h"
 
@@ -58,16 +57,9 @@ DateTimeNamesDialog::DateTimeNamesDialog(NamingModel &naming, std::function<QStr
 
 void DateTimeNamesDialog::showPreview() {
     QString reason;
-    const QString name =
-        date_time_names::formatName(namePattern->text(), m_clock.localDateTime(), &reason);
-    if (name.isEmpty()) {
-        namePreview->setText(reason);
-        return;
-    }
-    const QString path =
-        date_time_names::freePath(m_naming.directory(), name, m_typeText(), naming::isNameTaken);
-    namePreview->setText(path.isEmpty() ? tr("every name with a suffix is taken")
-                                        : QFileInfo(path).fileName());
+    const QString path = m_naming.dateTimeFileName(namePattern->text(), m_typeText(),
+                                                   m_clock.localDateTime(), &reason);
+    namePreview->setText(path.isEmpty() ? reason : QFileInfo(path).fileName());
 }
 
 void DateTimeNamesDialog::accept() {

@@ -1,6 +1,6 @@
-#include "core/snap_controller.h"
-#include "core/picture_log.h"
 #include "core/extra_options.h"
+#include "core/picture_log.h"
+#include "core/snap_controller.h"
 #include "test_files.h"
 #include "window_fixture.h"
 
@@ -186,6 +186,36 @@ private slots:
         QVERIFY(ExtraOptions(programDir).setWriteLogFile(false));
         QVERIFY(!ExtraOptions(programDir).writeLogFile());
         QVERIFY(readFile(dir.filePath("pixlo-options.ini")).contains("Kept=1"));
+    }
+
+    // The file is read once, at the first question: the options are
+    // answered from that reading even when something else has come to stand
+    // at the name since (a FIFO, which a new reading refuses). A write reads
+    // the file anew, keeping what another writer put there, and the same
+    // object then answers with what it wrote.
+    void extraOptionsAreReadOnce() {
+        QTemporaryDir dir;
+        const QString programDir = dir.path() + QLatin1Char('/');
+        const QString path = dir.filePath("pixlo-options.ini");
+        QVERIFY(writeFile(path, "[Log]\nWriteLogFile=true\n[Names]\nPattern=A_%Y\n"));
+        ExtraOptions options(programDir);
+        QVERIFY(options.writeLogFile());
+
+        QVERIFY(QFile::remove(path));
+        QVERIFY(makeFifo(path));
+        QString problem;
+        QCOMPARE(options.value("Names/Pattern", QString(), &problem).toString(), "A_%Y");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(!ExtraOptions(programDir).writeLogFile(&problem));
+        QVERIFY2(problem.contains("not a regular file"), qPrintable(problem));
+
+        QVERIFY(QFile::remove(path));
+        QVERIFY(writeFile(path, "[Log]\nWriteLogFile=false\n[Other]\nKept=1\n"));
+        QVERIFY(options.setValues({{"Names/Pattern", "B_%Y"}}));
+        QVERIFY(!options.writeLogFile());
+        QCOMPARE(options.value("Names/Pattern", QString()).toString(), "B_%Y");
+        QCOMPARE(options.value("Other/Kept", 0).toInt(), 1);
+        QCOMPARE(ExtraOptions(programDir).value("Names/Pattern", QString()).toString(), "B_%Y");
     }
 
     // What stands at pixlo-options.ini and is not a regular file of a sane

@@ -175,6 +175,21 @@ private slots:
     }
 
     // SIGTERM while the video is written: 143, and no video.
+    // A JPEG cut short is still decoded (grey where the data ends), and the
+    // decoder's warning names it.
+    void truncatedJpegIsNamed() {
+        QTemporaryDir dir;
+        writeJpeg(dir.filePath("PX_00001.JPG"));
+        writeJpeg(dir.filePath("PX_00002.JPG"));
+        QFile cut(dir.filePath("PX_00002.JPG"));
+        QVERIFY(cut.resize(cut.size() / 2));
+        const Outcome outcome = videoIn(dir.path(), {"out.webm", "PX_00001.JPG", "PX_00002.JPG"});
+        QCOMPARE(outcome.status, 0);
+        QVERIFY(!outcome.errLines.isEmpty());
+        for (const QString &line : outcome.errLines)
+            QVERIFY2(line.startsWith("pixlo-cli: PX_00002.JPG: "), qPrintable(line));
+    }
+
     void terminatedLeavesNoVideo() {
         QTemporaryDir dir;
         writeJpeg(dir.filePath("a.JPG"), 640);

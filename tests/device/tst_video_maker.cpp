@@ -103,6 +103,43 @@ private slots:
     // Which files of a directory are the video's pictures, and in which
     // order: counter names with gaps, a glob, date-and-time names; never a
     // link, a directory, a FIFO or a hidden temporary file.
+    // Each field stands for as many digits as the names give it.
+    void dateTimeGlobs_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("glob");
+        const QString d = QStringLiteral("[0-9]");
+        QTest::newRow("each field") << "%Y%y%m%d%H%M%S%j" << d.repeated(4 + 2 * 6 + 3) + "*.PCX";
+        QTest::newRow("%F and %T")
+            << "%F_%T"
+            << d.repeated(4) + "-" + d.repeated(2) + "-" + d.repeated(2) + "_" + d.repeated(2) +
+                   ":" + d.repeated(2) + ":" + d.repeated(2) + "*.PCX";
+        QTest::newRow("literal digits, %% and no field") << "CAM1_%%%q"
+                                                         << "CAM1_%%q*.PCX";
+    }
+    void dateTimeGlobs() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, glob);
+        QCOMPARE(dateTimePicturePattern(pattern, "PCX"), glob);
+    }
+
+    // The directory may be one others write in: a link put in its place is
+    // refused with the reason, with or without a "/" after it.
+    void linkToDirectoryIsNotListed() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("real"));
+        QVERIFY(QFile(dir.filePath("real/PX_00001.PCX")).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(dir.filePath("real"), dir.filePath("link")));
+        QStringList names;
+        QString reason;
+        QVERIFY(listVideoPictures(dir.filePath("real"), "PX_*", &names, &reason));
+        QCOMPARE(names, QStringList{"PX_00001.PCX"});
+        for (const QString &link : {dir.filePath("link"), dir.filePath("link/")}) {
+            QVERIFY(!listVideoPictures(link, "PX_*", &names, &reason));
+            QVERIFY2(reason.contains("link"), qPrintable(reason));
+            QVERIFY(names.isEmpty());
+        }
+    }
+
     void picturesListed_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QStringList>("expected");
