@@ -14,12 +14,12 @@
 
 namespace pixlo {
 
-ExtraOptionMenus::ExtraOptionMenus(const Collaborators &with) : QObject(), m_with(with) {
-    const ExtraOptions options(m_with.programDir);
+ExtraOptionMenus::ExtraOptionMenus(const Collaborators &with, const ExtraOptions &stored)
+    : QObject(), m_with(with) {
     QString problem;
-    DateTimeNameOptions::read(options, &problem).applyTo(*m_with.naming);
+    DateTimeNameOptions::read(stored, &problem).applyTo(*m_with.naming);
     tell(problem);
-    m_with.device->setWarmUpFrames(warm_up_frames::read(options));
+    m_with.device->setWarmUpFrames(warm_up_frames::read(stored));
 
     connect(m_with.dateTimeNames, &QAction::triggered, this, &ExtraOptionMenus::openDateTimeNames);
     connect(m_with.skipFrames, &QAction::triggered, this, &ExtraOptionMenus::openSkipFrames);

@@ -13,6 +13,7 @@ namespace pixlo {
 
 class CaptureDevice;
 class Clock;
+class ExtraOptions;
 class NamingModel;
 class Notices;
 
@@ -36,7 +37,8 @@ public:
         QString programDir; // ending in "/"
         QWidget *dialogParent = nullptr;
     };
-    explicit ExtraOptionMenus(const Collaborators &with);
+    // Shows the date and time names and the warm-up frames as stored.
+    ExtraOptionMenus(const Collaborators &with, const ExtraOptions &stored);
 
     // The file-name caption: the pattern in date and time mode, else the
     // name + counter or the fixed name.

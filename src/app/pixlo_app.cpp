@@ -5,7 +5,6 @@
 #include "app/key_repeat_filter.h"
 #include "app/live_view.h"
 #include "app/main_window.h"
-#include "windows/message_presenter.h"
 #include "app/post_snap_command.h"
 #include "app/screen_reader_names.h"
 #include "app/settings_store.h"
@@ -45,6 +44,7 @@
 #include "windows/about_box.h"
 #include "windows/dialog_placement.h"
 #include "windows/make_video_dialog.h"
+#include "windows/message_presenter.h"
 #include "windows/status_window.h"
 #include "windows/text_viewer.h"
 
@@ -96,10 +96,12 @@ PixloApp::PixloApp(Clock &clock, CaptureDevice &device, MessagePresenter *messag
     buildParts();
     wireParts();
     wireMenus();
-    wireLog();
-    wireStorage();
-    wireExtraOptions();
-    wirePictureExtras();
+    // pixlo-options.ini read once for the whole start-up.
+    const ExtraOptions stored(m_programDir);
+    wireLog(stored);
+    wireStorage(stored);
+    wireExtraOptions(stored);
+    wirePictureExtras(stored);
     m_keyRepeatFilter = std::make_unique<KeyRepeatFilter>();
     qApp->installEventFilter(m_keyRepeatFilter.get());
 }
@@ -378,7 +380,7 @@ void PixloApp::showSource(const QString &description) {
 
 // The log of saved pictures and failures; whether it also goes to a file is
 // kept beside pixlo.ini, written the moment the user changes it.
-void PixloApp::wireLog() {
+void PixloApp::wireLog(const ExtraOptions &stored) {
     MainWindow &w = *m_window;
     m_pictureLog = std::make_unique<PictureLog>(m_programDir);
     PictureLog *log = m_pictureLog.get();
@@ -396,7 +398,7 @@ void PixloApp::wireLog() {
     connect(m_snapController.get(), &SnapController::saveFailed, log, &PictureLog::snapFailed,
             direct);
     QString problem;
-    const bool writeLogFile = ExtraOptions(m_programDir).writeLogFile(&problem);
+    const bool writeLogFile = stored.writeLogFile(&problem);
     w.MNU_LOG->setChecked(writeLogFile);
     if (!problem.isEmpty())
         m_messages->notify(QStringLiteral("Pixlo"), problem);
@@ -411,8 +413,8 @@ void PixloApp::wireLog() {
 
 // The free-space guard and the retention rule, kept in pixlo-options.ini;
 // what they do goes to the log.
-void PixloApp::wireStorage() {
-    const StorageOptions options = StorageOptions::read(ExtraOptions(m_programDir));
+void PixloApp::wireStorage(const ExtraOptions &stored) {
+    const StorageOptions options = StorageOptions::read(stored);
     m_device.setFreeSpaceGuardMb(options.freeSpaceGuardMb);
     StorageKeeper *keeper = m_storageKeeper.get();
     keeper->setFreeSpaceGuardMb(options.freeSpaceGuardMb);
@@ -494,7 +496,7 @@ void PixloApp::openMakeVideoDialog() {
 
 // Date and time names and the source's warm-up frames, kept in
 // pixlo-options.ini.
-void PixloApp::wireExtraOptions() {
+void PixloApp::wireExtraOptions(const ExtraOptions &stored) {
     MainWindow &w = *m_window;
     ExtraOptionMenus::Collaborators with;
     with.dateTimeNames = w.MNU_DATETIME;
@@ -507,7 +509,7 @@ void PixloApp::wireExtraOptions() {
     with.typeText = [files = m_files.get()] { return files->typeText(); };
     with.programDir = m_programDir;
     with.dialogParent = &w;
-    m_extraOptionMenus = std::make_unique<ExtraOptionMenus>(with);
+    m_extraOptionMenus = std::make_unique<ExtraOptionMenus>(with, stored);
 }
 
 void PixloApp::keepStorage(const QString &savedPath) {
@@ -544,8 +546,7 @@ void PixloApp::openStorageDialog() {
 
 // "Source Size" and the picture stamp, kept in pixlo-options.ini and written
 // the moment the user changes them.
-void PixloApp::wirePictureExtras() {
-    const ExtraOptions stored(m_programDir);
+void PixloApp::wirePictureExtras(const ExtraOptions &stored) {
     // A file that cannot be used is told once, by the log option's reading.
     m_outputOptions->setKeepSourceSize(PictureExtras::readSourceSize(stored));
     m_device.setStamp(PictureExtras::readStamp(stored));

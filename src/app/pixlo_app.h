@@ -16,6 +16,7 @@ class Calibration;
 class CaptureDevice;
 class Clock;
 class ExitHandling;
+class ExtraOptions;
 class FileNameDialog;
 class FileTypeMenu;
 class IntervalDialog;
@@ -119,10 +120,10 @@ private:
     void buildParts();
     void wireParts();
     void wireMenus();
-    void wireLog();
-    void wireStorage();
-    void wireExtraOptions();
-    void wirePictureExtras();
+    void wireLog(const ExtraOptions &stored);
+    void wireStorage(const ExtraOptions &stored);
+    void wireExtraOptions(const ExtraOptions &stored);
+    void wirePictureExtras(const ExtraOptions &stored);
     void openStampDialog();
     // Applies the retention rule to the output directory; savedPath: the
     // picture just saved, empty at start.
