@@ -58,14 +58,20 @@ open_menu() {
   wait_for "the menu did not open" \
     sh -c "[ \$(xdotool search --onlyvisible --pid $pid | wc -l) -gt $before ]"
 }
-# The window's outer edges, frame included: left right.
+# The window's outer edges, frame included: left right. The frame is the
+# window's ancestor just below the root (the window itself when no window
+# manager framed it), so the figure does not wait on a property openbox sets
+# in its own time.
 outer_edges() {
-  local x width extents
-  x=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print $4 }')
-  width=$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')
-  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  set -- $extents
-  echo "$((x - ${1:-0})) $((x + width + ${2:-0}))"
+  local frame="$window" parent root x width
+  root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+  while parent=$(xwininfo -tree -id "$frame" | awk '/Parent window id:/ { print $4 }') &&
+    [ -n "$parent" ] && [ "$((parent))" -ne "$((root))" ]; do
+    frame="$parent"
+  done
+  x=$(xwininfo -id "$frame" | awk '/Absolute upper-left X/ { print $4 }')
+  width=$(xwininfo -id "$frame" | awk '/Width:/ { print $2 }')
+  echo "$x $((x + width))"
 }
 
 echo "- the widened window"
@@ -78,9 +84,7 @@ open_menu alt+o
 xdotool key Down Down Return # Interval, Image Adjustments, Auto Event Control
 wait_for "Auto Event Control did not widen the window" \
   sh -c "[ \$(xwininfo -id $window | awk '/Width:/ { print \$2 }') -gt $narrow ]"
-# openbox sets the frame's extents a moment after it frames the window.
-wait_for "openbox gave the window no frame extents" \
-  sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q ' = '"
+kill -0 "$wm" 2>/dev/null || fail "openbox ended: $(tail -n 5 "$work/openbox.log")"
 read -r left right < <(outer_edges)
 screen_width=$(xdotool getdisplaygeometry | cut -d' ' -f1)
 [ "$left" -ge 0 ] && [ "$right" -le "$screen_width" ] ||
