@@ -10,6 +10,7 @@
 #include "app/settings_store.h"
 #include "app/snap_now_button.h"
 #include "app/storage_keeper.h"
+#include "core/auto_event_clock.h"
 #include "core/auto_event_schedule.h"
 #include "core/auto_run.h"
 #include "core/device_option_feed.h"
@@ -84,6 +85,7 @@ PixloApp::PixloApp(Clock &clock, CaptureDevice &device, MessagePresenter *messag
       m_runState(std::make_unique<RunState>()), m_runOptions(std::make_unique<RunOptions>()),
       m_commandSettings(std::make_unique<PostSnapCommandSettings>()),
       m_autoEventSchedule(std::make_unique<AutoEventSchedule>()),
+      m_autoEventClock(std::make_unique<AutoEventClock>(*m_autoEventSchedule, *m_runState, clock)),
       m_timingMode(std::make_unique<TimingModeModel>()),
       m_outputOptions(std::make_unique<OutputOptions>()),
       m_sourceOptionsModel(std::make_unique<SourceOptionsModel>()),
@@ -221,10 +223,9 @@ void PixloApp::buildParts() {
     events.ae_autoload = w.ae_autoload;
     events.ae_autosave = w.ae_autosave;
     events.ae_autostart = w.ae_autostart;
-    events.AE_timer = w.AE_timer;
     events.AE = w.AE;
     m_autoEvents = std::make_unique<AutoEvents>(events, *m_autoEventSchedule, *m_runOptions,
-                                                *m_runState, m_clock);
+                                                *m_autoEventClock);
 
     SettingsModels models;
     models.run = m_runState.get();
@@ -301,8 +302,10 @@ void PixloApp::wireParts() {
     connect(m_intervalDialog, &IntervalDialog::caltripdoneChanged, m_calibration.get(),
             &Calibration::calibrationDone, direct);
 
-    connect(m_autoEvents.get(), &AutoEvents::startDue, m_autoRun.get(), &AutoRun::start, direct);
-    connect(m_autoEvents.get(), &AutoEvents::stopDue, m_autoRun.get(), &AutoRun::stop, direct);
+    connect(m_autoEventClock.get(), &AutoEventClock::startDue, m_autoRun.get(), &AutoRun::start,
+            direct);
+    connect(m_autoEventClock.get(), &AutoEventClock::stopDue, m_autoRun.get(), &AutoRun::stop,
+            direct);
     connect(m_autoEvents.get(), &AutoEvents::panelShown, &w, &MainWindow::setAutoEventWidth,
             direct);
 
@@ -604,10 +607,10 @@ void PixloApp::startUp() {
     w.setAutoEventWidth(m_autoEventSchedule->isPanelShown());
     m_statusWindow->hide();
     if (m_autoEventSchedule->autoLoad())
-        m_autoEvents->loadTimes();
+        m_autoEventSchedule->loadTimes();
     // The retention rule, before any snap of this start.
     keepStorage(QString());
-    m_autoEvents->startOnLoadCheck();
+    m_autoEventClock->startOnLoadCheck();
 }
 
 void PixloApp::setCaltrip(bool checked) {

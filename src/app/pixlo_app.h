@@ -9,6 +9,7 @@
 namespace pixlo {
 
 class AboutBox;
+class AutoEventClock;
 class AutoEventSchedule;
 class AutoEvents;
 class AutoRun;
@@ -79,6 +80,8 @@ public:
     RunOptions &runOptions() const { return *m_runOptions; }
     PostSnapCommandSettings &commandSettings() const { return *m_commandSettings; }
     AutoEventSchedule &autoEventSchedule() const { return *m_autoEventSchedule; }
+    // The Auto Event clock, which starts and stops the run at the schedule's times.
+    AutoEventClock &autoEventClock() const { return *m_autoEventClock; }
     TimingModeModel &timingMode() const { return *m_timingMode; }
     OutputOptions &outputOptions() const { return *m_outputOptions; }
     SourceOptionsModel &sourceOptionsModel() const { return *m_sourceOptionsModel; }
@@ -144,6 +147,7 @@ private:
     std::unique_ptr<RunOptions> m_runOptions;
     std::unique_ptr<PostSnapCommandSettings> m_commandSettings;
     std::unique_ptr<AutoEventSchedule> m_autoEventSchedule;
+    std::unique_ptr<AutoEventClock> m_autoEventClock;
     std::unique_ptr<TimingModeModel> m_timingMode;
     std::unique_ptr<OutputOptions> m_outputOptions;
     std::unique_ptr<SourceOptionsModel> m_sourceOptionsModel;

@@ -46,7 +46,8 @@ RunCommand::RunCommand(CaptureDevice &device, const Clock &clock, const SnapRequ
     : QObject(parent), m_device(device), m_clock(clock), m_request(request),
       m_files(
           m_naming, [this] { return pictureTypeText(m_output.pictureType()); }, &clock),
-      m_notices(std::make_unique<RunNotices>(*this)), m_display(std::make_unique<NoDisplay>()) {}
+      m_notices(std::make_unique<RunNotices>(*this)), m_display(std::make_unique<NoDisplay>()),
+      m_autoEventClock(m_schedule, m_run, clock) {}
 
 RunCommand::~RunCommand() = default;
 
@@ -152,8 +153,8 @@ bool RunCommand::prepare(QString *error) {
     connect(
         controller, &SnapController::snapEnded, this, [this] { endWhenIdle(); },
         Qt::QueuedConnection);
-    m_autoEventClock.setInterval(1000);
-    connect(&m_autoEventClock, &QTimer::timeout, this, &RunCommand::tickAutoEvents);
+    connect(&m_autoEventClock, &AutoEventClock::startDue, this, &RunCommand::startRun);
+    connect(&m_autoEventClock, &AutoEventClock::stopDue, m_autoRun.get(), &AutoRun::stop);
     return true;
 }
 
@@ -172,21 +173,9 @@ SettingsModels RunCommand::settingsModels(DeviceProperties *device) {
 }
 
 void RunCommand::start() {
-    const bool startSet = m_schedule.isStartArmed();
-    const bool stopSet = m_schedule.isStopArmed();
-    if (startSet || stopSet)
-        m_autoEventClock.start();
-    // A start time alone waits for its minute; with a stop time too, a run
-    // that would be under way now starts at once, as Start on Load does.
-    const bool startNow =
-        !startSet ||
-        (stopSet && startOnLoadWithinPeriod(minutesOfTime(hourMinuteText(m_clock.timeOfDay())),
-                                            minutesOfTime(m_schedule.startTime()),
-                                            minutesOfTime(m_schedule.stopTime())));
-    m_latch = startNow ? AutoEventLatch::Started : AutoEventLatch::Stopped;
-    if (startNow)
-        startRun();
-    else
+    // The stored times were loaded when the settings were read: the clock
+    // ticks while one is armed.
+    if (!m_autoEventClock.startRunOrAwaitStartTime())
         emit notice(QStringLiteral("waiting for the start time %1").arg(m_schedule.startTime()));
 }
 
@@ -195,18 +184,6 @@ void RunCommand::startRun() {
     // The counter's last number is taken: AutoRun said so and stayed stopped.
     if (!m_run.isRunActive())
         end(1);
-}
-
-void RunCommand::tickAutoEvents() {
-    const QString minute = hourMinuteText(m_clock.timeOfDay());
-    if (autoEventStartDue(m_schedule.startTime(), m_latch, m_run.lamp(), minute)) {
-        m_latch = AutoEventLatch::Started;
-        startRun();
-    }
-    if (autoEventStopDue(m_schedule.stopTime(), m_latch, m_run.lamp(), minute)) {
-        m_autoRun->stop();
-        m_latch = AutoEventLatch::Stopped;
-    }
 }
 
 // Auto Save: the settings as read, with the naming in force now.

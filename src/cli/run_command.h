@@ -2,7 +2,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/snap_plan.h"
-#include "core/auto_event_rules.h"
+#include "core/auto_event_clock.h"
 #include "core/auto_event_schedule.h"
 #include "core/auto_run.h"
 #include "core/naming_model.h"
@@ -19,7 +19,6 @@
 #include "settings/settings_models.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -66,7 +65,6 @@ private:
     // properties are those given.
     SettingsModels settingsModels(DeviceProperties *device);
     void startRun();
-    void tickAutoEvents();
     void saveSettings();
     bool runPostSnapCommand(const QString &path);
     void endWhenIdle();
@@ -90,8 +88,7 @@ private:
     std::unique_ptr<AutoRun> m_autoRun;
     std::unique_ptr<PictureLog> m_log;
     StorageGuardReporter m_storageGuard;
-    QTimer m_autoEventClock;
-    AutoEventLatch m_latch = AutoEventLatch::Started;
+    AutoEventClock m_autoEventClock;
     std::optional<int> m_endStatus;
 };
 
