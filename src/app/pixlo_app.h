@@ -17,7 +17,6 @@ class Calibration;
 class CaptureDevice;
 class Clock;
 class ExitHandling;
-class ExtraOptions;
 class FileNameDialog;
 class FileTypeMenu;
 class IntervalDialog;
@@ -43,6 +42,7 @@ class SourceOptionsModel;
 class StatusWindow;
 class StorageGuardReporter;
 class StorageKeeper;
+struct StoredExtras;
 class TimingModeModel;
 
 // The program's root: it owns the clock, the device, the message presenter,
@@ -123,10 +123,13 @@ private:
     void buildParts();
     void wireParts();
     void wireMenus();
-    void wireLog(const ExtraOptions &stored);
-    void wireStorage(const ExtraOptions &stored);
-    void wireExtraOptions(const ExtraOptions &stored);
-    void wirePictureExtras(const ExtraOptions &stored);
+    // pixlo-options.ini's values into the models and the device, its
+    // problems told once.
+    void fillExtraModels(const StoredExtras &stored);
+    void wireLog(const StoredExtras &stored);
+    void wireStorage(const StoredExtras &stored);
+    void wireExtraOptions();
+    void wirePictureExtras();
     void openStampDialog();
     // Applies the retention rule to the output directory; savedPath: the
     // picture just saved, empty at start.

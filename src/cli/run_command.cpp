@@ -1,11 +1,9 @@
 #include "cli/run_command.h"
 
-#include "core/extra_options.h"
 #include "core/file_name_rules.h"
 #include "core/notices.h"
 #include "core/post_snap_launch.h"
 #include "core/run_display.h"
-#include "core/storage_options.h"
 #include "core/timing_rules.h"
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
@@ -61,7 +59,9 @@ bool RunCommand::prepare(QString *error) {
     m_run.setInterval(QStringLiteral("10"));
     m_timingMode.setCalibratedMinimum(QStringLiteral("0"));
     DeviceProperties properties;
-    fillPlannedModels(m_request, m_settings, settingsModels(&properties));
+    const StoredExtras extras = readStoredExtras(m_request.programDirectory);
+    QStringList extraNotices;
+    fillPlannedModels(m_request, m_settings, extras, settingsModels(&properties), &extraNotices);
     m_device.setProperties(properties);
     // The stored Auto Event times are in force at once.
     m_schedule.loadTimes();
@@ -71,9 +71,7 @@ bool RunCommand::prepare(QString *error) {
         emit notice(QStringLiteral("the output directory %1 is not available (is its disk "
                                    "mounted?): until it is, pictures are saved in %2")
                         .arg(m_naming.awaitedDirectory(), programDirectory));
-    QStringList nameNotices;
-    dateTimeNames(m_request, &nameNotices).applyTo(m_naming);
-    for (const QString &line : qAsConst(nameNotices))
+    for (const QString &line : qAsConst(extraNotices))
         emit notice(oneLine(line));
     if (!QFileInfo(m_naming.directory()).isDir()) {
         *error = QStringLiteral("the output directory %1 is not there").arg(m_naming.directory());
@@ -124,20 +122,14 @@ bool RunCommand::prepare(QString *error) {
     });
 
     // The log, as the window's program keeps it.
-    QString problem;
-    const QString programDirectoryPath = naming::directoryWithSeparator(programDirectory);
-    m_log = std::make_unique<PictureLog>(programDirectoryPath);
-    m_log->setWriteToFile(ExtraOptions(programDirectoryPath).writeLogFile(&problem));
-    if (!problem.isEmpty())
-        emit notice(oneLine(problem));
+    m_log = std::make_unique<PictureLog>(naming::directoryWithSeparator(programDirectory));
+    m_log->setWriteToFile(extras.writeLogFile);
     connect(&m_device, &CaptureDevice::snapFailed, m_log.get(), &PictureLog::snapFailed);
     connect(controller, &SnapController::pictureSaved, m_log.get(), &PictureLog::pictureSaved);
     connect(controller, &SnapController::saveFailed, m_log.get(), &PictureLog::snapFailed);
     // The free-space guard of pixlo-options.ini: its refusals are told once a
     // spell, and the save that gets through again says so.
-    // (A pixlo-options.ini that cannot be read was told above.)
-    m_device.setFreeSpaceGuardMb(
-        StorageOptions::read(ExtraOptions(programDirectoryPath)).freeSpaceGuardMb);
+    m_device.setFreeSpaceGuardMb(extras.storage.freeSpaceGuardMb);
     connect(
         &m_storageGuard, &StorageGuardReporter::savingResumed, m_log.get(), [this](int skipped) {
             m_log->storageNote(
