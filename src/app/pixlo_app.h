@@ -84,7 +84,6 @@ public:
     AutoEventClock &autoEventClock() const { return *m_autoEventClock; }
     TimingModeModel &timingMode() const { return *m_timingMode; }
     OutputOptions &outputOptions() const { return *m_outputOptions; }
-    SourceOptionsModel &sourceOptionsModel() const { return *m_sourceOptionsModel; }
     MainWindow &window() const { return *m_window; }
     StatusWindow &statusWindow() const { return *m_statusWindow; }
     FileNameDialog &fileNameDialog() const { return *m_fileNameDialog; }

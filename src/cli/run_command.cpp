@@ -43,9 +43,10 @@ RunCommand::RunCommand(CaptureDevice &device, const Clock &clock, const SnapRequ
                        QObject *parent)
     : QObject(parent), m_device(device), m_clock(clock), m_request(request),
       m_files(
-          m_naming, [this] { return pictureTypeText(m_output.pictureType()); }, &clock),
+          m_models.naming, [this] { return pictureTypeText(m_models.output.pictureType()); },
+          &clock),
       m_notices(std::make_unique<RunNotices>(*this)), m_display(std::make_unique<NoDisplay>()),
-      m_autoEventClock(m_schedule, m_run, clock) {}
+      m_autoEventClock(m_models.autoEvents, m_models.run, clock) {}
 
 RunCommand::~RunCommand() = default;
 
@@ -55,53 +56,51 @@ bool RunCommand::prepare(QString *error) {
     for (const QString &line : qAsConst(notices))
         emit notice(line);
 
-    // The values a file without their lines leaves, as the window's start-up has them.
-    m_run.setInterval(QStringLiteral("10"));
-    m_timingMode.setCalibratedMinimum(QStringLiteral("0"));
-    DeviceProperties properties;
     const StoredExtras extras = readStoredExtras(m_request.programDirectory);
     QStringList extraNotices;
-    fillPlannedModels(m_request, m_settings, extras, settingsModels(&properties), &extraNotices);
-    m_device.setProperties(properties);
+    fillPlannedModels(m_request, m_settings, extras, m_models.models(m_request.programDirectory),
+                      &extraNotices);
+    m_device.setProperties(m_models.device);
     // The stored Auto Event times are in force at once.
-    m_schedule.loadTimes();
+    m_models.autoEvents.loadTimes();
 
     const QString programDirectory = QDir::cleanPath(m_request.programDirectory);
-    if (!m_naming.awaitedDirectory().isEmpty())
+    if (!m_models.naming.awaitedDirectory().isEmpty())
         emit notice(QStringLiteral("the output directory %1 is not available (is its disk "
                                    "mounted?): until it is, pictures are saved in %2")
-                        .arg(m_naming.awaitedDirectory(), programDirectory));
+                        .arg(m_models.naming.awaitedDirectory(), programDirectory));
     for (const QString &line : qAsConst(extraNotices))
         emit notice(oneLine(line));
-    if (!QFileInfo(m_naming.directory()).isDir()) {
-        *error = QStringLiteral("the output directory %1 is not there").arg(m_naming.directory());
+    if (!QFileInfo(m_models.naming.directory()).isDir()) {
+        *error =
+            QStringLiteral("the output directory %1 is not there").arg(m_models.naming.directory());
         return false;
     }
-    removeStaleTemporaries(m_naming.directory());
+    removeStaleTemporaries(m_models.naming.directory());
 
     SnapController::Collaborators snaps;
-    snaps.run = &m_run;
+    snaps.run = &m_models.run;
     snaps.display = m_display.get();
     snaps.device = &m_device;
     snaps.clock = &m_clock;
     snaps.notices = m_notices.get();
-    snaps.naming = &m_naming;
+    snaps.naming = &m_models.naming;
     snaps.files = &m_files;
-    snaps.output = &m_output;
-    snaps.autoSave = [this] { return m_options.autoSave(); };
+    snaps.output = &m_models.output;
+    snaps.autoSave = [this] { return m_models.runOptions.autoSave(); };
     snaps.runPostSnapCommand = [this](const QString &path) { return runPostSnapCommand(path); };
     snaps.storageGuard = &m_storageGuard;
     m_controller = std::make_unique<SnapController>(snaps);
 
     AutoRun::Collaborators run;
-    run.run = &m_run;
+    run.run = &m_models.run;
     run.display = m_display.get();
-    run.noDelayOnStart = [this] { return m_options.noDelayOnStart(); };
+    run.noDelayOnStart = [this] { return m_models.runOptions.noDelayOnStart(); };
     run.device = &m_device;
     run.clock = &m_clock;
     run.notices = m_notices.get();
     run.timing = &m_timing;
-    run.timingMode = &m_timingMode.value();
+    run.timingMode = &m_models.timing.value();
     run.naming = &m_files;
     run.saveRequest = [this] { return m_controller->saveRequest(); };
     m_autoRun = std::make_unique<AutoRun>(run);
@@ -150,38 +149,25 @@ bool RunCommand::prepare(QString *error) {
     return true;
 }
 
-SettingsModels RunCommand::settingsModels(DeviceProperties *device) {
-    SettingsModels models;
-    models.run = &m_run;
-    models.runOptions = &m_options;
-    models.timing = &m_timingMode;
-    models.autoEvents = &m_schedule;
-    models.output = &m_output;
-    models.command = &m_command;
-    models.naming = &m_naming;
-    models.device = device;
-    models.programDirectory = m_request.programDirectory;
-    return models;
-}
-
 void RunCommand::start() {
     // The stored times were loaded when the settings were read: the clock
     // ticks while one is armed.
     if (!m_autoEventClock.startRunOrAwaitStartTime())
-        emit notice(QStringLiteral("waiting for the start time %1").arg(m_schedule.startTime()));
+        emit notice(
+            QStringLiteral("waiting for the start time %1").arg(m_models.autoEvents.startTime()));
 }
 
 void RunCommand::startRun() {
     m_autoRun->start();
     // The counter's last number is taken: AutoRun said so and stayed stopped.
-    if (!m_run.isRunActive())
+    if (!m_models.run.isRunActive())
         end(1);
 }
 
 // Auto Save: the settings as read, with the naming in force now.
 void RunCommand::saveSettings() {
     StoredSettings s = m_settings.values;
-    collectLines(settingsModels(nullptr),
+    collectLines(m_models.models(m_request.programDirectory),
                  {SettingsLine::CounterMode, SettingsLine::Name, SettingsLine::Counter,
                   SettingsLine::Directory},
                  &s);
@@ -193,9 +179,9 @@ void RunCommand::saveSettings() {
 }
 
 bool RunCommand::runPostSnapCommand(const QString &path) {
-    if (!m_command.isSet())
+    if (!m_models.command.isSet())
         return true;
-    const QString commandLine = m_command.commandLine();
+    const QString commandLine = m_models.command.commandLine();
     QString error;
     if (launchPostSnapCommand(commandLine, path, &error))
         return true;
@@ -209,15 +195,15 @@ void RunCommand::end(int status) {
         m_endStatus = status;
     m_autoEventClock.stop();
     // No new snap: the run is over, so the snap's end starts no countdown.
-    m_run.countdownTimer().stop();
-    m_run.setLamp(RunLamp::Red);
-    if (m_run.phase() == RunPhase::Grabbing)
+    m_models.run.countdownTimer().stop();
+    m_models.run.setLamp(RunLamp::Red);
+    if (m_models.run.phase() == RunPhase::Grabbing)
         m_device.abort(); // no picture yet: the snap ends with a failure
     endWhenIdle();
 }
 
 void RunCommand::endWhenIdle() {
-    if (m_endStatus && m_run.isIdle() && !m_controller->isSaving())
+    if (m_endStatus && m_models.run.isIdle() && !m_controller->isSaving())
         emit finished(*m_endStatus);
 }
 
