@@ -19,8 +19,9 @@ class RunState;
 class SettingsStore;
 
 // Leaving the program: "E&xit", "Exit + Save Setting" and closing the main
-// window, each only while idle (no automatic run and no snap under way). The program always
-// ends at once through one of these, never by an ordinary close.
+// window, each only while idle (no automatic run and no snap under way). The
+// program always ends at once through one of these, never by an ordinary
+// close.
 class ExitHandling : public QObject {
     Q_OBJECT
 public:

@@ -14,13 +14,7 @@
 
 namespace pixlo {
 
-ExtraOptionMenus::ExtraOptionMenus(const Collaborators &with, const ExtraOptions &stored)
-    : QObject(), m_with(with) {
-    QString problem;
-    DateTimeNameOptions::read(stored, &problem).applyTo(*m_with.naming);
-    tell(problem);
-    m_with.device->setWarmUpFrames(warm_up_frames::read(stored));
-
+ExtraOptionMenus::ExtraOptionMenus(const Collaborators &with) : QObject(), m_with(with) {
     connect(m_with.dateTimeNames, &QAction::triggered, this, &ExtraOptionMenus::openDateTimeNames);
     connect(m_with.skipFrames, &QAction::triggered, this, &ExtraOptionMenus::openSkipFrames);
     connect(m_with.naming, &NamingModel::dateTimeNamesChanged, this,

@@ -13,15 +13,15 @@ namespace pixlo {
 
 class CaptureDevice;
 class Clock;
-class ExtraOptions;
 class NamingModel;
 class Notices;
 
 // The Options items kept in pixlo-options.ini beside the design's own:
 // Date and Time Names... (the naming model's date and time mode) and Skip
-// Frames After Opening... (the device's warm-up frames). Reads them at
-// start, writes each the moment its dialog's OK changes it, and shows the
-// pattern in the file-name caption while pictures are named by it.
+// Frames After Opening... (the device's warm-up frames), as the start-up
+// filled them from the file. Writes each the moment its dialog's OK changes
+// it, and shows the pattern in the file-name caption while pictures are
+// named by it.
 class ExtraOptionMenus : public QObject {
     Q_OBJECT
 public:
@@ -37,8 +37,7 @@ public:
         QString programDir; // ending in "/"
         QWidget *dialogParent = nullptr;
     };
-    // Shows the date and time names and the warm-up frames as stored.
-    ExtraOptionMenus(const Collaborators &with, const ExtraOptions &stored);
+    explicit ExtraOptionMenus(const Collaborators &with);
 
     // The file-name caption: the pattern in date and time mode, else the
     // name + counter or the fixed name.

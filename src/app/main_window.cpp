@@ -176,15 +176,6 @@ void MainWindow::buildControls() {
     LASTSNAP = placeLabel(central, "LASTSNAP", QString(), 6360, 3360, 960, centre);
     Label6 = placeLabel(central, "Label6", QStringLiteral("Next Snap:"), 5160, 3600, 1200);
     tonext = placeLabel(central, "tonext", QString(), 6360, 3600, 960, centre);
-
-    const auto makeTimer = [this](const char *name, int period, bool singleShot) {
-        auto *timer = new QTimer(this);
-        timer->setObjectName(QLatin1String(name));
-        timer->setInterval(period);
-        timer->setSingleShot(singleShot);
-        return timer;
-    };
-    AE_timer = makeTimer("AE_timer", 1000, false);
 }
 
 void MainWindow::buildAutoEventFrame() {

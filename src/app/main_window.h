@@ -66,8 +66,8 @@ public:
            *snd2 = nullptr;
     QLabel *Label5 = nullptr, *LASTSNAP = nullptr;
     QLabel *Label6 = nullptr, *tonext = nullptr;
-    // The run's timers, which its state owns; AE_timer is the window's.
-    QTimer *Timersec = nullptr, *sdelay = nullptr, *AE_timer = nullptr;
+    // The run's timers, which its state owns.
+    QTimer *Timersec = nullptr, *sdelay = nullptr;
 
     // Auto Event Control frame
     QGroupBox *Frame1 = nullptr;

@@ -10,6 +10,7 @@
 #include "app/settings_store.h"
 #include "app/snap_now_button.h"
 #include "app/storage_keeper.h"
+#include "core/auto_event_clock.h"
 #include "core/auto_event_schedule.h"
 #include "core/auto_run.h"
 #include "core/device_option_feed.h"
@@ -39,6 +40,7 @@
 #include "schedule/auto_events.h"
 #include "schedule/calibration.h"
 #include "schedule/interval_dialog.h"
+#include "settings/extra_settings.h"
 #include "settings/settings_models.h"
 #include "text/clock.h"
 #include "windows/about_box.h"
@@ -84,6 +86,7 @@ PixloApp::PixloApp(Clock &clock, CaptureDevice &device, MessagePresenter *messag
       m_runState(std::make_unique<RunState>()), m_runOptions(std::make_unique<RunOptions>()),
       m_commandSettings(std::make_unique<PostSnapCommandSettings>()),
       m_autoEventSchedule(std::make_unique<AutoEventSchedule>()),
+      m_autoEventClock(std::make_unique<AutoEventClock>(*m_autoEventSchedule, *m_runState, clock)),
       m_timingMode(std::make_unique<TimingModeModel>()),
       m_outputOptions(std::make_unique<OutputOptions>()),
       m_sourceOptionsModel(std::make_unique<SourceOptionsModel>()),
@@ -96,12 +99,14 @@ PixloApp::PixloApp(Clock &clock, CaptureDevice &device, MessagePresenter *messag
     buildParts();
     wireParts();
     wireMenus();
-    // pixlo-options.ini read once for the whole start-up.
-    const ExtraOptions stored(m_programDir);
+    // pixlo-options.ini read once for the whole start-up, and the models
+    // filled from it as pixlo-cli fills them.
+    const StoredExtras stored = readStoredExtras(m_programDir);
+    fillExtraModels(stored);
     wireLog(stored);
     wireStorage(stored);
-    wireExtraOptions(stored);
-    wirePictureExtras(stored);
+    wireExtraOptions();
+    wirePictureExtras();
     m_keyRepeatFilter = std::make_unique<KeyRepeatFilter>();
     qApp->installEventFilter(m_keyRepeatFilter.get());
 }
@@ -221,10 +226,9 @@ void PixloApp::buildParts() {
     events.ae_autoload = w.ae_autoload;
     events.ae_autosave = w.ae_autosave;
     events.ae_autostart = w.ae_autostart;
-    events.AE_timer = w.AE_timer;
     events.AE = w.AE;
     m_autoEvents = std::make_unique<AutoEvents>(events, *m_autoEventSchedule, *m_runOptions,
-                                                *m_runState, m_clock);
+                                                *m_autoEventClock);
 
     SettingsModels models;
     models.run = m_runState.get();
@@ -301,8 +305,10 @@ void PixloApp::wireParts() {
     connect(m_intervalDialog, &IntervalDialog::caltripdoneChanged, m_calibration.get(),
             &Calibration::calibrationDone, direct);
 
-    connect(m_autoEvents.get(), &AutoEvents::startDue, m_autoRun.get(), &AutoRun::start, direct);
-    connect(m_autoEvents.get(), &AutoEvents::stopDue, m_autoRun.get(), &AutoRun::stop, direct);
+    connect(m_autoEventClock.get(), &AutoEventClock::startDue, m_autoRun.get(), &AutoRun::start,
+            direct);
+    connect(m_autoEventClock.get(), &AutoEventClock::stopDue, m_autoRun.get(), &AutoRun::stop,
+            direct);
     connect(m_autoEvents.get(), &AutoEvents::panelShown, &w, &MainWindow::setAutoEventWidth,
             direct);
 
@@ -380,7 +386,22 @@ void PixloApp::showSource(const QString &description) {
 
 // The log of saved pictures and failures; whether it also goes to a file is
 // kept beside pixlo.ini, written the moment the user changes it.
-void PixloApp::wireLog(const ExtraOptions &stored) {
+void PixloApp::fillExtraModels(const StoredExtras &stored) {
+    SettingsModels models;
+    models.naming = m_naming.get();
+    models.output = m_outputOptions.get();
+    DeviceProperties device = m_device.properties();
+    models.device = &device;
+    fillExtras(models, stored);
+    device.freeSpaceGuardMb = stored.storage.freeSpaceGuardMb;
+    m_device.setProperties(device);
+    if (!stored.fileProblem.isEmpty())
+        m_messages->notify(QStringLiteral("Pixlo"), stored.fileProblem);
+    if (!stored.namesProblem.isEmpty())
+        m_messages->notify(QStringLiteral("Pixlo"), stored.namesProblem);
+}
+
+void PixloApp::wireLog(const StoredExtras &stored) {
     MainWindow &w = *m_window;
     m_pictureLog = std::make_unique<PictureLog>(m_programDir);
     PictureLog *log = m_pictureLog.get();
@@ -397,12 +418,8 @@ void PixloApp::wireLog(const ExtraOptions &stored) {
         direct);
     connect(m_snapController.get(), &SnapController::saveFailed, log, &PictureLog::snapFailed,
             direct);
-    QString problem;
-    const bool writeLogFile = stored.writeLogFile(&problem);
-    w.MNU_LOG->setChecked(writeLogFile);
-    if (!problem.isEmpty())
-        m_messages->notify(QStringLiteral("Pixlo"), problem);
-    log->setWriteToFile(writeLogFile);
+    w.MNU_LOG->setChecked(stored.writeLogFile);
+    log->setWriteToFile(stored.writeLogFile);
     connect(w.MNU_LOG, &QAction::triggered, this, [this, log](bool on) {
         log->setWriteToFile(on);
         QString error;
@@ -413,12 +430,10 @@ void PixloApp::wireLog(const ExtraOptions &stored) {
 
 // The free-space guard and the retention rule, kept in pixlo-options.ini;
 // what they do goes to the log.
-void PixloApp::wireStorage(const ExtraOptions &stored) {
-    const StorageOptions options = StorageOptions::read(stored);
-    m_device.setFreeSpaceGuardMb(options.freeSpaceGuardMb);
+void PixloApp::wireStorage(const StoredExtras &stored) {
     StorageKeeper *keeper = m_storageKeeper.get();
-    keeper->setFreeSpaceGuardMb(options.freeSpaceGuardMb);
-    keeper->setRule(options.retention);
+    keeper->setFreeSpaceGuardMb(stored.storage.freeSpaceGuardMb);
+    keeper->setRule(stored.storage.retention);
     PictureLog *log = m_pictureLog.get();
     const auto direct = Qt::DirectConnection;
     connect(
@@ -496,7 +511,7 @@ void PixloApp::openMakeVideoDialog() {
 
 // Date and time names and the source's warm-up frames, kept in
 // pixlo-options.ini.
-void PixloApp::wireExtraOptions(const ExtraOptions &stored) {
+void PixloApp::wireExtraOptions() {
     MainWindow &w = *m_window;
     ExtraOptionMenus::Collaborators with;
     with.dateTimeNames = w.MNU_DATETIME;
@@ -509,7 +524,7 @@ void PixloApp::wireExtraOptions(const ExtraOptions &stored) {
     with.typeText = [files = m_files.get()] { return files->typeText(); };
     with.programDir = m_programDir;
     with.dialogParent = &w;
-    m_extraOptionMenus = std::make_unique<ExtraOptionMenus>(with, stored);
+    m_extraOptionMenus = std::make_unique<ExtraOptionMenus>(with);
 }
 
 void PixloApp::keepStorage(const QString &savedPath) {
@@ -546,10 +561,7 @@ void PixloApp::openStorageDialog() {
 
 // "Source Size" and the picture stamp, kept in pixlo-options.ini and written
 // the moment the user changes them.
-void PixloApp::wirePictureExtras(const ExtraOptions &stored) {
-    // A file that cannot be used is told once, by the log option's reading.
-    m_outputOptions->setKeepSourceSize(PictureExtras::readSourceSize(stored));
-    m_device.setStamp(PictureExtras::readStamp(stored));
+void PixloApp::wirePictureExtras() {
     connect(
         m_outputOptions.get(), &OutputOptions::keepSourceSizeChanged, this,
         [this](bool on) {
@@ -604,10 +616,10 @@ void PixloApp::startUp() {
     w.setAutoEventWidth(m_autoEventSchedule->isPanelShown());
     m_statusWindow->hide();
     if (m_autoEventSchedule->autoLoad())
-        m_autoEvents->loadTimes();
+        m_autoEventSchedule->loadTimes();
     // The retention rule, before any snap of this start.
     keepStorage(QString());
-    m_autoEvents->startOnLoadCheck();
+    m_autoEventClock->startOnLoadCheck();
 }
 
 void PixloApp::setCaltrip(bool checked) {

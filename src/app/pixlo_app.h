@@ -9,6 +9,7 @@
 namespace pixlo {
 
 class AboutBox;
+class AutoEventClock;
 class AutoEventSchedule;
 class AutoEvents;
 class AutoRun;
@@ -16,7 +17,6 @@ class Calibration;
 class CaptureDevice;
 class Clock;
 class ExitHandling;
-class ExtraOptions;
 class FileNameDialog;
 class FileTypeMenu;
 class IntervalDialog;
@@ -42,6 +42,7 @@ class SourceOptionsModel;
 class StatusWindow;
 class StorageGuardReporter;
 class StorageKeeper;
+struct StoredExtras;
 class TimingModeModel;
 
 // The program's root: it owns the clock, the device, the message presenter,
@@ -79,9 +80,10 @@ public:
     RunOptions &runOptions() const { return *m_runOptions; }
     PostSnapCommandSettings &commandSettings() const { return *m_commandSettings; }
     AutoEventSchedule &autoEventSchedule() const { return *m_autoEventSchedule; }
+    // The Auto Event clock, which starts and stops the run at the schedule's times.
+    AutoEventClock &autoEventClock() const { return *m_autoEventClock; }
     TimingModeModel &timingMode() const { return *m_timingMode; }
     OutputOptions &outputOptions() const { return *m_outputOptions; }
-    SourceOptionsModel &sourceOptionsModel() const { return *m_sourceOptionsModel; }
     MainWindow &window() const { return *m_window; }
     StatusWindow &statusWindow() const { return *m_statusWindow; }
     FileNameDialog &fileNameDialog() const { return *m_fileNameDialog; }
@@ -120,10 +122,13 @@ private:
     void buildParts();
     void wireParts();
     void wireMenus();
-    void wireLog(const ExtraOptions &stored);
-    void wireStorage(const ExtraOptions &stored);
-    void wireExtraOptions(const ExtraOptions &stored);
-    void wirePictureExtras(const ExtraOptions &stored);
+    // pixlo-options.ini's values into the models and the device, its
+    // problems told once.
+    void fillExtraModels(const StoredExtras &stored);
+    void wireLog(const StoredExtras &stored);
+    void wireStorage(const StoredExtras &stored);
+    void wireExtraOptions();
+    void wirePictureExtras();
     void openStampDialog();
     // Applies the retention rule to the output directory; savedPath: the
     // picture just saved, empty at start.
@@ -144,6 +149,7 @@ private:
     std::unique_ptr<RunOptions> m_runOptions;
     std::unique_ptr<PostSnapCommandSettings> m_commandSettings;
     std::unique_ptr<AutoEventSchedule> m_autoEventSchedule;
+    std::unique_ptr<AutoEventClock> m_autoEventClock;
     std::unique_ptr<TimingModeModel> m_timingMode;
     std::unique_ptr<OutputOptions> m_outputOptions;
     std::unique_ptr<SourceOptionsModel> m_sourceOptionsModel;

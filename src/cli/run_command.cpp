@@ -1,11 +1,9 @@
 #include "cli/run_command.h"
 
-#include "core/extra_options.h"
 #include "core/file_name_rules.h"
 #include "core/notices.h"
 #include "core/post_snap_launch.h"
 #include "core/run_display.h"
-#include "core/storage_options.h"
 #include "core/timing_rules.h"
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
@@ -45,8 +43,10 @@ RunCommand::RunCommand(CaptureDevice &device, const Clock &clock, const SnapRequ
                        QObject *parent)
     : QObject(parent), m_device(device), m_clock(clock), m_request(request),
       m_files(
-          m_naming, [this] { return pictureTypeText(m_output.pictureType()); }, &clock),
-      m_notices(std::make_unique<RunNotices>(*this)), m_display(std::make_unique<NoDisplay>()) {}
+          m_models.naming, [this] { return pictureTypeText(m_models.output.pictureType()); },
+          &clock),
+      m_notices(std::make_unique<RunNotices>(*this)), m_display(std::make_unique<NoDisplay>()),
+      m_autoEventClock(m_models.autoEvents, m_models.run, clock) {}
 
 RunCommand::~RunCommand() = default;
 
@@ -56,53 +56,51 @@ bool RunCommand::prepare(QString *error) {
     for (const QString &line : qAsConst(notices))
         emit notice(line);
 
-    // The values a file without their lines leaves, as the window's start-up has them.
-    m_run.setInterval(QStringLiteral("10"));
-    m_timingMode.setCalibratedMinimum(QStringLiteral("0"));
-    DeviceProperties properties;
-    fillPlannedModels(m_request, m_settings, settingsModels(&properties));
-    m_device.setProperties(properties);
+    const StoredExtras extras = readStoredExtras(m_request.programDirectory);
+    QStringList extraNotices;
+    fillPlannedModels(m_request, m_settings, extras, m_models.models(m_request.programDirectory),
+                      &extraNotices);
+    m_device.setProperties(m_models.device);
     // The stored Auto Event times are in force at once.
-    m_schedule.loadTimes();
+    m_models.autoEvents.loadTimes();
 
     const QString programDirectory = QDir::cleanPath(m_request.programDirectory);
-    if (!m_naming.awaitedDirectory().isEmpty())
+    if (!m_models.naming.awaitedDirectory().isEmpty())
         emit notice(QStringLiteral("the output directory %1 is not available (is its disk "
                                    "mounted?): until it is, pictures are saved in %2")
-                        .arg(m_naming.awaitedDirectory(), programDirectory));
-    QStringList nameNotices;
-    dateTimeNames(m_request, &nameNotices).applyTo(m_naming);
-    for (const QString &line : qAsConst(nameNotices))
+                        .arg(m_models.naming.awaitedDirectory(), programDirectory));
+    for (const QString &line : qAsConst(extraNotices))
         emit notice(oneLine(line));
-    if (!QFileInfo(m_naming.directory()).isDir()) {
-        *error = QStringLiteral("the output directory %1 is not there").arg(m_naming.directory());
+    if (!QFileInfo(m_models.naming.directory()).isDir()) {
+        *error =
+            QStringLiteral("the output directory %1 is not there").arg(m_models.naming.directory());
         return false;
     }
-    removeStaleTemporaries(m_naming.directory());
+    removeStaleTemporaries(m_models.naming.directory());
 
     SnapController::Collaborators snaps;
-    snaps.run = &m_run;
+    snaps.run = &m_models.run;
     snaps.display = m_display.get();
     snaps.device = &m_device;
     snaps.clock = &m_clock;
     snaps.notices = m_notices.get();
-    snaps.naming = &m_naming;
+    snaps.naming = &m_models.naming;
     snaps.files = &m_files;
-    snaps.output = &m_output;
-    snaps.autoSave = [this] { return m_options.autoSave(); };
+    snaps.output = &m_models.output;
+    snaps.autoSave = [this] { return m_models.runOptions.autoSave(); };
     snaps.runPostSnapCommand = [this](const QString &path) { return runPostSnapCommand(path); };
     snaps.storageGuard = &m_storageGuard;
     m_controller = std::make_unique<SnapController>(snaps);
 
     AutoRun::Collaborators run;
-    run.run = &m_run;
+    run.run = &m_models.run;
     run.display = m_display.get();
-    run.noDelayOnStart = [this] { return m_options.noDelayOnStart(); };
+    run.noDelayOnStart = [this] { return m_models.runOptions.noDelayOnStart(); };
     run.device = &m_device;
     run.clock = &m_clock;
     run.notices = m_notices.get();
     run.timing = &m_timing;
-    run.timingMode = &m_timingMode.value();
+    run.timingMode = &m_models.timing.value();
     run.naming = &m_files;
     run.saveRequest = [this] { return m_controller->saveRequest(); };
     m_autoRun = std::make_unique<AutoRun>(run);
@@ -123,20 +121,14 @@ bool RunCommand::prepare(QString *error) {
     });
 
     // The log, as the window's program keeps it.
-    QString problem;
-    const QString programDirectoryPath = naming::directoryWithSeparator(programDirectory);
-    m_log = std::make_unique<PictureLog>(programDirectoryPath);
-    m_log->setWriteToFile(ExtraOptions(programDirectoryPath).writeLogFile(&problem));
-    if (!problem.isEmpty())
-        emit notice(oneLine(problem));
+    m_log = std::make_unique<PictureLog>(naming::directoryWithSeparator(programDirectory));
+    m_log->setWriteToFile(extras.writeLogFile);
     connect(&m_device, &CaptureDevice::snapFailed, m_log.get(), &PictureLog::snapFailed);
     connect(controller, &SnapController::pictureSaved, m_log.get(), &PictureLog::pictureSaved);
     connect(controller, &SnapController::saveFailed, m_log.get(), &PictureLog::snapFailed);
     // The free-space guard of pixlo-options.ini: its refusals are told once a
     // spell, and the save that gets through again says so.
-    // (A pixlo-options.ini that cannot be read was told above.)
-    m_device.setFreeSpaceGuardMb(
-        StorageOptions::read(ExtraOptions(programDirectoryPath)).freeSpaceGuardMb);
+    m_device.setFreeSpaceGuardMb(extras.storage.freeSpaceGuardMb);
     connect(
         &m_storageGuard, &StorageGuardReporter::savingResumed, m_log.get(), [this](int skipped) {
             m_log->storageNote(
@@ -152,67 +144,30 @@ bool RunCommand::prepare(QString *error) {
     connect(
         controller, &SnapController::snapEnded, this, [this] { endWhenIdle(); },
         Qt::QueuedConnection);
-    m_autoEventClock.setInterval(1000);
-    connect(&m_autoEventClock, &QTimer::timeout, this, &RunCommand::tickAutoEvents);
+    connect(&m_autoEventClock, &AutoEventClock::startDue, this, &RunCommand::startRun);
+    connect(&m_autoEventClock, &AutoEventClock::stopDue, m_autoRun.get(), &AutoRun::stop);
     return true;
 }
 
-SettingsModels RunCommand::settingsModels(DeviceProperties *device) {
-    SettingsModels models;
-    models.run = &m_run;
-    models.runOptions = &m_options;
-    models.timing = &m_timingMode;
-    models.autoEvents = &m_schedule;
-    models.output = &m_output;
-    models.command = &m_command;
-    models.naming = &m_naming;
-    models.device = device;
-    models.programDirectory = m_request.programDirectory;
-    return models;
-}
-
 void RunCommand::start() {
-    const bool startSet = m_schedule.isStartArmed();
-    const bool stopSet = m_schedule.isStopArmed();
-    if (startSet || stopSet)
-        m_autoEventClock.start();
-    // A start time alone waits for its minute; with a stop time too, a run
-    // that would be under way now starts at once, as Start on Load does.
-    const bool startNow =
-        !startSet ||
-        (stopSet && startOnLoadWithinPeriod(minutesOfTime(hourMinuteText(m_clock.timeOfDay())),
-                                            minutesOfTime(m_schedule.startTime()),
-                                            minutesOfTime(m_schedule.stopTime())));
-    m_latch = startNow ? AutoEventLatch::Started : AutoEventLatch::Stopped;
-    if (startNow)
-        startRun();
-    else
-        emit notice(QStringLiteral("waiting for the start time %1").arg(m_schedule.startTime()));
+    // The stored times were loaded when the settings were read: the clock
+    // ticks while one is armed.
+    if (!m_autoEventClock.startRunOrAwaitStartTime())
+        emit notice(
+            QStringLiteral("waiting for the start time %1").arg(m_models.autoEvents.startTime()));
 }
 
 void RunCommand::startRun() {
     m_autoRun->start();
     // The counter's last number is taken: AutoRun said so and stayed stopped.
-    if (!m_run.isRunActive())
+    if (!m_models.run.isRunActive())
         end(1);
-}
-
-void RunCommand::tickAutoEvents() {
-    const QString minute = hourMinuteText(m_clock.timeOfDay());
-    if (autoEventStartDue(m_schedule.startTime(), m_latch, m_run.lamp(), minute)) {
-        m_latch = AutoEventLatch::Started;
-        startRun();
-    }
-    if (autoEventStopDue(m_schedule.stopTime(), m_latch, m_run.lamp(), minute)) {
-        m_autoRun->stop();
-        m_latch = AutoEventLatch::Stopped;
-    }
 }
 
 // Auto Save: the settings as read, with the naming in force now.
 void RunCommand::saveSettings() {
     StoredSettings s = m_settings.values;
-    collectLines(settingsModels(nullptr),
+    collectLines(m_models.models(m_request.programDirectory),
                  {SettingsLine::CounterMode, SettingsLine::Name, SettingsLine::Counter,
                   SettingsLine::Directory},
                  &s);
@@ -224,9 +179,9 @@ void RunCommand::saveSettings() {
 }
 
 bool RunCommand::runPostSnapCommand(const QString &path) {
-    if (!m_command.isSet())
+    if (!m_models.command.isSet())
         return true;
-    const QString commandLine = m_command.commandLine();
+    const QString commandLine = m_models.command.commandLine();
     QString error;
     if (launchPostSnapCommand(commandLine, path, &error))
         return true;
@@ -240,15 +195,15 @@ void RunCommand::end(int status) {
         m_endStatus = status;
     m_autoEventClock.stop();
     // No new snap: the run is over, so the snap's end starts no countdown.
-    m_run.countdownTimer().stop();
-    m_run.setLamp(RunLamp::Red);
-    if (m_run.phase() == RunPhase::Grabbing)
+    m_models.run.countdownTimer().stop();
+    m_models.run.setLamp(RunLamp::Red);
+    if (m_models.run.phase() == RunPhase::Grabbing)
         m_device.abort(); // no picture yet: the snap ends with a failure
     endWhenIdle();
 }
 
 void RunCommand::endWhenIdle() {
-    if (m_endStatus && m_run.isIdle() && !m_controller->isSaving())
+    if (m_endStatus && m_models.run.isIdle() && !m_controller->isSaving())
         emit finished(*m_endStatus);
 }
 

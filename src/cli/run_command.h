@@ -2,24 +2,16 @@
 
 #include "cli/cli_options.h"
 #include "cli/snap_plan.h"
-#include "core/auto_event_rules.h"
-#include "core/auto_event_schedule.h"
+#include "core/auto_event_clock.h"
 #include "core/auto_run.h"
-#include "core/naming_model.h"
-#include "core/output_options.h"
 #include "core/picture_log.h"
-#include "core/post_snap_command_settings.h"
-#include "core/run_options.h"
-#include "core/run_state.h"
 #include "core/snap_controller.h"
 #include "core/snap_files.h"
 #include "core/snap_timing.h"
 #include "core/storage_guard_reporter.h"
-#include "core/timing_mode_model.h"
-#include "settings/settings_models.h"
+#include "settings/settings_model_set.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -62,11 +54,7 @@ signals:
     void finished(int status);
 
 private:
-    // The models the settings are read into and written from; the device's
-    // properties are those given.
-    SettingsModels settingsModels(DeviceProperties *device);
     void startRun();
-    void tickAutoEvents();
     void saveSettings();
     bool runPostSnapCommand(const QString &path);
     void endWhenIdle();
@@ -75,23 +63,18 @@ private:
     const Clock &m_clock;
     const SnapRequest m_request;
     ReadSettings m_settings;
-    OutputOptions m_output;
-    RunState m_run;
-    NamingModel m_naming;
+    // The models the settings are read into and written from, as pixlo-cli
+    // snap has them; the device takes their device values once filled.
+    SettingsModelSet m_models;
     SnapFiles m_files;
     SnapTiming m_timing;
-    RunOptions m_options;
-    PostSnapCommandSettings m_command;
-    TimingModeModel m_timingMode;
-    AutoEventSchedule m_schedule;
     std::unique_ptr<RunNotices> m_notices;
     std::unique_ptr<NoDisplay> m_display;
     std::unique_ptr<SnapController> m_controller;
     std::unique_ptr<AutoRun> m_autoRun;
     std::unique_ptr<PictureLog> m_log;
     StorageGuardReporter m_storageGuard;
-    QTimer m_autoEventClock;
-    AutoEventLatch m_latch = AutoEventLatch::Started;
+    AutoEventClock m_autoEventClock;
     std::optional<int> m_endStatus;
 };
 

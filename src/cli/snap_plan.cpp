@@ -1,12 +1,8 @@
 #include "cli/snap_plan.h"
 
-#include "core/date_time_name_options.h"
 #include "core/date_time_names.h"
-#include "core/extra_options.h"
 #include "core/file_name_rules.h"
-#include "core/picture_extras.h"
 #include "core/timing_rules.h"
-#include "core/warm_up_frames.h"
 #include "settings/program_settings.h"
 #include "settings/settings_format.h"
 #include "settings/settings_model_set.h"
@@ -30,9 +26,8 @@ bool fileNameInForce(const NamingModel &model, const SnapRequest &request, const
                         .arg(model.awaitedDirectory(), request.programDirectory);
     naming::Naming inForce = model.naming();
 
-    const DateTimeNameOptions names = dateTimeNames(request, notices);
-    if (names.on) {
-        const QString name = date_time_names::formatName(names.pattern, now, error);
+    if (model.isDateTimeMode()) {
+        const QString name = date_time_names::formatName(model.dateTimePattern(), now, error);
         if (name.isEmpty())
             return false;
         *path = date_time_names::freePath(inForce.directory, name, type, naming::isNameTaken);
@@ -60,22 +55,13 @@ bool fileNameInForce(const NamingModel &model, const SnapRequest &request, const
 
 } // namespace
 
-DateTimeNameOptions dateTimeNames(const SnapRequest &request, QStringList *notices) {
-    QString problem;
-    DateTimeNameOptions names = DateTimeNameOptions::read(
-        ExtraOptions(naming::directoryWithSeparator(request.programDirectory)), &problem);
-    if (request.namePattern) {
-        names.on = true;
-        names.pattern = *request.namePattern;
-    } else if (!problem.isEmpty()) {
-        *notices << problem;
-    }
-    return names;
-}
-
 void fillPlannedModels(const SnapRequest &request, const ReadSettings &settings,
-                       const SettingsModels &models) {
+                       const StoredExtras &extras, const SettingsModels &models,
+                       QStringList *notices) {
     fillFromProgramSettings(settings, request.programDirectory, models);
+    fillExtras(models, extras);
+    if (!extras.fileProblem.isEmpty())
+        *notices << extras.fileProblem;
 
     OutputOptions &output = *models.output;
     DeviceProperties &device = *models.device;
@@ -88,19 +74,22 @@ void fillPlannedModels(const SnapRequest &request, const ReadSettings &settings,
         output.setPictureType(*request.type);
     if (request.jpegQuality)
         output.setJpegQuality(*request.jpegQuality);
-    // The frames skipped, "Source Size" and the picture stamp live beside pixlo.ini.
-    const ExtraOptions extras(naming::directoryWithSeparator(request.programDirectory));
-    device.warmUpFrames = warm_up_frames::read(extras);
-    output.setKeepSourceSize(
-        request.keepSourceSize.value_or(PictureExtras::readSourceSize(extras)));
-    device.keepSourceSize = output.keepsSourceSize();
-    device.stamp = PictureExtras::readStamp(extras);
+    if (request.keepSourceSize) {
+        output.setKeepSourceSize(*request.keepSourceSize);
+        device.keepSourceSize = *request.keepSourceSize;
+    }
+    // The command line's pattern turns date and time names on.
+    if (request.namePattern)
+        models.naming->setDateTimeNames(true, *request.namePattern);
+    else if (!extras.namesProblem.isEmpty())
+        *notices << extras.namesProblem;
 }
 
 bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error, const QDateTime &now) {
     const ReadSettings settings = readProgramSettings(request.programDirectory, &plan->notices);
     SettingsModelSet models;
-    fillPlannedModels(request, settings, models.models());
+    fillPlannedModels(request, settings, readStoredExtras(request.programDirectory),
+                      models.models(), &plan->notices);
     plan->properties = models.device;
     SaveRequest &save = plan->save;
     save.type = models.output.pictureType();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cli/cli_options.h"
-#include "core/date_time_name_options.h"
 #include "device/capture_device.h"
+#include "settings/extra_settings.h"
 #include "settings/program_settings.h"
 #include "settings/settings_models.h"
 
@@ -22,14 +22,16 @@ struct SnapPlan {
     QStringList notices;
 };
 
-// Fills the models from the settings read, through the same fill as the
-// window's start-up, then puts the command line's overrides and the extras
-// of pixlo-options.ini (frames skipped, "Source Size", the picture stamp)
-// on top. The naming's directory is the program directory unless the
-// settings give one that is there; one that is not is awaited
-// (NamingModel::awaitedDirectory).
+// Fills the models from pixlo.ini and pixlo-options.ini as read, through the
+// same fills as the window's start-up, then puts the command line's
+// overrides on top. The naming's directory is the program directory unless
+// the settings give one that is there; one that is not is awaited
+// (NamingModel::awaitedDirectory). A pixlo-options.ini that cannot be used,
+// or a stored date and time pattern that is refused and not overridden, is
+// a notice.
 void fillPlannedModels(const SnapRequest &request, const ReadSettings &settings,
-                       const SettingsModels &models);
+                       const StoredExtras &extras, const SettingsModels &models,
+                       QStringList *notices);
 
 // Reads pixlo.ini in the request's program directory (only reads it: a
 // missing or unreadable file means the defaults, a damaged one its lines up to
@@ -41,9 +43,5 @@ void fillPlannedModels(const SnapRequest &request, const ReadSettings &settings,
 // saved.
 bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error,
               const QDateTime &now = QDateTime::currentDateTime());
-
-// The date and time names in force: pixlo-options.ini's, turned on with the
-// command line's pattern when one is given (a stored problem is a notice).
-DateTimeNameOptions dateTimeNames(const SnapRequest &request, QStringList *notices);
 
 } // namespace pixlo::cli

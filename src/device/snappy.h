@@ -78,7 +78,6 @@ public:
     void setSourceResolver(SourceResolver resolver);
     void setGrabTimeout(int ms) { m_grabTimer.setInterval(ms); }
     void setLinger(int ms) { m_lingerTimer.setInterval(ms); }
-    int grabTimeout() const { return m_grabTimer.interval(); }
     int linger() const { return m_lingerTimer.interval(); }
 
     void abort() override;

@@ -200,10 +200,6 @@ QString FileNameDialog::directoryPath() const {
     return m_naming->storedDirectory();
 }
 
-const naming::Naming &FileNameDialog::namingInForce() const {
-    return m_naming->naming();
-}
-
 bool FileNameDialog::isCounterMode() const {
     return m_naming->isCounterMode();
 }

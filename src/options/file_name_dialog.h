@@ -53,13 +53,11 @@ public:
     // stored one that is awaited (see below).
     QString directoryPath() const;
 
-    // The naming in force: what snaps, the counter advance and Save Settings
-    // use. Its mode, name and counter change only through OK, the stored
-    // naming and the counter advance; what is typed or chosen in the open
-    // dialog is not in force, and Cancel puts the naming in force back into
-    // the boxes. Its directory changes as soon as one is picked.
-    const naming::Naming &namingInForce() const;
-    NamingModel &namingModel() const { return *m_naming; }
+    // The naming in force is the naming model's: what snaps, the counter
+    // advance and Save Settings use. Its mode, name and counter change only
+    // through OK, the stored naming and the counter advance; what is typed or
+    // chosen in the open dialog is not in force, and Cancel puts the naming in
+    // force back into the boxes. Its directory changes as soon as one is picked.
     bool isCounterMode() const;
     bool isSameFilename() const;
     // Name + counter in Counter mode, the name alone otherwise.

@@ -1,20 +1,16 @@
 #include "schedule/auto_events.h"
 
-#include "windows/spoken_names.h"
-#include "core/auto_event_rules.h"
+#include "core/auto_event_clock.h"
 #include "core/auto_event_schedule.h"
 #include "core/run_options.h"
-#include "core/run_state.h"
-#include "core/timing_rules.h"
-#include "text/clock.h"
 #include "windows/artwork.h"
+#include "windows/spoken_names.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace pixlo {
 
@@ -22,10 +18,6 @@ namespace {
 
 const QColor kStartedColour(0xFF, 0xFF, 0x00);
 const QColor kStoppedColour(0xC0, 0x00, 0x00);
-
-int minutesOfDay(const QTime &time) {
-    return time.hour() * 60 + time.minute();
-}
 
 // The check box shows the option and edits it; toggled also follows a value
 // the settings reader sets.
@@ -40,12 +32,18 @@ void showAndEdit(QCheckBox *box, Model &model, bool (Model::*value)() const,
 } // namespace
 
 AutoEvents::AutoEvents(const Controls &controls, AutoEventSchedule &schedule, RunOptions &options,
-                       const RunState &run, const Clock &clock)
-    : m_ui(controls), m_schedule(schedule), m_options(options), m_run(run), m_clock(clock),
+                       const AutoEventClock &clock)
+    : m_ui(controls), m_schedule(schedule), m_options(options),
       m_armedPicture(artwork(Artwork::Armed)), m_unarmedPicture(artwork(Artwork::Unarmed)) {
     m_ui.ae_istart->setPixmap(m_unarmedPicture);
     m_ui.ae_istop->setPixmap(m_unarmedPicture);
-    setLatch(Latch::Started);
+
+    // The clock: its time, its latch as the colour, shown while it ticks.
+    showLatch(clock.latch());
+    m_ui.AE_time->setVisible(clock.isRunning());
+    connect(&clock, &AutoEventClock::latchChanged, this, &AutoEvents::showLatch);
+    connect(&clock, &AutoEventClock::runningChanged, m_ui.AE_time, &QLabel::setVisible);
+    connect(&clock, &AutoEventClock::timeShownChanged, m_ui.AE_time, &QLabel::setText);
 
     // The boxes edit the times in force (typing, CLEAR) and show them (LOAD
     // TIMES, the settings). textChanged, not textEdited: a time written by
@@ -57,16 +55,16 @@ AutoEvents::AutoEvents(const Controls &controls, AutoEventSchedule &schedule, Ru
     connect(&m_schedule, &AutoEventSchedule::startTimeChanged, this, [this](const QString &time) {
         if (m_ui.AE_start->text() != time) // the typing's cursor stays
             m_ui.AE_start->setText(time);
-        startTimeChanged();
+        showStartArmed(m_schedule.isStartArmed());
     });
     connect(&m_schedule, &AutoEventSchedule::stopTimeChanged, this, [this](const QString &time) {
         if (m_ui.AE_stop->text() != time) // the typing's cursor stays
             m_ui.AE_stop->setText(time);
-        stopTimeChanged();
+        showStopArmed(m_schedule.isStopArmed());
     });
     connect(m_ui.AE_CSTART, &QPushButton::clicked, m_ui.AE_start, &QLineEdit::clear);
     connect(m_ui.AE_CSTOP, &QPushButton::clicked, m_ui.AE_stop, &QLineEdit::clear);
-    connect(m_ui.ae_load, &QPushButton::clicked, this, &AutoEvents::loadTimes);
+    connect(m_ui.ae_load, &QPushButton::clicked, &m_schedule, &AutoEventSchedule::loadTimes);
 
     showAndEdit(m_ui.ae_autoload, m_schedule, &AutoEventSchedule::autoLoad,
                 &AutoEventSchedule::setAutoLoad, &AutoEventSchedule::autoLoadChanged);
@@ -83,7 +81,6 @@ AutoEvents::AutoEvents(const Controls &controls, AutoEventSchedule &schedule, Ru
     connect(&m_schedule, &AutoEventSchedule::panelShownChanged, m_ui.AE, &QAction::setChecked);
     connect(m_ui.AE, &QAction::toggled, &m_schedule, &AutoEventSchedule::setPanelShown);
 
-    connect(m_ui.AE_timer, &QTimer::timeout, this, &AutoEvents::tick);
     connect(m_ui.AE, &QAction::triggered, this, &AutoEvents::menuTriggered);
 }
 
@@ -91,66 +88,21 @@ void AutoEvents::menuTriggered(bool checked) {
     emit panelShown(checked);
 }
 
-void AutoEvents::loadTimes() {
-    m_schedule.loadTimes();
-}
-
-void AutoEvents::startTimeChanged() {
-    if (!m_schedule.isStartArmed()) {
-        setStartArmed(false);
-        if (!m_stopArmed)
-            disarmedOne();
-        return;
-    }
-    setStartArmed(true);
-    if (!m_ui.AE_timer->isActive())
-        m_ui.AE_timer->start();
-    if (!m_stopArmed)
-        setLatch(Latch::Stopped);
-    m_ui.AE_time->show();
-}
-
-void AutoEvents::stopTimeChanged() {
-    if (!m_schedule.isStopArmed()) {
-        setStopArmed(false);
-        if (!m_startArmed)
-            disarmedOne();
-        return;
-    }
-    setStopArmed(true);
-    if (!m_ui.AE_timer->isActive())
-        m_ui.AE_timer->start();
-    if (!m_startArmed)
-        setLatch(Latch::Started);
-    m_ui.AE_time->show();
-}
-
-void AutoEvents::disarmedOne() {
-    m_ui.AE_timer->stop();
-    m_ui.AE_time->hide();
-}
-
-void AutoEvents::setStartArmed(bool armed) {
+void AutoEvents::showStartArmed(bool armed) {
     m_ui.ae_istart->setPixmap(armed ? m_armedPicture : m_unarmedPicture);
     m_ui.ae_istart->setAccessibleName(armedTimeName(QStringLiteral("Start time"), armed));
-    if (m_startArmed == armed)
-        return;
-    m_startArmed = armed;
     applyMenuRule();
 }
 
-void AutoEvents::setStopArmed(bool armed) {
+void AutoEvents::showStopArmed(bool armed) {
     m_ui.ae_istop->setPixmap(armed ? m_armedPicture : m_unarmedPicture);
     m_ui.ae_istop->setAccessibleName(armedTimeName(QStringLiteral("Stop time"), armed));
-    if (m_stopArmed == armed)
-        return;
-    m_stopArmed = armed;
     applyMenuRule();
 }
 
 void AutoEvents::applyMenuRule() {
     const bool anySet = m_schedule.autoLoad() || m_options.autoSave() || m_schedule.startOnLoad() ||
-                        m_startArmed || m_stopArmed;
+                        m_schedule.isStartArmed() || m_schedule.isStopArmed();
     if (anySet) {
         // While an option is set or a time is armed the frame cannot be hidden.
         m_ui.AE->setEnabled(false);
@@ -160,44 +112,11 @@ void AutoEvents::applyMenuRule() {
     }
 }
 
-void AutoEvents::setLatch(Latch latch) {
-    m_latch = latch;
+void AutoEvents::showLatch(AutoEventLatch latch) {
     QPalette palette = m_ui.AE_time->palette();
     palette.setColor(QPalette::WindowText,
-                     latch == Latch::Started ? kStartedColour : kStoppedColour);
+                     latch == AutoEventLatch::Started ? kStartedColour : kStoppedColour);
     m_ui.AE_time->setPalette(palette);
-}
-
-void AutoEvents::tick() {
-    const QTime now = m_clock.timeOfDay();
-    m_ui.AE_time->setText(timeOfDayText(now));
-    const QString minute = hourMinuteText(now);
-
-    if (autoEventStartDue(m_schedule.startTime(), m_latch, m_run.lamp(), minute)) {
-        emit startDue();
-        setLatch(Latch::Started);
-    }
-    if (autoEventStopDue(m_schedule.stopTime(), m_latch, m_run.lamp(), minute)) {
-        emit stopDue();
-        if (m_run.lamp() == RunLamp::Red)
-            setLatch(Latch::Stopped);
-    }
-}
-
-void AutoEvents::startOnLoadCheck() {
-    switch (startOnLoadAction(m_schedule.autoLoad(), m_schedule.startOnLoad(),
-                              m_schedule.startTime(), m_schedule.stopTime(),
-                              minutesOfDay(m_clock.timeOfDay()))) {
-    case StartOnLoad::StartNow:
-        emit startDue();
-        // With both times armed the start counts for the latch.
-        if (m_startArmed && m_stopArmed && m_schedule.autoLoad())
-            setLatch(Latch::Started);
-        break;
-    case StartOnLoad::AwaitStartTime: // the clock starts the run at the start minute
-    case StartOnLoad::Nothing:
-        break;
-    }
 }
 
 } // namespace pixlo

@@ -17,16 +17,4 @@ DeviceProperties devicePropertiesFromSettings(const StoredSettings &settings, in
     return before;
 }
 
-SaveRequest saveFromSettings(const StoredSettings &settings, int lastLine, SaveRequest before) {
-    OutputOptions output;
-    output.setPictureType(before.type);
-    output.setJpegQuality(before.jpegQuality);
-    SettingsModels outputOnly;
-    outputOnly.output = &output;
-    fillModels(outputOnly, settings, lastLine);
-    before.type = output.pictureType();
-    before.jpegQuality = output.jpegQuality();
-    return before;
-}
-
 } // namespace pixlo

@@ -24,9 +24,4 @@ PictureType storedPictureType(const QString &text);
 DeviceProperties devicePropertiesFromSettings(const StoredSettings &settings, int lastLine,
                                               DeviceProperties before);
 
-// The picture type and JPEG quality of the saves after the same lines are
-// applied to `before` (its file name is kept), through the output options'
-// rows: the quality as the file has it, even outside the dialog's range.
-SaveRequest saveFromSettings(const StoredSettings &settings, int lastLine, SaveRequest before);
-
 } // namespace pixlo

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/post_snap_command.h"
 #include "app/snap_now_button.h"
+#include "core/auto_event_clock.h"
 #include "core/auto_run.h"
 #include "core/fixed_name_replace.h"
 #include "core/post_snap_command_settings.h"
@@ -291,8 +292,8 @@ private slots:
         app.snapNow().release();
         if (stopTime) {
             w.AE_stop->setText(QStringLiteral("17:00"));
-            w.AE_timer->stop(); // its tick is given by hand
-            app.autoEvents().tick();
+            app.autoEventClock().stop(); // its tick is given by hand
+            app.autoEventClock().tick();
         } else {
             app.autoRun().stop();
         }

@@ -551,6 +551,30 @@ private slots:
                  ini.constData());
     }
 
+    // A stored start time alone waits for its minute: the run says so and
+    // takes no picture before it; SIGTERM ends the wait.
+    void runWaitsForTheStoredStartTime() {
+        QTemporaryDir home;
+        StoredSettings settings;
+        settings.interval = QStringLiteral("1");
+        // Twelve hours from now: never the minute of the test.
+        settings.aeStart =
+            QTime::currentTime().addSecs(12 * 3600).toString(QStringLiteral("hh:mm"));
+        QVERIFY(writeSettings(home.path(), settings));
+        const auto run =
+            startProgram(QStringLiteral("pixlo-cli"), {"run", "-d", home.path()}, home.path());
+        QVERIFY(run->waitForStarted(kRunTimeoutMs));
+        QString err;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (err += QString::fromLocal8Bit(run->readAllStandardError()))
+                .contains(QStringLiteral("waiting for the start time ") + settings.aeStart),
+            kRunTimeoutMs);
+        run->terminate();
+        QVERIFY(run->waitForFinished(kRunTimeoutMs));
+        QCOMPARE(run->exitCode(), 128 + SIGTERM);
+        QVERIFY(QDir(home.path()).entryList({"PX_*"}, QDir::Files).isEmpty());
+    }
+
     // Names from the date and time: two snaps of one second get two names,
     // the second with a suffix, and a picture already there is kept.
     void snapsUnderDateAndTimeNames() {

@@ -1,3 +1,4 @@
+#include "core/auto_event_clock.h"
 #include "failing_sources.h"
 #include "running_program.h"
 
@@ -102,12 +103,12 @@ private slots:
         QSignalSpy failures(program.snappy.get(), &CaptureDevice::snapFailed);
         if (stopTime) {
             w.AE_stop->setText(hourMinuteText(program.clock.timeOfDay()));
-            w.AE_timer->stop(); // its tick is given by hand
+            app.autoEventClock().stop(); // its tick is given by hand
             app.snapNow().selectDelayOption();
             app.snapNow().press();
             app.snapNow().release();
             QVERIFY(w.isRunActive());
-            app.autoEvents().tick();
+            app.autoEventClock().tick();
         } else {
             app.runState().setCountdown("1");
             app.autoRun().tick();

@@ -1,3 +1,4 @@
+#include "core/auto_event_clock.h"
 #include "core/auto_event_schedule.h"
 #include "schedule/auto_events.h"
 #include "window_fixture.h"
@@ -20,6 +21,10 @@ bool showsPicture(const QLabel *indicator, Artwork picture) {
     return indicator->pixmap(Qt::ReturnByValue).toImage() == artwork(picture).toImage();
 }
 
+bool startedLatch(const AutoEventClock &clock) {
+    return clock.latch() == AutoEventLatch::Started;
+}
+
 QColor clockColour(const MainWindow &window) {
     return window.AE_time->palette().color(QPalette::WindowText);
 }
@@ -36,7 +41,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = f.w();
         PixloApp &app = f.app();
-        AutoEvents &events = app.autoEvents();
+        AutoEventClock &events = app.autoEventClock();
         QVERIFY(showsPicture(w.ae_istart, Artwork::Unarmed));
         QVERIFY(showsPicture(w.ae_istop, Artwork::Unarmed));
 
@@ -44,9 +49,9 @@ private slots:
         for (int typed = 1; typed <= time.size(); ++typed) {
             QTest::keyClick(w.AE_start, time.at(typed - 1).toLatin1());
             const bool complete = typed == time.size();
-            QCOMPARE(events.isStartArmed(), complete);
+            QCOMPARE(app.autoEventSchedule().isStartArmed(), complete);
             QCOMPARE(showsPicture(w.ae_istart, Artwork::Armed), complete);
-            QCOMPARE(w.AE_timer->isActive(), complete);
+            QCOMPARE(events.isRunning(), complete);
             QCOMPARE(w.AE_time->isHidden(), !complete);
             QCOMPARE(w.AE->isEnabled(), !complete);
         }
@@ -57,9 +62,9 @@ private slots:
         // Any edit that spoils the time disarms it and, with no other time
         // armed, stops the clock.
         QTest::keyClick(w.AE_start, Qt::Key_Backspace);
-        QVERIFY(!events.isStartArmed());
+        QVERIFY(!app.autoEventSchedule().isStartArmed());
         QVERIFY(showsPicture(w.ae_istart, Artwork::Unarmed));
-        QVERIFY(!w.AE_timer->isActive());
+        QVERIFY(!events.isRunning());
         QVERIFY(w.AE_time->isHidden());
 
         // With the stop time armed the clock runs on when the start is cleared.
@@ -67,12 +72,12 @@ private slots:
         w.AE_stop->setText(QStringLiteral("17:00"));
         QTest::mouseClick(w.AE_CSTART, Qt::LeftButton);
         QCOMPARE(w.AE_start->text(), QString());
-        QVERIFY(!events.isStartArmed() && events.isStopArmed());
-        QVERIFY(w.AE_timer->isActive());
+        QVERIFY(!app.autoEventSchedule().isStartArmed() && app.autoEventSchedule().isStopArmed());
+        QVERIFY(events.isRunning());
         QVERIFY(!w.AE_time->isHidden());
         QTest::mouseClick(w.AE_CSTOP, Qt::LeftButton);
-        QVERIFY(!events.isStopArmed());
-        QVERIFY(!w.AE_timer->isActive());
+        QVERIFY(!app.autoEventSchedule().isStopArmed());
+        QVERIFY(!events.isRunning());
         QVERIFY(w.AE_time->isHidden());
     }
 
@@ -102,7 +107,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = f.w();
         PixloApp &app = f.app();
-        QVERIFY(app.autoEvents().latchStarted());
+        QVERIFY(startedLatch(app.autoEventClock()));
         QCOMPARE(clockColour(w), yellow);
         if (startFirst) {
             w.AE_start->setText(start);
@@ -111,11 +116,11 @@ private slots:
             w.AE_stop->setText(stop);
             w.AE_start->setText(start);
         }
-        QCOMPARE(app.autoEvents().latchStarted(), latchStarted);
+        QCOMPARE(startedLatch(app.autoEventClock()), latchStarted);
         QCOMPARE(clockColour(w), latchStarted ? yellow : darkRed);
 
         f.clock.setTime(8, 0, 20);
-        app.autoEvents().tick();
+        app.autoEventClock().tick();
         QCOMPARE(w.isRunActive(), !start.isEmpty() && !latchStarted);
     }
 
@@ -123,7 +128,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = f.w();
         PixloApp &app = f.app();
-        AutoEvents &events = app.autoEvents();
+        AutoEventClock &events = app.autoEventClock();
         w.AE_start->setText(QStringLiteral("08:00"));
         w.AE_stop->setText(QStringLiteral("17:00"));
 
@@ -135,7 +140,7 @@ private slots:
         events.tick();
         QCOMPARE(w.runLamp(), RunLamp::Yellow);
         QVERIFY(w.Timersec->isActive());
-        QVERIFY(events.latchStarted());
+        QVERIFY(startedLatch(events));
 
         // Once: stopped by hand within the minute, it is not started again.
         w.STOPEVENT->click();
@@ -154,7 +159,7 @@ private slots:
         f.clock.setTime(17, 0, 5);
         events.tick();
         QCOMPARE(w.runLamp(), RunLamp::Red);
-        QVERIFY(!events.latchStarted());
+        QVERIFY(!startedLatch(events));
 
         // Started again by hand, the run is not stopped twice in a day.
         w.STARTEVENT->click();
@@ -178,10 +183,10 @@ private slots:
         for (int second : {0, 1, 59}) {
             f.device.calls.clear();
             f.clock.setTime(12, 0, second);
-            app.autoEvents().tick();
+            app.autoEventClock().tick();
             QCOMPARE(f.device.calls, (QStringList{"Abort", "Abort"})); // START, then STOP
             QVERIFY(!w.isRunActive());
-            QVERIFY(!app.autoEvents().latchStarted());
+            QVERIFY(!startedLatch(app.autoEventClock()));
         }
     }
 
@@ -234,12 +239,12 @@ private slots:
         app.autoEventSchedule().setStoredStopTime(stop);
         w.ae_autoload->setChecked(autoLoad);
         w.ae_autostart->setChecked(autoStart);
-        app.autoEvents().loadTimes();
+        app.autoEventSchedule().loadTimes();
         f.clock.set(now.msecsSinceStartOfDay() / 1000.0);
 
-        app.autoEvents().startOnLoadCheck();
+        app.autoEventClock().startOnLoadCheck();
         QCOMPARE(w.isRunActive(), started);
-        QCOMPARE(app.autoEvents().latchStarted(), latchStarted);
+        QCOMPARE(startedLatch(app.autoEventClock()), latchStarted);
     }
 
     void loadTimesBringsBackTheStoredTimes() {
@@ -254,16 +259,16 @@ private slots:
         QTest::mouseClick(w.ae_load, Qt::LeftButton);
         QCOMPARE(w.AE_start->text(), QStringLiteral("08:00"));
         QCOMPARE(w.AE_stop->text(), QString());
-        QVERIFY(app.autoEvents().isStartArmed());
-        QVERIFY(!app.autoEvents().isStopArmed());
+        QVERIFY(app.autoEventSchedule().isStartArmed());
+        QVERIFY(!app.autoEventSchedule().isStopArmed());
 
         // An assignment that leaves a text as it was runs no handler: the
         // latch an automatic start set stays.
         f.clock.setTime(8, 0);
-        app.autoEvents().tick();
-        QVERIFY(app.autoEvents().latchStarted());
+        app.autoEventClock().tick();
+        QVERIFY(startedLatch(app.autoEventClock()));
         QTest::mouseClick(w.ae_load, Qt::LeftButton);
-        QVERIFY(app.autoEvents().latchStarted());
+        QVERIFY(startedLatch(app.autoEventClock()));
     }
 
     // Any option set or time armed greys and checks the menu item; clearing

@@ -1,4 +1,6 @@
 #include "settings/device_settings_rules.h"
+#include "settings/settings_fill.h"
+#include "settings/settings_models.h"
 
 #include <QtTest>
 
@@ -6,7 +8,7 @@ using namespace pixlo;
 
 Q_DECLARE_METATYPE(StoredSettings)
 Q_DECLARE_METATYPE(DeviceProperties)
-Q_DECLARE_METATYPE(SaveRequest)
+Q_DECLARE_METATYPE(PictureType)
 
 namespace {
 
@@ -180,45 +182,44 @@ private slots:
                  describe(expected));
     }
 
-    // The type and quality the saves are asked for: the file's, a misspelt
-    // type as PCX, and the lines a file lacks leave them as they were.
-    void mapsStoredSettingsToTheSave_data() {
+    // The type and quality the saves are asked for, as the settings fill
+    // leaves them in the output options: the file's, a misspelt type as PCX,
+    // and the lines a file lacks leave them as they were.
+    void fillsTheSavesTypeAndQuality_data() {
         QTest::addColumn<QString>("fileType");
         QTest::addColumn<int>("quality");
         QTest::addColumn<int>("lastLine");
-        QTest::addColumn<SaveRequest>("expected");
-        const SaveRequest before{QStringLiteral("/pictures/PX_00001.BMP"), PictureType::Bmp, 90};
-        const auto with = [&before](PictureType type, int quality) {
-            SaveRequest r = before;
-            r.type = type;
-            r.jpegQuality = quality;
-            return r;
-        };
-        QTest::newRow("every line") << "JPG" << 75 << kEveryLine << with(PictureType::Jpg, 75);
-        QTest::newRow("Targa") << "TGA" << 60 << kEveryLine << with(PictureType::Tga, 60);
+        QTest::addColumn<PictureType>("expectedType");
+        QTest::addColumn<int>("expectedQuality");
+        QTest::newRow("every line") << "JPG" << 75 << kEveryLine << PictureType::Jpg << 75;
+        QTest::newRow("Targa") << "TGA" << 60 << kEveryLine << PictureType::Tga << 60;
         QTest::newRow("a misspelt type selects PCX")
-            << "jpg" << 60 << kEveryLine << with(PictureType::Pcx, 60);
+            << "jpg" << 60 << kEveryLine << PictureType::Pcx << 60;
         // The quality dialog's range is for what a user picks; the file's
         // number reaches the save as it stands, in both programs alike.
         QTest::newRow("a quality outside the dialog's range")
-            << "PCX" << 5 << kEveryLine << with(PictureType::Pcx, 5);
+            << "PCX" << 5 << kEveryLine << PictureType::Pcx << 5;
         QTest::newRow("lines up to the quality")
-            << "JPG" << 75 << lineNumber(SettingsLine::JpegQuality) << with(PictureType::Bmp, 75);
-        QTest::newRow("no line") << "JPG" << 75 << 0 << before;
+            << "JPG" << 75 << lineNumber(SettingsLine::JpegQuality) << PictureType::Bmp << 75;
+        QTest::newRow("no line") << "JPG" << 75 << 0 << PictureType::Bmp << 90;
     }
-    void mapsStoredSettingsToTheSave() {
+    void fillsTheSavesTypeAndQuality() {
         QFETCH(QString, fileType);
         QFETCH(int, quality);
         QFETCH(int, lastLine);
-        QFETCH(SaveRequest, expected);
+        QFETCH(PictureType, expectedType);
+        QFETCH(int, expectedQuality);
         StoredSettings s;
         s.fileType = fileType;
         s.jpegQuality = quality;
-        const SaveRequest before{QStringLiteral("/pictures/PX_00001.BMP"), PictureType::Bmp, 90};
-        const SaveRequest got = saveFromSettings(s, lastLine, before);
-        QCOMPARE(got.fileName, expected.fileName);
-        QCOMPARE(pictureTypeText(got.type), pictureTypeText(expected.type));
-        QCOMPARE(got.jpegQuality, expected.jpegQuality);
+        OutputOptions output;
+        output.setPictureType(PictureType::Bmp);
+        output.setJpegQuality(90);
+        SettingsModels outputOnly;
+        outputOnly.output = &output;
+        fillModels(outputOnly, s, lastLine);
+        QCOMPARE(pictureTypeText(output.pictureType()), pictureTypeText(expectedType));
+        QCOMPARE(output.jpegQuality(), expectedQuality);
     }
 };
 

@@ -15,6 +15,7 @@
 #include "options/source_options.h"
 #include "schedule/auto_events.h"
 #include "schedule/interval_dialog.h"
+#include "settings/extra_settings.h"
 #include "settings/program_settings.h"
 #include "settings/settings_fill.h"
 #include "settings/settings_format.h"
@@ -291,6 +292,50 @@ private slots:
         QCOMPARE(cli.device.snapWidth, window.snapWidth);
         QCOMPARE(cli.device.optimizePalette, window.optimizePalette);
         QCOMPARE(cli.device.colorDepth, window.colorDepth);
+    }
+
+    // pixlo-options.ini goes through the one fill too: every extra
+    // non-default, the window's start-up and pixlo-cli's reading give the
+    // same naming, output options and device values.
+    void pixloAndPixloCliFillTheSameExtras() {
+        Unstarted f;
+        QVERIFY(writeFile(f.path(QStringLiteral("pixlo-options.ini")),
+                          "[Names]\nDateTime=true\nPattern=CAM_%Y%m%d\n"
+                          "[Source]\nSkipFrames=12\n"
+                          "[Output]\nSourceSize=true\n"
+                          "[Stamp]\nOn=true\nTitle=Door\nCorner=top-left\nHeightPercent=9\n"
+                          "[Storage]\nFreeSpaceGuardMB=300\n"));
+        f.restart();
+        QVERIFY(f.messages.notices.isEmpty());
+
+        const StoredExtras extras = readStoredExtras(f.dir.path());
+        SettingsModelSet cli;
+        fillExtras(cli.models(f.dir.path()), extras);
+        const NamingModel &naming = f.app().naming();
+        QVERIFY(cli.naming.isDateTimeMode() && naming.isDateTimeMode());
+        QCOMPARE(cli.naming.dateTimePattern(), QStringLiteral("CAM_%Y%m%d"));
+        QCOMPARE(naming.dateTimePattern(), cli.naming.dateTimePattern());
+        QVERIFY(cli.output.keepsSourceSize() && f.app().outputOptions().keepsSourceSize());
+        const DeviceProperties &window = f.app().device().properties();
+        QCOMPARE(cli.device.warmUpFrames, 12);
+        QCOMPARE(window.warmUpFrames, cli.device.warmUpFrames);
+        QVERIFY(cli.device.keepSourceSize && window.keepSourceSize);
+        QCOMPARE(cli.device.stamp.title, QStringLiteral("Door"));
+        QCOMPARE(cli.device.stamp.heightPercent, 9);
+        QVERIFY(window.stamp == cli.device.stamp);
+        QCOMPARE(extras.storage.freeSpaceGuardMb, 300);
+        QCOMPARE(window.freeSpaceGuardMb, 300);
+    }
+
+    // A pixlo-options.ini that cannot be used is told once at start-up, not
+    // once for each option read from it.
+    void unusableExtrasFileIsToldOnce() {
+        Unstarted f;
+        QVERIFY(makeFifo(f.path(QStringLiteral("pixlo-options.ini"))));
+        f.restart();
+        QCOMPARE(f.messages.notices.size(), 1);
+        QVERIFY2(f.messages.notices.first().text.contains(QStringLiteral("pixlo-options.ini")),
+                 qPrintable(f.messages.notices.first().text));
     }
 
     void versions_data() {
