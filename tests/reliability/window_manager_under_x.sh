@@ -129,12 +129,44 @@ sed -i -e '6s/.*/3\r/' -e '18s/.*/1\r/' "$work/run/pixlo.ini"
 start_program run env PIXLO_SOURCE="$slow_source"
 counting_down() { xdotool getwindowname "$window" | grep -q '^Pixlo - Next Snap:'; }
 wait_for "the run did not start on load" counting_down
-open_menu alt+o
-# Storage... is the menu's last item: clicked with the mouse.
-menu=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$window" | tail -n 1)
-eval "$(xdotool getwindowgeometry --shell "$menu")"
-xdotool mousemove $((X + 20)) $((Y + HEIGHT - 8)) click 1
-wait_for "Storage... did not open" shown "Storage"
+# Storage... is the Options menu's last item: clicked with the mouse. The
+# menus shut when a snap begins, so a click that comes after the countdown
+# (a slow machine) finds no menu: it is tried again in the next countdown.
+open_storage_by_mouse() {
+  local menu="" before geometry
+  counting_down || return 1
+  before=$(xdotool search --onlyvisible --pid "$pid" | wc -l)
+  xdotool key alt+o
+  for _ in $(seq 30); do
+    [ "$(xdotool search --onlyvisible --pid "$pid" | wc -l)" -gt "$before" ] &&
+      menu=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$window" | tail -n 1) && break
+    sleep 0.1
+  done
+  geometry=$(xdotool getwindowgeometry --shell "$menu" 2>/dev/null) || menu=""
+  if [ -z "$menu" ]; then
+    xdotool key Escape
+    return 1
+  fi
+  eval "$geometry"
+  xdotool mousemove $((X + 20)) $((Y + HEIGHT - 8)) click 1
+  for _ in $(seq 30); do
+    shown "Storage" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  xdotool key Escape
+  return 1
+}
+opened=""
+for _ in 1 2 3 4 5; do
+  wait_for "the run did not count down" counting_down
+  if open_storage_by_mouse; then
+    opened=yes
+    break
+  fi
+  # The snap that shut the menu runs out its grab time-out first.
+  wait_for "the run stayed in its countdown" sh -c "! xdotool getwindowname $window | grep -q '^Pixlo - Next Snap:'"
+done
+[ -n "$opened" ] || fail "Storage... did not open in five countdowns"
 dialog=$(xdotool search --onlyvisible --name '^Storage$' | head -n 1)
 # The dialog is placed over the main window: its centre within the window
 # (the screen's top-left corner was once seen).
