@@ -508,8 +508,11 @@ void MainWindow::setControlsEnabled(bool enabled) {
     setRunButtonsEnabled(enabled);
     SNAPNOW->setEnabled(enabled);
     const MenuBarBatch::Scope batch(*m_menuBarBatch);
+    // The menus themselves, not only their titles: one the user opened just
+    // before the lock stays open, greyed, and takes no click or key on its
+    // items until the unlock (its title follows the menu).
     for (QMenu *menu : {MNU_file, Options, MNU_type, MNU_SNAP_SIZE})
-        menu->menuAction()->setEnabled(enabled);
+        menu->setEnabled(enabled);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {

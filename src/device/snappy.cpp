@@ -150,6 +150,17 @@ bool Snappy::ensureSource(QString *error) {
         m_source->resume();
         return true;
     }
+    // A source that hangs where nothing can release it (a device node or
+    // pipe whose open never returns) keeps the thread and descriptors of
+    // each start it swallowed: past a few, no other start is made until one
+    // of them lets go, so a night of failed snaps cannot pile them up.
+    if (m_source->pipelinesBeingStopped() >= kMostSourcesHanging) {
+        if (error)
+            *error = QStringLiteral("The video source (%1) could not start: its earlier starts "
+                                    "have not ended (the source does not answer)")
+                         .arg(choice.description());
+        return false;
+    }
     QString reason;
     if (m_source->start(choice, &reason)) {
         // A source just opened (a camera's exposure still settling) skips

@@ -66,6 +66,8 @@ public:
     static constexpr int kGrabTimeoutMs = 3000;
     static constexpr int kLingerMs = 2000;
     static constexpr int kStillFrames = 4;
+    // Sources let go that may still be stopping before a new one is started.
+    static constexpr int kMostSourcesHanging = 3;
 
     // clock: the time of day drawn on the built-in source's picture; the
     // system clock when null. It must outlive the device.

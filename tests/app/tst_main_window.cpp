@@ -1,16 +1,18 @@
 #include "app/main_window.h"
-#include "windows/message_presenter.h"
 #include "core/auto_run.h"
 #include "window_fixture.h"
+#include "windows/message_presenter.h"
 #include "windows/status_window.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace pixlo;
@@ -33,6 +35,50 @@ QSet<QWidget *> tabStops() {
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    // The menus are shut while a snap is under way. A menu the user opened
+    // just before (in the countdown) is shut with them: a click or a key on
+    // its items starts nothing until the snap is over (Interval would end the
+    // run and drop the snap waiting for its frame).
+    void menuOpenedBeforeALockTakesNoClick_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("click") << false;
+        QTest::newRow("Return") << true;
+    }
+    void menuOpenedBeforeALockTakesNoClick() {
+        QFETCH(bool, byKey);
+        WindowFixture f;
+        MainWindow &w = f.w();
+        f.showActive();
+        QSignalSpy interval(w.MNU_INTERVAL, &QAction::triggered);
+        w.Options->popup(w.mapToGlobal(QPoint(60, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(w.Options));
+        w.lockControls();
+        const QPoint item = w.Options->actionGeometry(w.MNU_INTERVAL).center();
+        const auto choose = [&] {
+            if (byKey) {
+                w.Options->setActiveAction(w.MNU_INTERVAL);
+                QTest::keyClick(w.Options, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(w.Options, Qt::LeftButton, {}, item);
+            }
+        };
+        if (w.Options->isVisible())
+            choose();
+        QCOMPARE(interval.size(), 0);
+
+        w.unlockControls();
+        if (!w.Options->isVisible()) {
+            w.Options->popup(w.mapToGlobal(QPoint(60, 20)));
+            QVERIFY(QTest::qWaitForWindowExposed(w.Options));
+        }
+        choose();
+        QCOMPARE(interval.size(), 1);
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QDialog *>(window))
+                dialog->close();
+        }
+    }
+
     // The one notice box of an unattended run: a report renewed at every
     // snap shows once, a different one joins it (newest first) instead of
     // hiding it, the oldest go past a few, and a closed box starts afresh.

@@ -11,6 +11,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -149,6 +154,48 @@ private slots:
         // The dropped pipelines do not wait for the connection either.
         QTRY_COMPARE(program.snappy->sourcesBeingStopped(), 0);
         QVERIFY(!watchdog.finish());
+    }
+
+    // A source whose open never returns (a pipe with no writer, as a wedged
+    // camera node) keeps a thread and descriptors for each start it
+    // swallows, and nothing can release them. A night of snaps against it
+    // holds a few such starts, not one per snap; once it answers, the next
+    // snap takes a picture.
+    void sourceThatNeverOpensHoldsAFewStarts() {
+        QTemporaryDir dir;
+        const QString camera = dir.filePath("camera.jpg");
+        QVERIFY(::mkfifo(QFile::encodeName(camera).constData(), 0600) == 0);
+        Snappy device{SourceResolver(
+            QStringLiteral("filesrc location=%1 ! jpegdec ! imagefreeze").arg(camera))};
+        device.setGrabTimeout(50);
+        QVERIFY(failSnaps(device, 2));
+        const ProcessFootprint early = processFootprint();
+        QString reason;
+        QVERIFY(failSnaps(device, 30, &reason));
+        const ProcessFootprint late = processFootprint();
+        QVERIFY2(device.sourcesBeingStopped() <= Snappy::kMostSourcesHanging,
+                 qPrintable(QString::number(device.sourcesBeingStopped())));
+        QVERIFY2(late.threads <= early.threads + 2 * Snappy::kMostSourcesHanging,
+                 qPrintable(QString("threads %1 -> %2").arg(early.threads).arg(late.threads)));
+        QVERIFY2(late.descriptors <= early.descriptors + 3 * Snappy::kMostSourcesHanging,
+                 qPrintable(
+                     QString("descriptors %1 -> %2").arg(early.descriptors).arg(late.descriptors)));
+        QVERIFY2(reason.contains(camera), qPrintable(reason));
+
+        // The camera answers: a writer lets the hung opens through, a
+        // picture takes the pipe's place, and the pipe ends.
+        const int writer = ::open(QFile::encodeName(camera).constData(), O_WRONLY | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(dir.filePath("good.jpg"), "JPG"));
+        QVERIFY(QFile::remove(camera) && QFile::rename(dir.filePath("good.jpg"), camera));
+        ::close(writer);
+        QTRY_COMPARE_WITH_TIMEOUT(device.sourcesBeingStopped(), 0, 10000);
+        device.setGrabTimeout(Snappy::kGrabTimeoutMs);
+        QSignalSpy pictures(&device, &Snappy::pictureReady);
+        device.snap();
+        QTRY_COMPARE_WITH_TIMEOUT(pictures.size(), 1, 10000);
     }
 
     // Once the user picks a port whose camera is missing, the caption names
