@@ -19,8 +19,8 @@ GstVideoInfo bgrxInfo(const QSize &size, int stride) {
 // A video frame over an image's memory, without copying; unmapped by the caller.
 bool mapImage(GstVideoFrame *frame, const GstVideoInfo &info, uchar *bits, gsize bytes,
               GstMapFlags flags) {
-    GstBuffer *buffer = gst_buffer_new_wrapped_full(GstMemoryFlags(0), bits, bytes, 0, bytes,
-                                                    nullptr, nullptr);
+    GstBuffer *buffer =
+        gst_buffer_new_wrapped_full(GstMemoryFlags(0), bits, bytes, 0, bytes, nullptr, nullptr);
     const bool mapped = gst_video_frame_map(frame, const_cast<GstVideoInfo *>(&info), buffer,
                                             flags); // holds its own reference
     gst_buffer_unref(buffer);
@@ -62,10 +62,10 @@ QImage LiveFrameScaler::scaled(const QImage &frame, const QSize &size) {
         made->from = source.size();
         made->to = size;
         made->fromStride = int(source.bytesPerLine());
-        GstStructure *config = gst_structure_new(
-            "live-frame-scaler", GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD,
-            GST_TYPE_VIDEO_RESAMPLER_METHOD, GST_VIDEO_RESAMPLER_METHOD_LINEAR,
-            GST_VIDEO_CONVERTER_OPT_THREADS, G_TYPE_UINT, 1u, nullptr);
+        GstStructure *config =
+            gst_structure_new("live-frame-scaler", GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD,
+                              GST_TYPE_VIDEO_RESAMPLER_METHOD, GST_VIDEO_RESAMPLER_METHOD_LINEAR,
+                              GST_VIDEO_CONVERTER_OPT_THREADS, G_TYPE_UINT, 1u, nullptr);
         made->converter = gst_video_converter_new(const_cast<GstVideoInfo *>(&in),
                                                   const_cast<GstVideoInfo *>(&out), config);
         if (!made->converter)

@@ -559,13 +559,16 @@ void Snappy::updateLiveMaker() {
     m_liveArea = previewSize();
     m_liveStamp = stamp;
     m_liveClockBaseMs = steadyMs;
-    m_source->setLiveFrameMaker([p = properties(), area = m_liveArea, stamp,
-                                 scaler = m_liveScaler, base = m_clock->localDateTime(),
+    m_source->setLiveFrameMaker([p = properties(), area = m_liveArea, stamp, scaler = m_liveScaler,
+                                 base = m_clock->localDateTime(),
                                  baseSteady = Steady::now()](const QImage &frame) {
-        const QDateTime now = base.addMSecs(
+        const qint64 elapsedMs =
             std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - baseSteady)
-                .count());
-        const QTime stampTime = stamp ? now.time() : QTime();
+                .count();
+        // The date and time only for a picture stamp: local date arithmetic
+        // asks the system for the time zone's file each time.
+        const QDateTime now = p.stamp.on ? base.addMSecs(elapsedMs) : QDateTime();
+        const QTime stampTime = stamp ? base.time().addMSecs(int(elapsedMs)) : QTime();
         if (area.isEmpty()) // before the area has told its size
             return liveViewPicture(frame, stampTime, p, now);
         return liveViewPictureForArea(frame, stampTime, p, now, area, *scaler);
