@@ -297,7 +297,7 @@ struct FrameSource::Run {
         {
             const std::lock_guard<std::mutex> lock(run->mutex);
             reduceTo = run->reduceTo;
-            showing = run->liveMaker != nullptr;
+            showing = run->liveMaker != nullptr && run->framesWanted.load();
         }
         // A frame shown live is kept whole: the live frame is made from it,
         // and a snap that takes it scales it the same way as it would have
