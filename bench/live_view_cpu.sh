@@ -10,25 +10,29 @@
 # min / median / max (% of one core), the ratio of the minimums and of the
 # medians, and the load average. Fails, loudly, when a pipeline or the
 # program does not run as asked.
+# PIXLO_BASELINE=old/pixlo adds another build of the program to the same
+# rounds, for a change measured against the code before it.
 # Usage: bench/live_view_cpu.sh PIXLO_BINARY [SECONDS] [ROUNDS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 program="$(realpath "$1")"
 seconds="${2:-10}"
 rounds="${3:-3}"
+baseline="${PIXLO_BASELINE:+$(realpath "$PIXLO_BASELINE")}"
 warmup=3
 # The picture area's contents at 96 DPI (its 4935 x 3615 twips less the box
 # line), the size the program makes its live frames.
 area_w=327
 area_h=239
 
-fail() { echo "live_view_cpu.sh: $*" >&2; exit 1; }
+# Not "fail": the display helper sourced below has one of its own.
+die() { echo "live_view_cpu.sh: $*" >&2; exit 1; }
 for tool in Xvfb openbox xdotool import compare gst-launch-1.0 gst-inspect-1.0; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
+  command -v "$tool" >/dev/null || die "$tool is missing (scripts/install-deps.sh installs it)"
 done
 for element in videotestsrc videoscale videoconvert ximagesink; do
   gst-inspect-1.0 "$element" >/dev/null 2>&1 ||
-    fail "the GStreamer element $element is missing (ximagesink: gstreamer1.0-x)"
+    die "the GStreamer element $element is missing (ximagesink: gstreamer1.0-x)"
 done
 
 . "$here/../tests/reliability/xvfb_display.sh"
@@ -41,7 +45,7 @@ cleanup() {
 }
 trap cleanup EXIT
 start_xvfb 1280x1024 || true
-[ -n "$display" ] || fail "no Xvfb display would take a connection"
+[ -n "$display" ] || die "no Xvfb display would take a connection"
 export DISPLAY=":$display"
 openbox >/dev/null 2>&1 &
 pids+=($!)
@@ -63,35 +67,50 @@ cpu_of() {
   awk -v a="$after" -v b="$before" -v s="$seconds" 'BEGIN {printf "%.2f\n", 100 * (a - b) / 1e9 / s}'
 }
 
+# A picture of window $1 in file $2; the X server may refuse a moment.
+shot() {
+  local try
+  for try in 1 2 3 4 5; do
+    import -window "$1" "$2" 2>/dev/null && return 0
+    sleep 0.3
+  done
+  die "no picture could be taken of the program's window"
+}
+
 stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 
-# The program with the live view on: $1 is the source's size.
+# The program with the live view on: $1 is the source's size, $2 the
+# program (this build unless given).
 pixlo_case() {
-  local dir="$work/pixlo.$1.$RANDOM" pid window
+  local dir="$work/pixlo.$1.$RANDOM" pid window binary="${2:-$program}"
   mkdir -p "$dir"
-  (cd "$dir" && PIXLO_SOURCE="$(source_of "$1")" exec "$program" -d .) >"$dir/log" 2>&1 &
+  (cd "$dir" && PIXLO_SOURCE="$(source_of "$1")" exec "$binary" -d .) >"$dir/log" 2>&1 &
   pid=$!
   pids+=("$pid")
   window="$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Pixlo - ' | head -n 1)" ||
-    fail "the program showed no window; its output: $(tail -n 5 "$dir/log")"
+    die "the program showed no window; its output: $(tail -n 5 "$dir/log")"
   xdotool windowactivate --sync "$window"
   sleep 0.5
-  import -window "$window" "$dir/before.png"
+  shot "$window" "$dir/before.png"
   xdotool key alt+o
   sleep 0.5
-  # Live View: the fourth item from the end of the Options menu (above
-  # Status Window, Write Log File and Storage...).
-  xdotool key Up Up Up Up Return
+  # Live View: the sixth item from the end of the Options menu (above
+  # Picture Stamp..., Status Window, Date and Time Names..., Write Log File
+  # and Storage...).
+  xdotool key Up Up Up Up Up Up Return
   sleep 1
-  import -window "$window" "$dir/after.png"
+  shot "$window" "$dir/after.png"
   # The picture area shows the source now, or the wrong item was chosen.
   if [ "$(compare -metric AE "$dir/before.png" "$dir/after.png" null: 2>&1 || true)" = 0 ]; then
-    fail "Live View did not turn on (has the Options menu changed?)"
+    die "Live View did not turn on (has the Options menu changed?)"
   fi
   sleep "$warmup"
-  cpu_of "$pid" || fail "the program ended while it was measured; its output: $(tail -n 5 "$dir/log")"
+  cpu_of "$pid" || die "the program ended while it was measured; its output: $(tail -n 5 "$dir/log")"
   stop "$pid"
 }
+
+# The baseline build with the live view on.
+old_case() { pixlo_case "$1" "$baseline"; }
 
 # The pipeline showing the same source scaled to the area: $1 is the size.
 gst_case() {
@@ -102,7 +121,7 @@ gst_case() {
   pid=$!
   pids+=("$pid")
   sleep "$warmup"
-  cpu_of "$pid" || fail "the GStreamer pipeline failed: $(tail -n 5 "$log")"
+  cpu_of "$pid" || die "the GStreamer pipeline failed: $(tail -n 5 "$log")"
   stop "$pid"
 }
 
@@ -114,15 +133,16 @@ idle_case() {
   pid=$!
   pids+=("$pid")
   timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Pixlo - ' >/dev/null ||
-    fail "the program showed no window"
+    die "the program showed no window"
   sleep "$warmup"
-  cpu_of "$pid" || fail "the program ended while it was measured"
+  cpu_of "$pid" || die "the program ended while it was measured"
   stop "$pid"
 }
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 start_load="$(load)"
 cases=("pixlo 640x480" "gst 640x480" "pixlo 1280x720" "gst 1280x720")
+[ -z "$baseline" ] || cases+=("old 640x480" "old 1280x720")
 for ((r = 0; r < rounds; r++)); do
   for ((i = 0; i < ${#cases[@]}; i++)); do
     c="${cases[(i + r) % ${#cases[@]}]}"
@@ -150,5 +170,14 @@ for size in 640x480 1280x720; do
   holds="$(awk -v r="$rmin" 'BEGIN {print (r != "-" && r <= 1.5) ? "yes" : "**no**"}')"
   echo "| ${size/x/ x } | $(spread "$p") | $(spread "$g") | $rmin | $rmed | $holds |"
 done
+if [ -n "$baseline" ]; then
+  echo
+  echo "| source | baseline ($PIXLO_BASELINE), Live View on: % of one core (min / median / max) | this build / baseline, ratio of minimums | ratio of medians | baseline / pipeline, ratio of minimums |"
+  echo "|---|--:|--:|--:|--:|"
+  for size in 640x480 1280x720; do
+    p="$work/cpu.pixlo.$size" o="$work/cpu.old.$size" g="$work/cpu.gst.$size"
+    echo "| ${size/x/ x } | $(spread "$o") | $(ratio "$(minimum "$p")" "$(minimum "$o")") | $(ratio "$(median "$p")" "$(median "$o")") | $(ratio "$(minimum "$o")" "$(minimum "$g")") |"
+  done
+fi
 echo
 echo "Pixlo idle, Live View off (640 x 480 source): $(cat "$work/cpu.idle") % of one core."

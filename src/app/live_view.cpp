@@ -1,8 +1,8 @@
 #include "app/live_view.h"
 
-#include "windows/message_presenter.h"
 #include "device/capture_device.h"
 #include "windows/artwork.h"
+#include "windows/message_presenter.h"
 
 #include <QAction>
 #include <QLabel>
@@ -35,10 +35,14 @@ void LiveView::showFrame(const QImage &frame) {
         m_device.setPreviewSize(area);
     if (m_snapShown.isActive())
         return;
+    // A live frame covers the area's contents and the box line is solid:
+    // nothing behind the area needs drawing first at each frame.
+    m_picture->setAttribute(Qt::WA_OpaquePaintEvent, !frame.hasAlphaChannel());
     m_picture->setPixmap(QPixmap::fromImage(frame));
 }
 
 void LiveView::snapShown() {
+    m_picture->setAttribute(Qt::WA_OpaquePaintEvent, false); // the snap's picture, as ever
     m_snapShown.start();
 }
 
@@ -68,6 +72,7 @@ void LiveView::snapNowCancelled() {
 // The last snap, as the area shows it without the live view.
 void LiveView::showLastSnap() {
     const QImage last = m_device.preview();
+    m_picture->setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_picture->setPixmap(last.isNull() ? artwork(Artwork::NoPicture) : QPixmap::fromImage(last));
 }
 

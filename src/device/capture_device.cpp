@@ -6,6 +6,7 @@ void CaptureDevice::setProperties(const DeviceProperties &properties) {
     const bool sourceMayDiffer = properties.printerPort != m_properties.printerPort ||
                                  properties.cameraInput != m_properties.cameraInput;
     m_properties = properties;
+    ++m_propertiesRevision;
     if (sourceMayDiffer)
         reviewSource();
 }

@@ -97,6 +97,9 @@ public:
     // The settings for the grabs. Each takes effect from the next grab on; a
     // change of port or input has the source decided again (reviewSource()).
     const DeviceProperties &properties() const { return m_properties; }
+    // Counts the calls of setProperties(), so that work made from the
+    // properties knows when to be made again.
+    quint64 propertiesRevision() const { return m_propertiesRevision; }
     void setProperties(const DeviceProperties &properties);
     // The values that change alone, each as setProperties() with that one
     // value changed.
@@ -148,6 +151,7 @@ protected:
 
 private:
     DeviceProperties m_properties;
+    quint64 m_propertiesRevision = 0;
     std::atomic<qint64> m_lastSavedSize{0};
     bool m_liveView = false;
     QSize m_previewSize;

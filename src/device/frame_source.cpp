@@ -224,6 +224,9 @@ struct FrameSource::Run {
     QList<Frame> ring;
     int ringSize = kRingSize;
     QSize reduceTo;
+    std::shared_ptr<const LiveFrameMaker> liveMaker;
+    QImage liveFrame; // made, not yet taken by the owner
+    quint64 liveSequence = 0;
     quint64 sequence = 0;
     quint64 framesThisPass = 0; // since the start or the last return to the beginning
     QStringList missing;
@@ -290,11 +293,16 @@ struct FrameSource::Run {
         if (image.isNull())
             return GST_FLOW_OK;
         QSize reduceTo;
+        bool showing = false;
         {
             const std::lock_guard<std::mutex> lock(run->mutex);
             reduceTo = run->reduceTo;
+            showing = run->liveMaker != nullptr && run->framesWanted.load();
         }
-        const bool reduce = !reduceTo.isEmpty() && image.size() != reduceTo &&
+        // A frame shown live is kept whole: the live frame is made from it,
+        // and a snap that takes it scales it the same way as it would have
+        // been scaled here.
+        const bool reduce = !showing && !reduceTo.isEmpty() && image.size() != reduceTo &&
                             image.width() >= reduceTo.width() &&
                             image.height() >= reduceTo.height();
         QList<Frame> dropped; // released outside the lock
@@ -309,12 +317,27 @@ struct FrameSource::Run {
             // comes out the same; the source's buffer goes back to it at once.
             image = image.scaled(reduceTo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
+        std::shared_ptr<const LiveFrameMaker> maker;
+        quint64 sequence = 0;
         {
             const std::lock_guard<std::mutex> lock(run->mutex);
-            run->ring.append(Frame{++run->sequence, image, captured, reduce ? reduceTo : QSize()});
+            sequence = ++run->sequence;
+            run->ring.append(Frame{sequence, image, captured, reduce ? reduceTo : QSize()});
             ++run->framesThisPass;
             while (run->ring.size() > run->ringSize)
                 dropped.append(run->ring.takeFirst());
+            if (run->liveFrame.isNull() && run->framesWanted.load())
+                maker = run->liveMaker;
+        }
+        // Made outside the lock: a snap may take the ring's frames meanwhile.
+        QImage live = maker ? (*maker)(image) : QImage();
+        image = QImage();
+        {
+            const std::lock_guard<std::mutex> lock(run->mutex);
+            if (!live.isNull() && run->liveMaker == maker) {
+                run->liveFrame = std::move(live);
+                run->liveSequence = sequence;
+            }
             // Only while someone waits for frames: a source that plays on
             // between snaps does not wake the GUI thread for each frame.
             if (run->owner && run->framesWanted.load() && !run->noticePending.exchange(true)) {
@@ -580,6 +603,7 @@ bool FrameSource::start(const SourceChoice &choice, QString *error) {
     run->teardowns = m_teardowns;
     run->ringSize = m_keptFrames;
     run->reduceTo = m_reduceTo;
+    run->liveMaker = m_liveMaker;
     run->sink.reset(gst_bin_get_by_name(GST_BIN(pipeline), kSinkName));
     if (!run->sink ||
         !g_object_class_find_property(G_OBJECT_GET_CLASS(run->sink.get()), "signal-handoffs"))
@@ -672,6 +696,17 @@ void FrameSource::setKeptFrames(int count, const QSize &reduceTo) {
         dropped.append(m_run->ring.takeFirst());
 }
 
+void FrameSource::setLiveFrameMaker(LiveFrameMaker maker) {
+    m_liveMaker = maker ? std::make_shared<const LiveFrameMaker>(std::move(maker)) : nullptr;
+    if (!m_run)
+        return;
+    QImage stale; // released outside the lock
+    const std::lock_guard<std::mutex> lock(m_run->mutex);
+    m_run->liveMaker = m_liveMaker;
+    stale = std::move(m_run->liveFrame); // made the old way
+    m_run->liveFrame = QImage();
+}
+
 bool FrameSource::playsOn() const {
     return m_run && m_run->playsOn.load();
 }
@@ -719,6 +754,19 @@ void FrameSource::onFrameNotice(quint64 runId) {
     if (!m_run || m_run->id != runId)
         return; // from a pipeline that is gone
     m_run->noticePending = false;
+    QImage live;
+    quint64 liveSequence = 0;
+    {
+        const std::lock_guard<std::mutex> lock(m_run->mutex);
+        live = std::move(m_run->liveFrame);
+        m_run->liveFrame = QImage();
+        liveSequence = m_run->liveSequence;
+    }
+    if (!live.isNull()) {
+        emit liveFrameMade(live, liveSequence);
+        if (!m_run || m_run->id != runId)
+            return; // stopped from a slot
+    }
     emit frameArrived();
 }
 

@@ -117,6 +117,17 @@ public:
     // the pipelines started later; frames already kept beyond the count are
     // let go now.
     void setKeptFrames(int count, const QSize &reduceTo);
+    // What the live view shows of a frame, made on the streaming thread as
+    // the frame arrives, so that the frame
+    // reaches the window ready to draw in the same hand-over that tells of
+    // it: liveFrameMade() then comes just before frameArrived(). A new live
+    // frame is made only once the last one has been taken, so a slow GUI
+    // thread never has frames queue up for it. While a maker is set, frames
+    // are kept whole (not reduced: see setKeptFrames()), the ring holding
+    // as many as it is told. Empty for none. Must be safe to call on any
+    // thread.
+    using LiveFrameMaker = std::function<QImage(const QImage &frame)>;
+    void setLiveFrameMaker(LiveFrameMaker maker);
     // The running source is not live: it plays on by itself (known once it
     // has started).
     bool playsOn() const;
@@ -137,6 +148,9 @@ public:
     static QString pipelineDescription(const SourceChoice &choice);
 
 signals:
+    // A live frame made by the LiveFrameMaker, from the frame of the ring
+    // numbered sequence.
+    void liveFrameMade(const QImage &frame, quint64 sequence);
     void frameArrived();
     void failed(const QString &reason);
 
@@ -153,6 +167,7 @@ private:
     bool m_paused = false;
     int m_keptFrames = kRingSize;
     QSize m_reduceTo;
+    std::shared_ptr<const LiveFrameMaker> m_liveMaker;
 };
 
 } // namespace pixlo

@@ -3,6 +3,7 @@
 #include "device/capture_device.h"
 #include "device/file_replacement.h"
 #include "device/frame_processing.h"
+#include "device/live_frame_scaler.h"
 #include "device/picture_writer.h"
 #include "text/clock.h"
 
@@ -50,6 +51,22 @@ QImage liveViewPicture(const QImage &source, const QTime &stampTime, const Devic
         shown.snapWidth = qMax(1, fitted.width());
         shown.snapHeight = qMax(1, fitted.height());
     }
+    return processFrame(frame, shown, snapTime);
+}
+
+QImage liveViewPictureForArea(const QImage &source, const QTime &stampTime,
+                              const DeviceProperties &p, const QDateTime &snapTime,
+                              const QSize &area, LiveFrameScaler &scaler) {
+    QImage frame = source;
+    if (stampTime.isValid())
+        drawTimeOfDay(frame, stampTime);
+    frame = scaler.scaled(frame, area);
+    if (frame.isNull())
+        return frame;
+    DeviceProperties shown = p;
+    shown.keepSourceSize = false;
+    shown.snapWidth = area.width();
+    shown.snapHeight = area.height();
     return processFrame(frame, shown, snapTime);
 }
 

@@ -14,6 +14,7 @@
 namespace pixlo {
 
 struct DeviceProperties;
+class LiveFrameScaler;
 class FileReplacement;
 
 // What becomes of one grab: the processed picture and, ahead of the save
@@ -44,6 +45,14 @@ FinishedPicture finishPicture(const QList<QImage> &frames, const QTime &stampTim
 // any thread.
 QImage liveViewPicture(const QImage &frame, const QTime &stampTime, const DeviceProperties &p,
                        const QDateTime &snapTime = QDateTime());
+
+// A frame of the live view made for a picture area of size area: the time of
+// day drawn on the whole frame when stampTime is valid, the frame scaled by
+// scaler straight to the area, then processed there as the picture will be
+// (adjustments, colour depth, stamp), without encoding. Safe on any thread.
+QImage liveViewPictureForArea(const QImage &frame, const QTime &stampTime,
+                              const DeviceProperties &p, const QDateTime &snapTime,
+                              const QSize &area, LiveFrameScaler &scaler);
 
 // Draws the time of day onto a frame, as the built-in test source shows it.
 void drawTimeOfDay(QImage &frame, const QTime &time);

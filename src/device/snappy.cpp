@@ -2,6 +2,7 @@
 
 #include "device/file_replacement.h"
 #include "device/free_space_guard.h"
+#include "device/live_frame_scaler.h"
 #include "device/picture_writer.h"
 #include "device/shown_picture.h"
 #include "text/clock.h"
@@ -11,6 +12,8 @@
 #include <QGuiApplication>
 
 #include <gst/gst.h>
+
+#include <chrono>
 
 namespace pixlo {
 
@@ -30,13 +33,14 @@ Snappy::Snappy(SourceResolver resolver, const Clock *clock, QObject *parent)
     }
     // One worker, so pictures come back in the order of their grabs.
     m_worker.setMaxThreadCount(1);
-    m_liveWorker.setMaxThreadCount(1);
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
 
+    m_liveScaler = std::make_shared<LiveFrameScaler>();
     m_source = new FrameSource(this);
     connect(m_source, &FrameSource::frameArrived, this, &Snappy::serviceFrames);
     connect(m_source, &FrameSource::failed, this, &Snappy::onSourceFailed);
+    connect(m_source, &FrameSource::liveFrameMade, this, &Snappy::onLiveFrame);
 
     m_grabTimer.setSingleShot(true);
     m_grabTimer.setInterval(kGrabTimeoutMs);
@@ -63,8 +67,6 @@ Snappy::Snappy(SourceResolver resolver, const Clock *clock, QObject *parent)
 Snappy::~Snappy() {
     m_worker.clear(); // no result may come back to a device that is going
     m_worker.waitForDone();
-    m_liveWorker.clear();
-    m_liveWorker.waitForDone();
     delete m_source; // stops the pipeline while the timers still exist
     m_source = nullptr;
 }
@@ -163,6 +165,7 @@ bool Snappy::ensureSource(QString *error) {
     }
     QString reason;
     if (m_source->start(choice, &reason)) {
+        m_liveNotBefore = 0; // a new run counts its frames from 1
         // A source just opened (a camera's exposure still settling) skips
         // its first frames; one already running or paused does not.
         m_warmUpThrough = quint64(qMax(0, properties().warmUpFrames));
@@ -218,7 +221,6 @@ void Snappy::snap(const SaveRequest &ahead) {
     m_grab.pending = true;
     m_grab.ahead = ahead;
     m_snapInFlight = true;
-    ++m_liveEpoch; // a live frame from before the snap is not shown after it
     m_grab.needed = properties().stillVideo == 1 ? kStillFrames : 1;
     m_grab.when = m_clock->localDateTime();
     m_grab.time = m_grab.when.time();
@@ -234,6 +236,9 @@ void Snappy::snap(const SaveRequest &ahead) {
             Qt::QueuedConnection);
         return;
     }
+    // A live frame from before the snap is not shown after it.
+    m_liveNotBefore = m_source->latestSequence();
+    updateLiveMaker();
     // The newest frame(s) at this very moment; a fresh source delivers later.
     const QList<FrameSource::Frame> newest = m_source->newestFrames(m_grab.needed);
     for (const FrameSource::Frame &frame : newest)
@@ -381,7 +386,7 @@ void Snappy::serviceFrames() {
             return; // aborted from a slot
     }
     if (!m_grab.pending) {
-        offerLiveFrame();
+        updateLiveMaker();
         return;
     }
     collectFrames();
@@ -517,6 +522,7 @@ void Snappy::setLiveView(bool on) {
     CaptureDevice::setLiveView(on);
     if (!on) {
         releaseSource();
+        updateLiveMaker();
         return;
     }
     m_lingerTimer.stop();
@@ -535,36 +541,55 @@ void Snappy::setLiveView(bool on) {
         Qt::QueuedConnection);
 }
 
-// The newest frame to the live view, when it is wanted, no snap is under way
-// and the previous live frame is done. Live frames wait while a snap is being
-// processed (the picture area shows that snap next), so the two never share
-// the processor.
-void Snappy::offerLiveFrame() {
-    if (!liveFramesWanted() || m_liveFrameInWork || m_grab.pending || m_snapInFlight)
+// Live frames are made as the frames arrive, on the source's streaming
+// thread, at the picture area's size, so that the GUI thread only draws them
+// and no other thread is woken for them. None is made while a snap is being
+// grabbed or processed (the picture area shows that snap next), so the two
+// never share the processor.
+void Snappy::updateLiveMaker() {
+    const bool wanted =
+        m_source->isRunning() && liveFramesWanted() && !m_grab.pending && !m_snapInFlight;
+    if (!wanted) {
+        if (m_liveMakerSet)
+            m_source->setLiveFrameMaker({});
+        m_liveMakerSet = false;
         return;
-    const QList<FrameSource::Frame> newest = m_source->newestFrames(1);
-    if (newest.isEmpty() || newest.first().sequence == m_liveSequence)
-        return;
-    m_liveSequence = newest.first().sequence;
-    m_liveFrameInWork = true;
+    }
+    using Steady = std::chrono::steady_clock;
+    const qint64 steadyMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now().time_since_epoch())
+            .count();
     const bool stamp = m_source->choice().kind == SourceChoice::Kind::TestSource;
-    const QDateTime now = m_clock->localDateTime();
-    const QTime stampTime = stamp ? now.time() : QTime();
-    // Made at the picture area's size here, so that the GUI thread only draws it.
-    m_liveWorker.start([this, epoch = m_liveEpoch, frame = newest.first().image, stampTime, now,
-                        p = properties(), area = previewSize()] {
-        const QImage shown = scaledForPictureArea(liveViewPicture(frame, stampTime, p, now), area);
-        QMetaObject::invokeMethod(
-            this,
-            [this, epoch, shown] {
-                m_liveFrameInWork = false;
-                if (epoch == m_liveEpoch && !m_grab.pending && liveFramesWanted() &&
-                    !shown.isNull())
-                    emit liveFrame(shown);
-                offerLiveFrame();
-            },
-            Qt::QueuedConnection);
+    // The time of day is read from the clock here and carried on by the
+    // steady clock on the streaming thread, set right again each second.
+    if (m_liveMakerSet && m_liveRevision == propertiesRevision() && m_liveArea == previewSize() &&
+        m_liveStamp == stamp && steadyMs - m_liveClockBaseMs < 1000)
+        return;
+    m_liveMakerSet = true;
+    m_liveRevision = propertiesRevision();
+    m_liveArea = previewSize();
+    m_liveStamp = stamp;
+    m_liveClockBaseMs = steadyMs;
+    m_source->setLiveFrameMaker([p = properties(), area = m_liveArea, stamp, scaler = m_liveScaler,
+                                 base = m_clock->localDateTime(),
+                                 baseSteady = Steady::now()](const QImage &frame) {
+        const qint64 elapsedMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - baseSteady)
+                .count();
+        // The date and time only for a picture stamp: local date arithmetic
+        // asks the system for the time zone's file each time.
+        const QDateTime now = p.stamp.on ? base.addMSecs(elapsedMs) : QDateTime();
+        const QTime stampTime = stamp ? base.time().addMSecs(int(elapsedMs)) : QTime();
+        if (area.isEmpty()) // before the area has told its size
+            return liveViewPicture(frame, stampTime, p, now);
+        return liveViewPictureForArea(frame, stampTime, p, now, area, *scaler);
     });
+}
+
+void Snappy::onLiveFrame(const QImage &frame, quint64 sequence) {
+    if (sequence <= m_liveNotBefore || m_grab.pending || m_snapInFlight || !liveFramesWanted())
+        return;
+    emit liveFrame(frame);
 }
 
 void Snappy::releaseSource() {

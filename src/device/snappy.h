@@ -16,6 +16,8 @@
 
 namespace pixlo {
 
+class LiveFrameScaler;
+
 class Clock;
 
 // The real capture device: frames from GStreamer (the built-in test source, a
@@ -150,7 +152,8 @@ private:
     void onSourceFailed(const QString &reason);
     void scheduleService();
     void releaseSource();
-    void offerLiveFrame();
+    void updateLiveMaker();
+    void onLiveFrame(const QImage &frame, quint64 sequence);
     bool liveFramesWanted() const { return m_prepare != Prepare::None || isLiveViewOn(); }
     bool sourceWanted() const {
         return m_prepare != Prepare::None || m_grab.pending || isLiveViewOn();
@@ -182,12 +185,18 @@ private:
     // of them is snapped (DeviceProperties::warmUpFrames, set when it opens).
     quint64 m_warmUpThrough = 0;
     QThreadPool m_worker;
-    // Live frames have a thread of their own, so that a grab never waits
-    // behind one; one frame at a time, the newest, so they never queue up.
-    QThreadPool m_liveWorker;
-    bool m_liveFrameInWork = false;
-    quint64 m_liveSequence = 0; // the newest frame sent to the live view
-    int m_liveEpoch = 0;        // bumped by each snap
+    // Live frames are made on the source's streaming thread as they arrive
+    // (FrameSource::setLiveFrameMaker), while they are wanted and no snap is
+    // under way; what they were last made for:
+    bool m_liveMakerSet = false;
+    quint64 m_liveRevision = 0; // of the properties
+    QSize m_liveArea;
+    bool m_liveStamp = false;
+    qint64 m_liveClockBaseMs = 0; // when the maker's clock was last set right
+    // Frames of the source's run up to this one came before the last snap:
+    // none of them is shown after it.
+    quint64 m_liveNotBefore = 0;
+    std::shared_ptr<LiveFrameScaler> m_liveScaler; // the makers' own, kept across them
 };
 
 } // namespace pixlo

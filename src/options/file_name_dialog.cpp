@@ -64,14 +64,22 @@ FileNameDialog::FileNameDialog(QWidget *parent, const QStringList &driveRoots, N
     buildWidgets(driveRoots);
     connect(m_naming, &NamingModel::fileNameChanged, this, &FileNameDialog::fileNameChanged);
     connect(m_naming, &NamingModel::directoryChanged, this, &FileNameDialog::directoryChanged);
-    // The counter advance of a snap shows in the counter box.
-    connect(m_naming, &NamingModel::counterChanged, m_fstart, &QLineEdit::setText);
+    // The counter advance of a snap shows in the open dialog's counter box.
+    // While the dialog is hidden nobody sees its boxes: a run would redraw
+    // them at every picture for nothing, so they are brought up to date
+    // when it is shown (or read).
+    connect(m_naming, &NamingModel::counterChanged, this, [this](const QString &counter) {
+        if (isVisible())
+            m_fstart->setText(counter);
+        else
+            m_boxesBehind = true;
+    });
     connect(m_naming, &NamingModel::directoryChanged, this, &FileNameDialog::showDirectory);
     // The naming set from elsewhere (the settings read at start-up) shows in
     // the boxes; while the dialog is open they hold what the user types.
     connect(m_naming, &NamingModel::fileNameChanged, this, [this] {
         if (!isVisible())
-            showNamingInForce();
+            m_boxesBehind = true;
     });
 
     // First load: the current drive shows the current directory (the program
@@ -177,18 +185,24 @@ void FileNameDialog::buildWidgets(const QStringList &driveRoots) {
 }
 
 QString FileNameDialog::finput() const {
+    if (m_boxesBehind)
+        return m_naming->naming().name;
     return m_finput->text();
 }
 
 QString FileNameDialog::fstart() const {
+    if (m_boxesBehind)
+        return m_naming->naming().counter;
     return m_fstart->text();
 }
 
 void FileNameDialog::setFinput(const QString &text) {
+    catchUpBoxes();
     m_finput->setLimitedText(text);
 }
 
 void FileNameDialog::setFstart(const QString &text) {
+    catchUpBoxes();
     m_fstart->setLimitedText(text); // the change handler filters it
 }
 
@@ -220,7 +234,13 @@ void FileNameDialog::putBoxesInForce() {
     m_naming->setFileName(m_counterOption->isChecked(), finput(), fstart());
 }
 
+void FileNameDialog::catchUpBoxes() {
+    if (m_boxesBehind)
+        showNamingInForce();
+}
+
 void FileNameDialog::showNamingInForce() {
+    m_boxesBehind = false;
     const naming::Naming &inForce = m_naming->naming();
     (inForce.counterMode ? m_counterOption : m_sameOption)->setChecked(true);
     m_finput->setLimit(naming::nameLimit(inForce.counterMode));
@@ -230,6 +250,7 @@ void FileNameDialog::showNamingInForce() {
 
 void FileNameDialog::applyStoredNaming(double modeFlag, const QString &nameLine, double counter) {
     const naming::StoredNaming stored = naming::storedNaming(modeFlag, nameLine, counter);
+    catchUpBoxes(); // before the mode is chosen below
     if (stored.counterMode) {
         selectCounterMode();
     } else {
@@ -464,6 +485,7 @@ void FileNameDialog::showEvent(QShowEvent *event) {
     // would miss folders made since. The window system's own show and hide
     // (another desktop) leave the open dialog's listing as it is.
     if (!event->spontaneous()) {
+        catchUpBoxes();
         installDirectoryModel(true);
         showDirectoryInTree();
         m_scrollPending = true;

@@ -121,6 +121,7 @@ private:
     void onDirectoryPicked(const QModelIndex &current);
     void putBoxesInForce();
     void showNamingInForce();
+    void catchUpBoxes();
     void installDirectoryModel(bool watch);
     void showDirectoryInTree();
     DriveOutcome applyDrive(const QString &root);
@@ -150,6 +151,9 @@ private:
     bool m_settingDirectory = false;
     bool m_modelRemovingRows = false;
     bool m_scrollPending = false; // the output directory waits for its listing
+    // The naming in force changed while the dialog was hidden: its boxes
+    // show it again when it is shown.
+    bool m_boxesBehind = false;
 };
 
 } // namespace pixlo

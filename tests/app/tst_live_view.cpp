@@ -1,5 +1,6 @@
 #include "app/live_view.h"
 #include "app/snap_now_button.h"
+#include "device/live_frame_scaler.h"
 #include "device/shown_picture.h"
 #include "device/snappy.h"
 #include "running_program.h"
@@ -134,6 +135,44 @@ private slots:
         const QImage made = scaledForPictureArea(frame, contents);
         QCOMPARE(made.size(), contents);
         QCOMPARE(areaShowing(made, contents), areaShowing(frame, contents));
+    }
+
+    // The live frames' scaler gives the size asked for, reads a frame
+    // whose rows are padded, and looks as Qt's smooth scaling does to within
+    // a few levels (it is bilinear, as GStreamer's videoscale).
+    void liveFramesScaleAsTheAreaWould_data() {
+        QTest::addColumn<QSize>("from");
+        QTest::addColumn<QSize>("to");
+        QTest::newRow("640 x 480 to the window's area") << QSize(640, 480) << QSize(327, 239);
+        QTest::newRow("1280 x 720 to the window's area") << QSize(1280, 720) << QSize(327, 239);
+        QTest::newRow("up, twice the pixels") << QSize(320, 240) << QSize(654, 478);
+    }
+    void liveFramesScaleAsTheAreaWould() {
+        QFETCH(QSize, from);
+        QFETCH(QSize, to);
+        QImage wide(from + QSize(13, 0), QImage::Format_RGB32);
+        for (int y = 0; y < wide.height(); ++y)
+            for (int x = 0; x < wide.width(); ++x)
+                wide.setPixel(x, y, qRgb(x * 255 / wide.width(), y * 255 / wide.height(), 200));
+        // A frame over the wide one's memory: each row padded by 13 pixels.
+        const QImage frame(wide.constBits(), from.width(), from.height(), wide.bytesPerLine(),
+                           QImage::Format_RGB32);
+        LiveFrameScaler scaler;
+        for (int round = 0; round < 2; ++round) { // the second with the converter kept
+            const QImage made = scaler.scaled(frame, to);
+            QCOMPARE(made.size(), to);
+            const QImage smooth = frame.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            qint64 difference = 0;
+            for (int y = 0; y < to.height(); ++y)
+                for (int x = 0; x < to.width(); ++x) {
+                    const QRgb a = made.pixel(x, y), b = smooth.pixel(x, y);
+                    difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) +
+                                  qAbs(qBlue(a) - qBlue(b));
+                }
+            QVERIFY2(difference < qint64(to.width()) * to.height() * 3 * 2,
+                     qPrintable(QString::number(double(difference) / (to.width() * to.height()))));
+        }
+        QCOMPARE(scaler.scaled(frame, from).constBits(), frame.constBits()); // already that size
     }
 
     // A source that cannot be shown does not leave a ticked item over a

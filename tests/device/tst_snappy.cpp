@@ -527,13 +527,20 @@ private slots:
     // From a source larger than the snap size, whose frames are scaled down
     // as they arrive, the picture is the one the whole frame makes, also when
     // the snap size changes after the source was prepared.
+    // The live view on changes nothing in the picture: its frames are
+    // kept whole while shown, and the snap scales them as they would have
+    // been scaled on arrival.
     void aLargeSourceMakesThePictureOfTheWholeFrame_data() {
         QTest::addColumn<bool>("adjusted");
-        QTest::newRow("neutral") << false;
-        QTest::newRow("sharpened, 16-bit") << true;
+        QTest::addColumn<bool>("live");
+        QTest::newRow("neutral") << false << false;
+        QTest::newRow("sharpened, 16-bit") << true << false;
+        QTest::newRow("neutral, live view on") << false << true;
+        QTest::newRow("sharpened, 16-bit, live view on") << true << true;
     }
     void aLargeSourceMakesThePictureOfTheWholeFrame() {
         QFETCH(bool, adjusted);
+        QFETCH(bool, live);
         // The same still picture in every frame.
         const QString launch = "videotestsrc pattern=pinwheel ! video/x-raw,width=1280,height=960";
         FrameSource whole;
@@ -555,6 +562,13 @@ private slots:
         }
         const DeviceProperties &p = m_device->properties();
         EventLog log(*m_device);
+        QSignalSpy liveFrames(m_device.get(), &CaptureDevice::liveFrame);
+        if (live) {
+            m_device->setPreviewSize(QSize(327, 239));
+            m_device->setLiveView(true);
+            QTRY_VERIFY(liveFrames.count() >= 2);
+            QCOMPARE(liveFrames.last().at(0).value<QImage>().size(), QSize(327, 239));
+        }
         for (const QSize &size : {QSize(500, 375), QSize(640, 480)}) {
             m_device->setSnapSize(300, 200);
             m_device->prepareToSnap();

@@ -333,6 +333,37 @@ private slots:
         QCOMPARE(dialog.composedFileName(), QString("PXC12345"));
     }
 
+    // Pictures taken while the dialog is hidden leave its boxes alone (no
+    // one sees them); opened, it shows the counter and name in force, and
+    // while it is open each advance shows at once.
+    void counterTakenWhileHiddenShowsWhenOpened() {
+        FileNameDialog dialog;
+        dialog.applyStoredNaming(1, "cam", 7);
+        auto *counterBox = control<QLineEdit>(&dialog, "FSTART");
+        auto *nameBox = control<QLineEdit>(&dialog, "FINPUT");
+        QSignalSpy boxWrites(counterBox, &QLineEdit::textChanged);
+        dialog.advanceCounter("00008");
+        dialog.advanceCounter("00009");
+        QCOMPARE(boxWrites.count(), 0);
+        QCOMPARE(dialog.fstart(), QString("00009"));
+        QCOMPARE(dialog.composedFileName(), QString("CAM00009"));
+
+        dialog.show();
+        QCOMPARE(counterBox->text(), QString("00009"));
+        QCOMPARE(nameBox->text(), QString("CAM"));
+        QVERIFY(control<QRadioButton>(&dialog, "Option2")->isChecked());
+        dialog.advanceCounter("00010");
+        QCOMPARE(counterBox->text(), QString("00010"));
+
+        // Cancel after more pictures: the boxes show the naming in force.
+        dialog.hide();
+        dialog.advanceCounter("00011");
+        dialog.show();
+        QCOMPARE(counterBox->text(), QString("00011"));
+        QTest::mouseClick(control<QPushButton>(&dialog, "OK"), Qt::LeftButton);
+        QCOMPARE(dialog.composedFileName(), QString("CAM00011"));
+    }
+
     void counterAdvanceWriteIsCutAndFiltered() {
         FileNameDialog dialog;
         dialog.setFstart("12a456");
