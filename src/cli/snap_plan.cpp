@@ -90,6 +90,12 @@ bool planSnap(const SnapRequest &request, SnapPlan *plan, QString *error, const 
     SettingsModelSet models;
     fillPlannedModels(request, settings, readStoredExtras(request.programDirectory),
                       models.models(), &plan->notices);
+    // door.jpg or full.png is written as the type it is named for, unless
+    // --type says otherwise.
+    if (!request.type) {
+        if (const auto named = pictureTypeOfFileName(request.file))
+            models.output.setPictureType(*named);
+    }
     plan->properties = models.device;
     SaveRequest &save = plan->save;
     save.type = models.output.pictureType();

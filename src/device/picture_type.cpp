@@ -6,6 +6,8 @@
 #include "device/png_encoder.h"
 #include "device/tga_encoder.h"
 
+#include <QFileInfo>
+
 namespace pixlo {
 
 // Every type has an encoder of its own that fills the whole file in memory:
@@ -55,6 +57,13 @@ std::optional<PictureType> pictureTypeNamed(const QString &text) {
             return row.type;
     }
     return std::nullopt;
+}
+
+std::optional<PictureType> pictureTypeOfFileName(const QString &fileName) {
+    QString extension = QFileInfo(fileName).suffix().toUpper();
+    if (extension == QLatin1String("JPEG"))
+        extension = QStringLiteral("JPG");
+    return extension.isEmpty() ? std::nullopt : pictureTypeNamed(extension);
 }
 
 QString pictureTypeText(PictureType type) {

@@ -55,6 +55,10 @@ const PictureTypeRow &pictureTypeRow(PictureType type);
 // The type whose text is exactly `text` (case matters: "jpg" is none).
 std::optional<PictureType> pictureTypeNamed(const QString &text);
 
+// The type a file name's extension names, whatever its case (".jpeg" as
+// JPG); none for another extension or none at all.
+std::optional<PictureType> pictureTypeOfFileName(const QString &fileName);
+
 // The type's text: "JPG", "PCX", "BMP", "TGA" or "PNG".
 QString pictureTypeText(PictureType type);
 

@@ -164,6 +164,32 @@ private slots:
         QCOMPARE(entries(home.filePath(QStringLiteral("Pixlo"))), QStringList());
     }
 
+    // A FILE named for a picture type is written as that type when --type
+    // does not say otherwise; any other name takes pixlo.ini's (PCX here).
+    void takesTheTypeFromTheFileName_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << QStringList() << "full.png" << QByteArray("png");
+        QTest::newRow("JPEG") << QStringList() << "door.JPEG" << QByteArray("jpeg");
+        QTest::newRow("jpg") << QStringList() << "door.jpg" << QByteArray("jpeg");
+        QTest::newRow("bmp") << QStringList() << "a.bmp" << QByteArray("bmp");
+        QTest::newRow("tga") << QStringList() << "a.tga" << QByteArray("tga");
+        QTest::newRow("unknown extension") << QStringList() << "a.tif" << QByteArray("pcx");
+        QTest::newRow("no extension") << QStringList() << "picture" << QByteArray("pcx");
+        QTest::newRow("--type wins")
+            << QStringList{"--type", "BMP"} << "x.png" << QByteArray("bmp");
+    }
+    void takesTheTypeFromTheFileName() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, format);
+        QTemporaryDir home;
+        const Outcome outcome = cli(QStringList{"snap"} + options + QStringList{file}, home.path());
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(readPicture(home.filePath(file)).format, format);
+    }
+
     // --size source keeps the source's own size; "Source Size" and the
     // picture stamp of pixlo-options.ini hold for pixlo-cli too: the still
     // test pattern stamped differs from it unstamped only in the stamp's corner.

@@ -19,25 +19,7 @@ program="$(realpath "$1")"
 shots="${2:-}"
 [ -z "$shots" ] || mkdir -p "$shots"
 here="$(dirname "$(realpath "$0")")"
-work="$(mktemp -d)"
-program_log="$work/program.log"
-pid=""
-stop_program() {
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  pid=""
-}
-cleanup() {
-  stop_program
-  stop_window_manager
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-use_display 1280x1024
-start_window_manager "$work/openbox.log"
+start_desktop 1280x1024
 
 # The menu titles' centres, from the window's left edge, and the menus'
 # item rows: 22 pixels a row, 2 a separator, 11 to the first row's middle

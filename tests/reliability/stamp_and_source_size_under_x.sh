@@ -9,25 +9,7 @@
 set -euo pipefail
 . "$(dirname "$0")/xvfb_display.sh"
 program="$(realpath "$1")"
-work="$(mktemp -d)"
-program_log="$work/program.log"
-pid=""
-stop_program() {
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  pid=""
-}
-cleanup() {
-  stop_program
-  stop_window_manager
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-use_display 1280x1024
-start_window_manager "$work/openbox.log"
+start_desktop 1280x1024
 
 home="$work/home"
 mkdir -p "$home"

@@ -85,6 +85,25 @@ stop_window_manager() {
   wm=""
 }
 
+# start_desktop SIZE: a fresh work directory (`work`, with `program_log` in
+# it), an X server of SIZE as DISPLAY and openbox on it; when the script ends,
+# the program it started as `pid` (stop_program ends it and waits), openbox,
+# the server and the work directory go.
+pid=""
+stop_program() {
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+start_desktop() {
+  work="$(mktemp -d)"
+  program_log="$work/program.log"
+  trap 'stop_program; stop_window_manager; stop_xvfb; rm -rf "$work"' EXIT
+  use_display "$1"
+  start_window_manager "$work/openbox.log"
+}
+
 # activate_main_window PID: waits for the program's main window (its title
 # begins "Pixlo - ") and gives it the focus, asking again while it has not
 # taken it; sets `window`. The window is looked up anew on every try, so a
